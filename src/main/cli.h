@@ -1,0 +1,9 @@
+// The commands of the glanc command-line tool. Each takes the arguments after its name and
+// returns the exit status; messages go to standard error in one line.
+#pragma once
+
+namespace glanc::cli {
+
+int Scan(int argc, char** argv);
+
+}  // namespace glanc::cli

@@ -1,0 +1,39 @@
+// glanc: the command-line face of Glancerly, on the core alone.
+#include <cstdio>
+#include <cstring>
+
+#include "main/cli.h"
+
+namespace {
+
+struct CliCommand {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* usage;
+};
+
+// clang-format off
+const CliCommand kCommands[] = {
+    {"scan", glanc::cli::Scan,
+     "scan [--recursive] [--sort name|ext|size|date|random] [--desc] FOLDER\n"
+     "      list FOLDER's rows: D<TAB>folder, A<TAB>archive, P<TAB>picture"},
+};
+// clang-format on
+
+int Help(FILE* out) {
+  std::fprintf(out, "usage: glanc COMMAND [ARGS]\ncommands:\n");
+  for (const CliCommand& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+  return out == stdout ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Help(stderr);
+  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help"))
+    return Help(stdout);
+  for (const CliCommand& c : kCommands)
+    if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+  std::fprintf(stderr, "glanc: unknown command '%s' (see glanc --help)\n", argv[1]);
+  return 1;
+}

@@ -1,0 +1,12 @@
+// glancerly: the picture viewer.
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.setWindowTitle("Glancerly");
+  window.resize(800, 600);
+  window.show();
+  return app.exec();
+}

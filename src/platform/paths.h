@@ -1,0 +1,36 @@
+// Where the program lives and where it keeps its files.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace glanc {
+
+// Full path of the running executable (from /proc/self/exe); none when unavailable.
+std::optional<std::string> ExecutablePath();
+// Folder of the running executable.
+std::optional<std::string> ExecutableFolder();
+
+// Folder of glanc.ini and glanc.fav: $GLANCERLY_CONFIG_DIR when set; else the executable's
+// folder when it is writable (a portable install); else $XDG_CONFIG_HOME/glancerly (or
+// ~/.config/glancerly), created on demand. Never ends in a separator.
+std::string SettingsFolder();
+
+// The user's pictures folder (XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures when it
+// exists); none when there is no such folder.
+std::optional<std::string> PicturesFolder();
+
+// The per-user temporary root, $TMPDIR (or /tmp) + "/brows145-<uid>", created with mode
+// 0700. None when it exists but is not a real folder owned by this user with no access
+// for others (a link, someone else's folder): the program then keeps no temporary files.
+std::optional<std::string> TempRoot();
+
+// The per-user runtime folder for sockets and locks: $XDG_RUNTIME_DIR/glancerly, else the
+// temp root's "run" folder; mode 0700, checked like TempRoot.
+std::optional<std::string> RuntimeFolder();
+
+// Creates path as a private folder (0700) when missing and checks that it is a real folder
+// of this user that nobody else can enter.
+bool EnsurePrivateFolder(const std::string& path);
+
+}  // namespace glanc
