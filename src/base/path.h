@@ -9,7 +9,9 @@
 
 namespace glanc {
 
-constexpr bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+constexpr bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 // Position of the last separator after the first character, npos when none.
 size_t LastSeparator(std::string_view path);

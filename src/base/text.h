@@ -8,8 +8,12 @@
 
 namespace glanc {
 
-constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+constexpr char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+constexpr char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 std::string ToUpperAscii(std::string_view s);
 std::string ToLowerAscii(std::string_view s);
@@ -28,6 +32,8 @@ std::optional<int32_t> ParseInt32(std::string_view s);
 std::string IntText(int64_t v);
 
 // True when s holds a CR or LF, which would break a line-based file.
-inline bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != s.npos; }
+inline bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != s.npos;
+}
 
 }  // namespace glanc

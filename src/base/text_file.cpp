@@ -1,10 +1,10 @@
 #include "base/text_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "base/path.h"
 
@@ -12,7 +12,9 @@ namespace glanc {
 
 TextFileReader::TextFileReader(size_t capacity) : buffer_(capacity < 2 ? 2 : capacity) {}
 
-TextFileReader::~TextFileReader() { Close(); }
+TextFileReader::~TextFileReader() {
+  Close();
+}
 
 bool TextFileReader::Open(const std::string& path) {
   Close();
@@ -105,7 +107,9 @@ std::optional<std::pair<std::string_view, std::string_view>> TextFileReader::Rea
   return std::nullopt;
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+AtomicFileWriter::~AtomicFileWriter() {
+  Abandon();
+}
 
 bool AtomicFileWriter::Open(const std::string& path) {
   Abandon();
@@ -119,7 +123,8 @@ bool AtomicFileWriter::Open(const std::string& path) {
   }
   auto folder = ParentPart(path);
   std::string name(NamePart(path));
-  std::string pattern = (folder ? std::string(*folder) + "/" : std::string()) + "." + name + ".XXXXXX";
+  std::string pattern =
+      (folder ? std::string(*folder) + "/" : std::string()) + "." + name + ".XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   int fd = mkostemp(buf.data(), O_CLOEXEC);

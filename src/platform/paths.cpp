@@ -1,9 +1,9 @@
 #include "platform/paths.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include "base/path.h"
 #include "base/text_file.h"
@@ -16,7 +16,9 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return (v && *v) ? std::string(v) : fallback;
 }
 
-std::string HomeFolder() { return EnvOr("HOME", "/"); }
+std::string HomeFolder() {
+  return EnvOr("HOME", "/");
+}
 
 bool IsFolder(const std::string& path) {
   struct stat st;

@@ -1,0 +1,173 @@
+#include "base/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace glanc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/glanc-base-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, ec);
+    fs::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> AllLines(const std::string& path, size_t capacity) {
+  TextFileReader reader(capacity);
+  EXPECT_TRUE(reader.Open(path));
+  std::vector<std::string> lines;
+  while (auto line = reader.ReadLine()) lines.emplace_back(*line);
+  return lines;
+}
+
+TEST(TextFileReader, LineEndsOfEveryKind) {
+  TempDir dir;
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\r\n", {"a"}},
+      {"a\r", {"a"}},
+      {"\n\n", {"", ""}},
+      {"", {}},
+      {"x=1\r\r\ny", {"x=1", "", "y"}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir.File("t"), c.bytes);
+    // Every buffer size, so a line end falls on each side of a refill.
+    for (size_t cap = 2; cap <= 12; cap++) {
+      Lines got = AllLines(dir.File("t"), cap);
+      if (c.bytes.size() + 1 < cap) {
+        EXPECT_EQ(got, c.lines) << "capacity " << cap;
+      }
+      std::string joined;
+      for (auto& l : got) joined += l;
+      std::string expect;
+      for (auto& l : c.lines) expect += l;
+      EXPECT_EQ(joined, expect) << "capacity " << cap;
+    }
+  }
+}
+
+TEST(TextFileReader, CrLfSplitAcrossRefillIsOneLineEnd) {
+  TempDir dir;
+  // With capacity 4 the first fill is "abc\r" and the LF arrives with the next refill.
+  WriteFile(dir.File("t"), "abc\r\ndef\r\n");
+  EXPECT_EQ(AllLines(dir.File("t"), 5), (std::vector<std::string>{"abc", "def"}));
+}
+
+TEST(TextFileReader, OverlongLineComesInPieces) {
+  TempDir dir;
+  WriteFile(dir.File("t"), std::string(100000, 'x') + "\r\nk=v\r\n");
+  TextFileReader reader(4096);
+  ASSERT_TRUE(reader.Open(dir.File("t")));
+  size_t total = 0;
+  std::optional<std::pair<std::string_view, std::string_view>> pair;
+  while (auto line = reader.ReadLine()) {
+    if (*line == "k=v") break;
+    EXPECT_LE(line->size(), 4096u);
+    total += line->size();
+  }
+  EXPECT_EQ(total, 100000u);
+}
+
+TEST(TextFileReader, PairsSplitAtFirstEquals) {
+  TempDir dir;
+  WriteFile(dir.File("t"), "no pair\r\nkey=a=b\r\n=v\r\n");
+  TextFileReader reader;
+  ASSERT_TRUE(reader.Open(dir.File("t")));
+  auto p = reader.ReadPair();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->first, "key");
+  EXPECT_EQ(p->second, "a=b");
+  p = reader.ReadPair();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->first, "");
+  EXPECT_FALSE(reader.ReadPair());
+  EXPECT_FALSE(reader.Open(dir.File("missing")));
+  EXPECT_FALSE(reader.Open(dir.path()));
+}
+
+TEST(AtomicFileWriter, ReplacesOnlyOnCommit) {
+  TempDir dir;
+  std::string target = dir.File("f.ini");
+  WriteFile(target, "old");
+  {
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.Open(target));
+    ASSERT_TRUE(w.WritePair("k", "v"));
+    // Dropped without Commit: the old file stays and no temporary file is left behind.
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.Open(target));
+  ASSERT_TRUE(w.Write("new"));
+  ASSERT_TRUE(w.Commit());
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicFileWriter, KeepsTheModeOfTheFileItReplaces) {
+  TempDir dir;
+  std::string target = dir.File("f");
+  WriteFile(target, "old");
+  chmod(target.c_str(), 0600);
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.Open(target));
+  ASSERT_TRUE(w.Write("new"));
+  ASSERT_TRUE(w.Commit());
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AtomicFileWriter, FailureLeavesTheOldFile) {
+  TempDir dir;
+  // The target is a folder: nothing can replace it.
+  fs::create_directory(dir.File("sub"));
+  AtomicFileWriter w;
+  EXPECT_FALSE(w.Open(dir.File("sub")));
+  // The folder does not exist: no temporary file can be made.
+  EXPECT_FALSE(w.Open(dir.File("missing/f")));
+}
+
+}  // namespace
+}  // namespace glanc

@@ -1,0 +1,63 @@
+#include "base/tree.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace glanc {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DeleteTree, RefusesRootAndTopLevelFolders) {
+  for (const char* p : {"", "/", "//", "/tmp", "/tmp/", "tmp", "/tmp/..", "/tmp/../etc"})
+    EXPECT_FALSE(DeleteTree(p)) << p;
+}
+
+TEST(DeleteTree, EmptiesWithoutFollowingLinks) {
+  char pattern[] = "/tmp/glanc-tree-XXXXXX";
+  fs::path base = mkdtemp(pattern);
+  fs::path victim = base / "victim";
+  fs::path doomed = base / "doomed";
+  fs::create_directories(victim / "keep");
+  std::ofstream(victim / "keep" / "file") << "x";
+  fs::create_directories(doomed / "a" / "b");
+  std::ofstream(doomed / "a" / "b" / "f") << "x";
+  std::ofstream(doomed / "top") << "x";
+  fs::create_directory_symlink(victim, doomed / "link-to-folder");
+  fs::create_symlink(victim / "keep" / "file", doomed / "a" / "link-to-file");
+
+  EXPECT_TRUE(DeleteTree(doomed.string()));
+  EXPECT_TRUE(fs::is_directory(doomed));
+  EXPECT_TRUE(fs::is_empty(doomed));
+  EXPECT_TRUE(fs::exists(victim / "keep" / "file"));
+
+  // A link given as the path itself is not entered.
+  fs::create_directory_symlink(victim, base / "link");
+  EXPECT_FALSE(DeleteTree((base / "link").string()));
+  EXPECT_TRUE(fs::exists(victim / "keep" / "file"));
+
+  EXPECT_TRUE(RemoveTree(doomed.string()));
+  EXPECT_FALSE(fs::exists(doomed));
+  fs::remove_all(base);
+}
+
+TEST(DeleteTree, GoesOnPastWhatItCannotDelete) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  char pattern[] = "/tmp/glanc-tree-XXXXXX";
+  fs::path base = mkdtemp(pattern);
+  fs::create_directories(base / "locked");
+  std::ofstream(base / "locked" / "f") << "x";
+  std::ofstream(base / "free") << "x";
+  fs::permissions(base / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(DeleteTree(base.string()));
+  EXPECT_FALSE(fs::exists(base / "free"));
+  fs::permissions(base / "locked", fs::perms::owner_all);
+  fs::remove_all(base);
+}
+
+}  // namespace
+}  // namespace glanc
