@@ -1,0 +1,112 @@
+// MainFrame: the application object that ties the panes together, the one entry every
+// open request ends in, and the shut-down steps run when the main window closes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "browse/recent_entry.h"
+
+namespace glanc {
+
+struct Options;
+
+// The mode of the main pane.
+enum class ViewMode : int32_t { Explorer = 1, Picture = 2, SlideShow = 3 };
+
+struct WindowRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return left == right || top == bottom; }
+  bool operator==(const WindowRect&) const = default;
+};
+
+// Steps of the shut-down that belong to subsystems built on the frame. Each is optional;
+// they run in the order listed.
+struct ShutdownHooks {
+  std::function<void()> stopSlideShow;       // in SlideShow mode: stop it (the close is refused)
+  std::function<void()> closeFolderWatch;    // the folder change watch
+  std::function<void()> stopWorkers;         // tell every worker to stop, then join each one
+  std::function<void()> disableEditTools;    // in Picture mode
+  std::function<uint32_t()> composeLayout;   // the current layout word (panes and view bits)
+  std::function<void(Options&)> storePanes;  // list style, list pane form; then the pane goes
+  std::function<void()> destroyPanes;        // tree, view and explorer, after the save
+};
+
+struct MainFrame {
+  int32_t fullScreen = 0;
+  int32_t lastOpenSupported = 0;
+  RecentList recentFolders;   // most recent first; also the address bar's items
+  RecentList recentArchives;  // most recent first
+  int32_t clipboardHasBitmap = 0;
+  int32_t recurseNextScan = 0;
+  int32_t folderWatch = -1;
+  std::atomic<int32_t> loaderState{0};  // 0 just started, 2 scanning, 3 finished
+  int32_t dispatching = 0;              // 1 while a command runs
+  ViewMode viewMode = ViewMode::Picture;
+  // Raised by every open and every cancellation; workers drop a result of an older one.
+  std::atomic<uint32_t> openGeneration{1};
+  int32_t listChanged = 0;
+  int32_t editToolsEnabled = 0;
+  int32_t secondaryBarWasVisible = 0;
+  int32_t lastCommand = 0;  // repeated by "Repeat last command"
+  uint32_t slideShowSavedLayout = 0;
+  ViewMode slideShowSavedMode = ViewMode::Picture;
+  WindowRect windowedRect;  // the window before full screen
+  int32_t introShown = 0;
+
+  // The path from the command line; later the name of the file to select after a scan.
+  std::string startPath;
+  bool quit = false;
+  // On while keyboard scrolling, auto scroll or a slide show needs the idle step.
+  bool idleActive = false;
+  bool shutdownDone = false;
+
+  // The body of an open; empty until the navigation is built.
+  std::function<void(MainFrame&, const std::string& path)> openHandler;
+  // The window starts or stops its idle timer when the flag changes.
+  std::function<void(bool on)> idleActivityChanged;
+  // The view's idle step, run every "Timer interval" while idleActive is on.
+  std::function<void()> idleStep;
+  // Re-arms the folder change watch; run every 2000 ms.
+  std::function<void()> pollFolderWatch;
+  ShutdownHooks shutdown;
+};
+
+// The process-wide frame.
+MainFrame& TheMainFrame();
+
+// Every open ends here: the command line at start, a dropped file, a hand-over from a later
+// start. Raises openGeneration, records the path as startPath and runs the open handler.
+// With GLANCERLY_TRACE set it writes "open <path>" to stderr: the two-process test watches
+// the first instance receive a hand-over that way.
+void OpenPath(MainFrame& frame, std::string_view path);
+
+// Turns the idle step on or off (keyboard scroll, auto scroll, slide show).
+void SetIdleActivity(MainFrame& frame, bool on);
+
+// What the window knows at close time.
+struct CloseState {
+  WindowRect normalRect;      // the normal (not maximized) window rectangle
+  int32_t showState = 0;      // 0 normal, 1 maximized, 2 minimized
+  std::string currentFolder;  // "" when no folder is current
+  int32_t alignment = 1;      // the view's alignment, 0 left, 1 center, 2 right
+};
+
+// The shut-down procedure. False when the close is refused (a slide show was running and is
+// stopped instead). Otherwise the workers are stopped and joined, the modes, layout and
+// window placement go into options, the current folder to the front of recentFolders, the
+// settings file is written and the recent lists are freed. Runs once.
+bool RunShutdown(MainFrame& frame, Options& options, const CloseState& state);
+
+// Puts folder at the front of list unless the first entry is that folder (compared without
+// letter case). An entry of it further down moves up, keeping its last file.
+void PutFolderFirst(RecentList& list, std::string_view folder, int32_t alignment);
+
+// One line to stderr when GLANCERLY_TRACE is set, for tests that watch a running process.
+bool TraceEnabled();
+void TraceLine(std::string_view line);
+
+}  // namespace glanc
