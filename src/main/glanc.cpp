@@ -17,6 +17,12 @@ const CliCommand kCommands[] = {
     {"scan", glanc::cli::Scan,
      "scan [--recursive] [--sort name|ext|size|date|random] [--desc] FOLDER\n"
      "      list FOLDER's rows: D<TAB>folder, A<TAB>archive, P<TAB>picture"},
+    {"list", glanc::cli::List,
+     "list [--password P] [--read] ARCHIVE\n"
+     "      list ARCHIVE's members: INDEX<TAB>SIZE<TAB>PATH; --read also reads each one"},
+    {"extract", glanc::cli::Extract,
+     "extract [--password P] ARCHIVE DIR\n"
+     "      write every member below DIR; members that would leave DIR are passed over"},
 };
 // clang-format on
 

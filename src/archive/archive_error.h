@@ -1,0 +1,31 @@
+// Why an archive operation failed, with one table of texts for the user.
+#pragma once
+
+namespace glanc {
+
+enum class ArchiveError {
+  None,
+  CannotOpenFile,         // the archive file cannot be opened or read at all
+  UnknownArchive,         // not an archive of a kind we read, or its directory is unusable
+  AceUnavailable,         // an ACE archive, and no ACE library on this system
+  CabUnavailable,         // a CAB archive, and no cabinet reader
+  Corrupt,                // damaged headers or compressed data
+  ShortMember,            // the member yields fewer bytes than its stated size
+  CrcMismatch,            // the member's bytes do not match its stored CRC-32
+  UnsupportedMethod,      // a compression method we do not decode
+  WrongPassword,          // the password is empty or does not fit the member
+  Cancelled,              // the password prompt was left without a password
+  EncryptionUnsupported,  // an encrypted member of a kind we cannot decrypt
+  MultiVolume,            // the member continues in another volume
+  NoSuchMember,           // no member has that index
+  TooLarge,               // the member does not fit the buffer or our caps
+  UnsafePath,             // the member path would leave the target folder
+  NotRegularFile,         // links and special files are never written
+  WriteFailed,            // a folder or file could not be created or written
+  ReadFailed,             // the archive file could not be read where it should be
+};
+
+// The user's text for an error; "" for None.
+const char* ArchiveErrorText(ArchiveError error);
+
+}  // namespace glanc

@@ -1,0 +1,24 @@
+// The caps every archive reader applies to what a hostile file could make it hold. A
+// member is never inflated past its declared size; these bound the rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace glanc {
+
+// Members listed from one archive; the listing stops there.
+constexpr size_t kMaxArchiveMembers = 1u << 20;
+// Bytes of one member path from TAR, RAR and CAB headers; a longer path makes the member
+// unlisted.
+constexpr size_t kMaxMemberPathBytes = 4096;
+// ZIP member names are kept to 259 bytes: longer names are cut, as the program always did.
+constexpr size_t kMaxZipNameBytes = 259;
+// The ZIP central directory is read whole; one larger than this is not opened.
+constexpr size_t kMaxZipDirectoryBytes = 64u << 20;
+// A pax extended header larger than this is not parsed (the member after it is dropped).
+constexpr size_t kMaxPaxHeaderBytes = 1u << 20;
+// A member read into memory through ReadMember(vector) may not exceed this.
+constexpr uint64_t kMaxMemoryMemberBytes = uint64_t(2) << 30;
+
+}  // namespace glanc

@@ -1,0 +1,85 @@
+// glanc list: the members of an archive as its reader lists them.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/archive_limits.h"
+#include "archive/archive_reader.h"
+#include "base/text.h"
+#include "main/cli.h"
+#include "main/cli/archive_password.h"
+
+namespace glanc::cli {
+namespace {
+
+// A member path on one output line: control characters (which a ZIP name may hold) would
+// break the line-based listing, so they show as '?'.
+std::string PrintablePath(const std::string& path) {
+  std::string out = path;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return out;
+}
+
+}  // namespace
+
+int List(int argc, char** argv) {
+  CliPassword password;
+  bool read = false;
+  std::vector<const char*> args;
+  for (int i = 0; i < argc; i++) {
+    if (!std::strcmp(argv[i], "--password") && i + 1 < argc) {
+      password.given = argv[++i];
+    } else if (!std::strcmp(argv[i], "--read")) {
+      read = true;
+    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      std::fprintf(stderr, "glanc list: unknown option '%s'\n", argv[i]);
+      return 1;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: glanc list [--password P] [--read] ARCHIVE\n");
+    return 1;
+  }
+
+  std::unique_ptr<ArchiveReader> reader;
+  ArchiveError error = OpenArchive(args[0], &reader);
+  if (error != ArchiveError::None) {
+    std::fprintf(stderr, "glanc list: %s\n", ArchiveErrorText(error));
+    return 1;
+  }
+  password.Prime(*reader);
+
+  for (const ArchiveMember& m : reader->members) {
+    std::string line =
+        IntText(m.index) + "\t" + IntText(int64_t(m.size)) + "\t" + PrintablePath(m.path) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  if (!read) return 0;
+
+  // Every member into one reused block, as the viewer reads members into memory.
+  uint64_t largest = 0;
+  for (const ArchiveMember& m : reader->members)
+    if (!(m.flags & (kMemberFolder | kMemberLink)) && m.size > largest) largest = m.size;
+  std::vector<uint8_t> block;
+  if (largest > kMaxMemoryMemberBytes) largest = kMaxMemoryMemberBytes;
+  block.resize(static_cast<size_t>(largest));
+  PasswordPrompt prompt = password.Prompt();
+  int failed = 0;
+  for (const ArchiveMember& m : reader->members) {
+    if (m.flags & (kMemberFolder | kMemberLink)) continue;
+    size_t size = 0;
+    error = ReadMemberInto(*reader, m.index, block.data(), block.size(), &size, prompt);
+    if (error == ArchiveError::None) continue;
+    failed++;
+    std::fprintf(stderr, "glanc list: %s: %s\n", PrintablePath(m.path).c_str(),
+                 password.ErrorText(error));
+  }
+  return failed ? 1 : 0;
+}
+
+}  // namespace glanc::cli
