@@ -1,8 +1,37 @@
 #include "app/options.h"
 
+#include "base/text.h"
 #include "browse/filter.h"
 
 namespace glanc {
+namespace {
+
+std::string SettingText(std::string_view s) {
+  return std::string(CutUtf8(s, kMaxSettingText));
+}
+
+// Finds the record whose name field equals name exactly; null when there is none.
+template <class Record>
+Record* FindRecord(const PtrList<Record>& list, std::string Record::*field, std::string_view name) {
+  for (const auto& record : list)
+    if ((*record).*field == name) return record.get();
+  return nullptr;
+}
+
+template <class Record, class Strings>
+void StoreRecord(PtrList<Record>& list, std::string Record::*field, std::string_view name,
+                 const Strings& strings) {
+  std::string key = SettingText(name);
+  Record* record = FindRecord(list, field, key);
+  if (!record) {
+    list.push_back(std::make_unique<Record>());
+    record = list.back().get();
+    (*record).*field = std::move(key);
+  }
+  for (size_t i = 0; i < strings.size(); i++) record->strings[i] = SettingText(strings[i]);
+}
+
+}  // namespace
 
 Options& TheOptions() {
   static Options options;
@@ -18,6 +47,26 @@ void CreateOptions() {
       FilterCase::Upper);
   o.archiveFilter = NormalizeFilter(".ACE;.CAB;.RAR;.TAR;.ZIP;.CBZ;.CBR", FilterCase::Upper);
   o.openDialogFilter = NormalizeFilter(".zip;.rar;.png;.jpg", FilterCase::Lower);
+}
+
+void StoreEncoderSettings(std::string_view shortName, const EncoderStrings& strings) {
+  StoreRecord(TheOptions().encoderSettings, &EncoderSettingsRecord::shortName, shortName, strings);
+}
+
+EncoderStrings GetEncoderSettings(std::string_view shortName) {
+  const auto* record = FindRecord(TheOptions().encoderSettings, &EncoderSettingsRecord::shortName,
+                                  CutUtf8(shortName, kMaxSettingText));
+  return record ? record->strings : EncoderStrings{};
+}
+
+void StoreOperationParameters(std::string_view name, const OperationStrings& strings) {
+  StoreRecord(TheOptions().operationParameters, &OperationParametersRecord::name, name, strings);
+}
+
+OperationStrings GetOperationParameters(std::string_view name) {
+  const auto* record = FindRecord(TheOptions().operationParameters,
+                                  &OperationParametersRecord::name, CutUtf8(name, kMaxSettingText));
+  return record ? record->strings : OperationStrings{};
 }
 
 }  // namespace glanc

@@ -49,6 +49,15 @@ std::optional<int32_t> ParseInt32(std::string_view s) {
   return static_cast<int32_t>(*v);
 }
 
+std::string_view CutUtf8(std::string_view s, size_t maxBytes) {
+  if (s.size() <= maxBytes) return s;
+  size_t n = maxBytes;
+  // Back up over continuation bytes (10xxxxxx) to the start of the cut sequence; a sequence
+  // is at most 4 bytes long, so text that is not UTF-8 loses at most 3 more bytes.
+  for (int k = 0; k < 3 && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80; k++) n--;
+  return s.substr(0, n);
+}
+
 std::string IntText(int64_t v) {
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);

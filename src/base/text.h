@@ -31,6 +31,10 @@ std::optional<int32_t> ParseInt32(std::string_view s);
 
 std::string IntText(int64_t v);
 
+// The longest prefix of s of at most maxBytes bytes that does not end inside a UTF-8
+// sequence: texts cut to a field's limit stay valid UTF-8.
+std::string_view CutUtf8(std::string_view s, size_t maxBytes);
+
 // True when s holds a CR or LF, which would break a line-based file.
 inline bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != s.npos;
