@@ -13,8 +13,17 @@ enum class FilterCase { Upper, Lower };
 std::string NormalizeFilter(std::string_view text, FilterCase fold);
 
 // True when the extension of name (from its last '.', not counting a dot in the first
-// position) is one of the filter's items, compared without regard to case.
+// position of its last part) is one of the filter's items, compared without regard to
+// case. A name without an extension, or with only the dot, matches nothing; so does an
+// empty filter. ".jpg" matches the item ".JPG" but not ".JPEG"; ".jp" does not match ".JPG".
 bool MatchesFilter(std::string_view filter, std::string_view name);
+
+// The tests against the picture and archive filters of the settings.
+bool IsPicture(std::string_view name);
+bool IsArchive(std::string_view name);
+
+// Appends an extension to the picture filter of the settings ("Add it to the filter list?").
+void AddPictureExtension(std::string_view extension);
 
 // Appends an extension to a filter: ";" first when the filter does not end in one, then the
 // extension upper-cased, then ";".
