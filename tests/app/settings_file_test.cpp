@@ -590,7 +590,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(FileCount(dir.path()), 3u);
 }
 
-TEST(DockLayout, FormatRefusesWhatWouldNotReadBack) {
+TEST(SettingsDockLayout, FormatRefusesWhatWouldNotReadBack) {
   using Layout = std::vector<DockFrame>;
   DockRecord leaf{5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   DockRecord parent = leaf;
