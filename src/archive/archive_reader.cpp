@@ -45,8 +45,8 @@ ArchiveError RunMember(ArchiveReader& reader, const ArchiveMember& member,
   }
   ArchiveError end = format.EndMember(reader);
   if (error != ArchiveError::None) return error;
-  if (done < member.size)
-    return end == ArchiveError::WrongPassword ? end : ArchiveError::ShortMember;
+  // A short member whose row knows why (a wrong password, another volume) says so.
+  if (done < member.size) return end != ArchiveError::None ? end : ArchiveError::ShortMember;
   return end;
 }
 

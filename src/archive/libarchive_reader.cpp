@@ -224,7 +224,7 @@ ArchiveError LibarchiveEnd(ArchiveReader& reader) {
   LibarchiveState& s = State(reader);
   if (!s.in_member || !s.handle) return ArchiveError::None;
   s.in_member = false;
-  if (s.left > 0) return ArchiveError::None;
+  if (s.left > 0) return s.volume ? ArchiveError::MultiVolume : ArchiveError::None;
   // libarchive checks a member's CRC on the read that reports its end.
   uint8_t probe[256];
   la_ssize_t n = archive_read_data(s.handle, probe, sizeof probe);

@@ -18,6 +18,12 @@ namespace {
 constexpr uint32_t kEndSignature = 0x06054B50;
 constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kLocalSignature = 0x04034B50;
+constexpr uint32_t kZip64EndSignature = 0x06064B50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr size_t kZip64EndSize = 56;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr uint16_t kZip64ExtraId = 0x0001;
+constexpr uint32_t kMarker32 = 0xFFFFFFFF;
 constexpr size_t kEndRecordSize = 22;
 constexpr size_t kCentralHeaderSize = 46;
 constexpr size_t kLocalHeaderSize = 30;
@@ -38,9 +44,9 @@ struct ZipEntry {
   uint16_t method;
   uint32_t dos_time;
   uint32_t crc;
-  uint32_t compressed;
-  uint32_t uncompressed;
-  uint32_t local_offset;
+  uint64_t compressed;
+  uint64_t uncompressed;
+  uint64_t local_offset;
   uint16_t name_length;
 };
 
@@ -84,13 +90,66 @@ uint32_t MemberFlagsOf(uint16_t made_by, uint32_t external, uint16_t flags, std:
   if (flags & kFlagEncrypted) out |= kMemberEncrypted;
   if (!name.empty() && (name.back() == '/' || name.back() == '\\')) out |= kMemberFolder;
   if ((made_by >> 8) == kHostUnix) {
+    // Symbolic links are never written. Other special types only say where the bytes came
+    // from ("zip -" records its input pipe): their data is written as a plain file.
     uint32_t type = (external >> 16) & 0170000;
     if (type == 0040000)
       out |= kMemberFolder;
-    else if (type != 0 && type != 0100000)
-      out |= kMemberLink;  // links, devices and pipes are never written
+    else if (type == 0120000)
+      out |= kMemberLink;
   }
   return out;
+}
+
+// The ZIP64 extra field of a header: the 64-bit values of the fields that hold the marker,
+// in the order uncompressed size, compressed size, local header offset.
+void ReadZip64Extra(std::string_view extra, uint64_t* uncompressed, uint64_t* compressed,
+                    uint64_t* offset) {
+  ByteCursor c{reinterpret_cast<const uint8_t*>(extra.data()), extra.size()};
+  while (c.Left() >= 4) {
+    uint16_t id = c.Le16();
+    uint16_t size = c.Le16();
+    if (id != kZip64ExtraId) {
+      c.Skip(size);
+      continue;
+    }
+    ByteCursor f{c.data + c.pos, std::min<size_t>(size, c.Left())};
+    for (uint64_t* field : {uncompressed, compressed, offset}) {
+      if (!field || *field != kMarker32) continue;
+      uint64_t low = f.Le32();
+      uint64_t high = f.Le32();
+      if (!f.bad) *field = low | (high << 32);
+    }
+    return;
+  }
+}
+
+// Where the central directory ends, its size, offset and entry count. A ZIP64 end record
+// with its locator sits between the directory and the classic end record; writers that
+// stream ("zip -") add one even when every value fits the classic fields.
+struct DirectoryEnd {
+  int64_t pos;
+  uint64_t entries;
+  uint64_t size;
+  uint64_t offset;
+};
+
+bool ReadDirectoryEnd(ArchiveReader& reader, int64_t end, DirectoryEnd* out) {
+  uint8_t record[kEndRecordSize];
+  if (!ReadAt(reader.fd, record, sizeof record, end)) return false;
+  if (Le16(record + 4) != 0 || Le16(record + 6) != 0) return false;  // one disk only
+  *out = DirectoryEnd{end, Le16(record + 8), Le32(record + 12), Le32(record + 16)};
+  int64_t locator = end - int64_t(kZip64LocatorSize);
+  int64_t zip64 = locator - int64_t(kZip64EndSize);
+  uint8_t loc[kZip64LocatorSize], z[kZip64EndSize];
+  if (zip64 < 0 || !ReadAt(reader.fd, loc, sizeof loc, locator) ||
+      Le32(loc) != kZip64LocatorSignature || !ReadAt(reader.fd, z, sizeof z, zip64) ||
+      Le32(z) != kZip64EndSignature)
+    return true;
+  auto le64 = [](const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); };
+  if (Le32(z + 16) != 0 || Le32(z + 20) != 0) return false;
+  *out = DirectoryEnd{zip64, le64(z + 24), le64(z + 40), le64(z + 48)};
+  return true;
 }
 
 ArchiveError ZipOpen(ArchiveReader& reader) {
@@ -98,27 +157,27 @@ ArchiveError ZipOpen(ArchiveReader& reader) {
   reader.state = state;
   int64_t end = FindZipEndRecord(reader.fd, reader.file_size);
   if (end <= 0) return ArchiveError::UnknownArchive;
-  uint8_t record[kEndRecordSize];
-  if (!ReadAt(reader.fd, record, sizeof record, end)) return ArchiveError::UnknownArchive;
-  uint16_t disk = Le16(record + 4);
-  uint16_t central_disk = Le16(record + 6);
-  uint16_t count = Le16(record + 8);
-  uint32_t central_size = Le32(record + 12);
-  uint32_t central_offset = Le32(record + 16);
-  if (disk != 0 || central_disk != 0) return ArchiveError::UnknownArchive;
-  // 64-bit sums: the stored 32-bit fields cannot overflow them.
-  if (end < int64_t(central_offset) + central_size) return ArchiveError::UnknownArchive;
+  DirectoryEnd dir;
+  if (!ReadDirectoryEnd(reader, end, &dir)) return ArchiveError::UnknownArchive;
+  // The directory must lie before its end record; whatever is left in front of the offset
+  // it gives is a stub (a self-extractor) that shifts every stored offset. The values are
+  // bounded by the file size before they are added.
+  if (dir.size > uint64_t(dir.pos) || dir.offset > uint64_t(dir.pos) - dir.size)
+    return ArchiveError::UnknownArchive;
   // An archive without entries would have its first header read at the end record itself.
-  if (count == 0 || central_size > kMaxZipDirectoryBytes) return ArchiveError::UnknownArchive;
-  state->bytes_before = end - central_offset - central_size;
+  if (dir.entries == 0 || dir.size > kMaxZipDirectoryBytes) return ArchiveError::UnknownArchive;
+  state->bytes_before = dir.pos - int64_t(dir.offset) - int64_t(dir.size);
+  uint64_t count = std::min<uint64_t>(dir.entries, kMaxArchiveMembers);
 
-  std::vector<uint8_t> directory(central_size);
-  if (!ReadAt(reader.fd, directory.data(), directory.size(), end - central_size))
+  std::vector<uint8_t> directory(static_cast<size_t>(dir.size));
+  if (!ReadAt(reader.fd, directory.data(), directory.size(), dir.pos - int64_t(dir.size)))
     return ArchiveError::ReadFailed;
   ByteCursor c{directory.data(), directory.size()};
-  state->entries.reserve(count);
-  reader.members.reserve(count);
-  for (uint32_t i = 0; i < count; i++) {
+  // Every entry needs 46 bytes, so the directory size bounds what is reserved.
+  size_t expected = static_cast<size_t>(std::min<uint64_t>(count, dir.size / kCentralHeaderSize));
+  state->entries.reserve(expected);
+  reader.members.reserve(expected);
+  for (uint64_t i = 0; i < count; i++) {
     if (c.Left() < kCentralHeaderSize || c.Le32() != kCentralSignature) break;
     uint16_t made_by = c.Le16();
     c.Skip(2);  // version needed
@@ -136,12 +195,14 @@ ArchiveError ZipOpen(ArchiveReader& reader) {
     uint32_t external = c.Le32();
     e.local_offset = c.Le32();
     std::string_view name = c.Bytes(e.name_length);
-    c.Skip(size_t(extra_length) + comment_length);
+    std::string_view extra = c.Bytes(extra_length);
+    c.Skip(comment_length);
     if (c.bad) break;  // the listing keeps what it has
+    ReadZip64Extra(extra, &e.uncompressed, &e.compressed, &e.local_offset);
 
     name = name.substr(0, std::min(name.find('\0'), kMaxZipNameBytes));
     ArchiveMember m;
-    m.index = i;
+    m.index = static_cast<uint32_t>(i);
     m.path.assign(name);
     m.size = e.uncompressed;
     m.time = DosTimeToFileTime(e.dos_time);
@@ -169,7 +230,11 @@ ArchiveError ZipBegin(ArchiveReader& reader, const ArchiveMember& member,
   if (member.index >= state.entries.size()) return ArchiveError::NoSuchMember;
   const ZipEntry& e = state.entries[member.index];
 
-  int64_t local = state.bytes_before + e.local_offset;
+  // Offsets and sizes are checked against the file size before they are added, so no sum
+  // below can overflow.
+  if (e.local_offset > uint64_t(reader.file_size) || e.compressed > uint64_t(reader.file_size))
+    return ArchiveError::Corrupt;
+  int64_t local = state.bytes_before + int64_t(e.local_offset);
   uint8_t header[kLocalHeaderSize];
   if (local + int64_t(kLocalHeaderSize) > reader.file_size ||
       !ReadAt(reader.fd, header, sizeof header, local) || Le32(header) != kLocalSignature)
@@ -177,12 +242,22 @@ ArchiveError ZipBegin(ArchiveReader& reader, const ArchiveMember& member,
   if (e.method != kMethodStored && e.method != kMethodDeflated)
     return ArchiveError::UnsupportedMethod;
   uint16_t local_flags = Le16(header + 6);
-  if (!(local_flags & kFlagDescriptor) &&
-      (Le32(header + 14) != e.crc || Le32(header + 18) != e.compressed ||
-       Le32(header + 22) != e.uncompressed))
-    return ArchiveError::Corrupt;
+  uint16_t local_extra = Le16(header + 28);
   if (Le16(header + 26) != e.name_length) return ArchiveError::Corrupt;
-  int64_t data = local + int64_t(kLocalHeaderSize) + e.name_length + Le16(header + 28);
+  int64_t data = local + int64_t(kLocalHeaderSize) + e.name_length + local_extra;
+  if (!(local_flags & kFlagDescriptor)) {
+    uint64_t compressed = Le32(header + 18), uncompressed = Le32(header + 22);
+    if (compressed == kMarker32 || uncompressed == kMarker32) {
+      // A local ZIP64 field always holds both sizes.
+      compressed = uncompressed = kMarker32;
+      std::string extra(local_extra, '\0');
+      if (!ReadAt(reader.fd, extra.data(), extra.size(), data - local_extra))
+        return ArchiveError::Corrupt;
+      ReadZip64Extra(extra, &uncompressed, &compressed, nullptr);
+    }
+    if (Le32(header + 14) != e.crc || compressed != e.compressed || uncompressed != e.uncompressed)
+      return ArchiveError::Corrupt;
+  }
   if (data + int64_t(e.compressed) > reader.file_size) return ArchiveError::Corrupt;
 
   m.encrypted = e.flags & kFlagEncrypted;

@@ -1,7 +1,8 @@
-// The ZIP reader of our own, on zlib's raw inflate and CRC-32: single-disk archives of the
-// classic format (32-bit sizes and offsets), stored and deflated members, the traditional
-// PKWARE encryption, members streamed with a data descriptor (flag bit 3), and any amount
-// of data in front of the archive (a self-extracting stub), which is measured and skipped.
+// The ZIP reader of our own, on zlib's raw inflate and CRC-32: single-disk archives,
+// stored and deflated members, the traditional PKWARE encryption, members streamed with a
+// data descriptor (flag bit 3), and any amount of data in front of the archive (a
+// self-extracting stub), which is measured and skipped. The ZIP64 end record and size
+// fields are read too: streaming writers ("zip -") put them in even for small archives.
 #pragma once
 
 #include <cstdint>
