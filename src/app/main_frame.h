@@ -97,9 +97,9 @@ struct CloseState {
 
 // The shut-down procedure. False when the close is refused (a slide show was running and is
 // stopped instead). Otherwise the workers are stopped and joined, the modes, layout and
-// window placement go into options, the current folder to the front of recentFolders, the
-// settings file is written and the recent lists are freed. Runs once.
-bool RunShutdown(MainFrame& frame, Options& options, const CloseState& state);
+// window placement go into TheOptions(), the current folder to the front of recentFolders,
+// the settings file is written and the recent lists are freed. Runs once.
+bool RunShutdown(MainFrame& frame, const CloseState& state);
 
 // Puts folder at the front of list unless the first entry is that folder (compared without
 // letter case). An entry of it further down moves up, keeping its last file.

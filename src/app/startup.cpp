@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/options.h"
 #include "app/port.h"
 #include "base/text.h"
 
@@ -112,10 +113,9 @@ WindowRect ClampToScreen(WindowRect rect, const WindowRect& screen) {
 
 StartPlan PlanStart(std::string_view startPath, int32_t startMode, uint32_t generalFlags,
                     const RecentList& recentFolders, const std::string& picturesFolder) {
-  constexpr uint32_t kShowIntro = 0x200;
   StartPlan plan;
   plan.viewMode = startMode == 2 ? ViewMode::Picture : ViewMode::Explorer;
-  bool intro = (generalFlags & kShowIntro) != 0;
+  bool intro = (generalFlags & kOptShowIntro) != 0;
   if (!startPath.empty()) {
     plan.viewMode = ViewMode::Picture;
     plan.target = startPath;

@@ -1,12 +1,135 @@
-// glancerly: the picture viewer.
+// glancerly: the picture viewer. The entry runs the start-up in its fixed order: the
+// executable's path, the command line, the instance lock, the uninstall mode, the settings,
+// the single-instance rule, the window and the loop; then the shut-down.
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
-#include <QWidget>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+#include "app/gui/gui_port.h"
+#include "app/gui/main_window.h"
+#include "app/main_frame.h"
+#include "app/options.h"
+#include "app/port.h"
+#include "app/settings_file.h"
+#include "app/startup.h"
+#include "platform/paths.h"
+#include "platform/single_instance.h"
+
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP close the window the ordinary way, so the settings are saved.
+int g_signalPipe[2] = {-1, -1};
+
+void OnExitSignal(int) {
+  char c = 1;
+  ssize_t ignored = ::write(g_signalPipe[1], &c, 1);
+  (void)ignored;
+}
+
+void WatchExitSignals(QWidget& window) {
+  if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char buf[16];
+    while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+    }
+    window.close();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnExitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+void StartServer(const std::string& folder, glanc::HandoverServer& server) {
+  std::string error;
+  if (!glanc::StartHandoverServer(folder, server, error))
+    std::fprintf(stderr, "glancerly: no hand-over from later starts: %s\n", error.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle("Glancerly");
-  window.resize(800, 600);
+  using namespace glanc;
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  QApplication::setApplicationName("Glancerly");
+  Port& port = ThePort();
+  FillGuiPort(port);
+  MainFrame& frame = TheMainFrame();
+  frame.startPath.clear();
+
+  if (!ExecutablePath()) {
+    ShowMessage(port, kExeNameMessage, "Error", MessageButtons::Ok, MessageIcon::Error);
+    return 1;
+  }
+
+  CommandLine line = ParseCommandLine(argc, argv);
+  std::string currentFolder = CurrentFolder();
+
+  // The lock's owner listens at once, so a start racing this one queues its hand-over.
+  InstanceLock lock;
+  HandoverServer server;
+  std::optional<std::string> runtime = RuntimeFolder();
+  LockState lockState = runtime ? TakeInstanceLock(*runtime, lock) : LockState::Unavailable;
+  if (lockState == LockState::Unavailable) {
+    std::fprintf(stderr, "glancerly: no private runtime folder; running as a separate instance\n");
+  }
+
+  if (line.uninstall) {
+    RunUninstallMode(port, lockState);
+    return 0;
+  }
+  if (lockState == LockState::Owned) StartServer(*runtime, server);
+
+  CreateOptions();
+  Options& options = TheOptions();
+  LoadSettings(frame.recentFolders, frame.recentArchives);
+
+  bool shiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+  StartDecision decision =
+      DecideStart(lockState, (options.generalFlags & kOptSingleInstance) != 0, shiftHeld);
+  if (decision == StartDecision::HandOver) {
+    if (SendHandover(*runtime, HandoverMessage(line.startPath, currentFolder))) return 0;
+    // The running instance did not answer (it is ending, or hangs): rather than lose the
+    // request, this start goes on, as the first instance when the lock is free by now.
+    std::fprintf(stderr, "glancerly: the running instance did not answer; starting anew\n");
+    if (TakeInstanceLock(*runtime, lock) == LockState::Owned) {
+      lockState = LockState::Owned;
+      StartServer(*runtime, server);
+    }
+  }
+
+  frame.startPath = AbsolutePath(line.startPath, currentFolder);
+  MainWindow window(frame, options, lockState == LockState::Owned ? &server : nullptr);
+  WatchExitSignals(window);
+
+  StartPlan plan = PlanStart(frame.startPath, options.startMode, options.generalFlags,
+                             frame.recentFolders, PicturesFolder().value_or(""));
+  frame.viewMode = plan.viewMode;
+  frame.recurseNextScan = plan.recurseNextScan ? 1 : 0;
+  frame.introShown = 0;
+  window.RestorePlacement();
   window.show();
-  return app.exec();
+  window.setFocus();
+  if (plan.showIntro) {
+    frame.introShown = 1;  // the quick-start page is drawn in the view
+  } else if (!plan.target.empty()) {
+    OpenPath(frame, plan.target);
+  }
+  QTimer::singleShot(0, [] { TraceLine("ready"); });
+
+  int rc = app.exec();
+
+  // Workers are stopped and joined inside the shut-down, before anything they use goes.
+  window.FinishShutdown();
+  // Later: plug-ins, resampling kernels, scanner library, codec tables, operation registry.
+  server.Stop();  // before the lock goes, so a later owner's socket is never removed
+  lock.Release();
+  return rc;
 }

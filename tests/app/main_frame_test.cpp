@@ -1,0 +1,181 @@
+#include "app/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/settings_file.h"
+
+namespace glanc {
+namespace {
+
+RecentList Recent(std::initializer_list<std::pair<const char*, const char*>> entries) {
+  RecentList list;
+  for (auto [path, last] : entries) {
+    auto e = std::make_unique<RecentEntry>();
+    e->path = path;
+    e->lastFile = last;
+    e->alignment = 0;
+    list.push_back(std::move(e));
+  }
+  return list;
+}
+
+std::vector<std::string> Paths(const RecentList& list) {
+  std::vector<std::string> out;
+  for (const auto& e : list) out.push_back(e->path + "|" + e->lastFile);
+  return out;
+}
+
+TEST(PutFolderFirst, KeepsTheListFreeOfDuplicates) {
+  struct Case {
+    const char* what;
+    const char* folder;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"already first, other case", "/PICS", {"/pics|a.png", "/old|b.png"}},
+      {"further down: moves up with its last file", "/old", {"/old|b.png", "/pics|a.png"}},
+      {"new", "/new", {"/new|", "/pics|a.png", "/old|b.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecentList list = Recent({{"/pics", "a.png"}, {"/old", "b.png"}});
+    PutFolderFirst(list, c.folder, 2);
+    EXPECT_EQ(Paths(list), c.expected);
+  }
+  RecentList empty;
+  PutFolderFirst(empty, "/x", 1);
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0]->alignment, 1);
+}
+
+TEST(OpenPath, RecordsTheRequestAndRunsTheHandler) {
+  MainFrame frame;
+  std::vector<std::string> opened;
+  frame.openHandler = [&](MainFrame& f, const std::string& path) {
+    EXPECT_EQ(f.startPath, path);
+    opened.push_back(path);
+  };
+  uint32_t before = frame.openGeneration.load();
+  OpenPath(frame, "/pics/a.png");
+  EXPECT_EQ(frame.openGeneration.load(), before + 1);
+  EXPECT_EQ(opened, std::vector<std::string>{"/pics/a.png"});
+}
+
+class ShutdownTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateOptions();
+    std::filesystem::remove(SettingsFilePath());
+    frame_.recentFolders = Recent({{"/pics", "a.png"}});
+    frame_.recentArchives = Recent({{"/pics/c.cbz", "3"}});
+    ShutdownHooks& h = frame_.shutdown;
+    h.stopSlideShow = [this] { steps_.push_back("stop slide show"); };
+    h.closeFolderWatch = [this] { steps_.push_back("close watch"); };
+    h.stopWorkers = [this] {
+      // The generation is raised first, so a worker finishing now is already stale.
+      EXPECT_GT(frame_.openGeneration.load(), generationAtClose_);
+      steps_.push_back("stop workers");
+    };
+    h.disableEditTools = [this] { steps_.push_back("edit tools off"); };
+    h.composeLayout = [this] {
+      steps_.push_back("compose");
+      return 0x4105u;
+    };
+    h.storePanes = [this](Options&) { steps_.push_back("store panes"); };
+    h.destroyPanes = [this] {
+      // The file is written before the panes go.
+      EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
+      steps_.push_back("destroy panes");
+    };
+    frame_.idleActivityChanged = [this](bool on) { steps_.push_back(on ? "idle on" : "idle off"); };
+    generationAtClose_ = frame_.openGeneration.load();
+  }
+
+  MainFrame frame_;
+  std::vector<std::string> steps_;
+  uint32_t generationAtClose_ = 0;
+};
+
+TEST_F(ShutdownTest, ASlideShowRefusesTheClose) {
+  frame_.viewMode = ViewMode::SlideShow;
+  EXPECT_FALSE(RunShutdown(frame_, {}));
+  EXPECT_EQ(steps_, std::vector<std::string>{"stop slide show"});
+  EXPECT_FALSE(std::filesystem::exists(SettingsFilePath()));
+  EXPECT_EQ(frame_.recentFolders.size(), 1u);
+  EXPECT_FALSE(frame_.shutdownDone);
+}
+
+TEST_F(ShutdownTest, RunsTheStepsInOrderAndSavesWhatItStored) {
+  frame_.viewMode = ViewMode::Picture;
+  SetIdleActivity(frame_, true);
+  steps_.clear();
+  CloseState state;
+  state.normalRect = {10, 20, 810, 620};
+  state.showState = 1;
+  state.currentFolder = "/work";
+  state.alignment = 2;
+  ASSERT_TRUE(RunShutdown(frame_, state));
+  EXPECT_EQ(steps_,
+            (std::vector<std::string>{"close watch", "stop workers", "edit tools off", "idle off",
+                                      "compose", "store panes", "destroy panes"}));
+  EXPECT_TRUE(frame_.recentFolders.empty());
+  EXPECT_TRUE(frame_.recentArchives.empty());
+  EXPECT_TRUE(frame_.quit);
+
+  // Read back what was written.
+  CreateOptions();
+  RecentList folders, archives;
+  ASSERT_TRUE(LoadSettings(folders, archives));
+  const Options& o = TheOptions();
+  EXPECT_EQ(o.startMode, 2);
+  EXPECT_EQ(o.pictureLayout, 0x4105u);
+  EXPECT_EQ(o.explorerLayout, 0x4004u);
+  EXPECT_EQ((std::array{o.windowLeft, o.windowTop, o.windowRight, o.windowBottom}),
+            (std::array{10, 20, 810, 620}));
+  EXPECT_EQ(o.windowShowState, 1);
+  EXPECT_EQ(Paths(folders), (std::vector<std::string>{"/work|", "/pics|a.png"}));
+  EXPECT_EQ(folders[0]->alignment, 2);
+  EXPECT_EQ(Paths(archives), std::vector<std::string>{"/pics/c.cbz|3"});
+
+  // Once only: a second run changes nothing.
+  steps_.clear();
+  EXPECT_TRUE(RunShutdown(frame_, state));
+  EXPECT_TRUE(steps_.empty());
+}
+
+TEST_F(ShutdownTest, ExplorerModeStoresTheExplorerLayout) {
+  frame_.viewMode = ViewMode::Explorer;
+  ASSERT_TRUE(RunShutdown(frame_, {}));
+  EXPECT_EQ(std::count(steps_.begin(), steps_.end(), "edit tools off"), 0);
+  EXPECT_EQ(TheOptions().startMode, 1);
+  EXPECT_EQ(TheOptions().explorerLayout, 0x4105u);
+  EXPECT_EQ(TheOptions().pictureLayout, 0xC000u);
+}
+
+TEST_F(ShutdownTest, FullScreenKeepsTheWindowedRectangle) {
+  frame_.fullScreen = 1;
+  frame_.windowedRect = {100, 100, 900, 700};
+  CloseState state;
+  state.normalRect = {0, 0, 1920, 1080};  // the monitor
+  state.showState = 1;
+  ASSERT_TRUE(RunShutdown(frame_, state));
+  const Options& o = TheOptions();
+  EXPECT_EQ((std::array{o.windowLeft, o.windowTop, o.windowRight, o.windowBottom}),
+            (std::array{100, 100, 900, 700}));
+  EXPECT_EQ(o.windowShowState, 0);
+}
+
+TEST_F(ShutdownTest, WithoutHooksItStillSaves) {
+  frame_.shutdown = {};
+  frame_.idleActivityChanged = nullptr;
+  ASSERT_TRUE(RunShutdown(frame_, {}));
+  EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
+}
+
+}  // namespace
+}  // namespace glanc
