@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "base/text.h"
-
 namespace glanc {
 
 namespace {
@@ -765,12 +763,7 @@ void AddMissingPanes(DockTree& tree) {
   UpdateSplitVisibility(*tree.root);
 }
 
-std::vector<DockRecord> SaveDockRecords(const DockTree& tree) {
-  std::vector<DockRecord> out;
-  if (tree.root) SaveNode(*tree.root, out);
-  for (auto& f : tree.floating) SaveNode(*f, out);
-  return out;
-}
+namespace {
 
 bool LoadDockRecords(DockTree& tree, const std::vector<DockRecord>& records, bool applyVisibility) {
   if (records.empty() || records.size() > kMaxRecords) return false;
@@ -790,63 +783,32 @@ bool LoadDockRecords(DockTree& tree, const std::vector<DockRecord>& records, boo
   return true;
 }
 
-std::string FormatDockRecords(const std::vector<DockRecord>& records) {
-  std::string out;
-  for (const DockRecord& rec : records) {
-    for (size_t i = 0; i < rec.size(); i++) {
-      if (i) out += ',';
-      out += IntText(rec[i]);
-    }
-    out += '#';
+}  // namespace
+
+std::vector<DockFrame> SaveDockFrames(const DockTree& tree) {
+  std::vector<DockFrame> frames;
+  if (tree.root) {
+    frames.emplace_back();
+    SaveNode(*tree.root, frames.back());
   }
-  return out;
+  for (auto& f : tree.floating) {
+    frames.emplace_back();
+    SaveNode(*f, frames.back());
+  }
+  return frames;
 }
 
-std::vector<DockRecord> ParseDockRecords(std::string_view text) {
-  std::vector<DockRecord> out;
-  size_t pos = 0;
-  while (pos < text.size() && out.size() <= kMaxRecords) {
-    size_t end = text.find('#', pos);
-    if (end == text.npos) break;
-    std::string_view group = text.substr(pos, end - pos);
-    pos = end + 1;
-    DockRecord rec{};
-    size_t n = 0, at = 0;
-    bool ok = true;
-    while (ok) {
-      size_t comma = group.find(',', at);
-      std::string_view field = group.substr(at, comma == group.npos ? group.npos : comma - at);
-      auto v = ParseInt32(field);
-      if (!v || n >= rec.size()) {
-        ok = false;
-        break;
-      }
-      rec[n++] = *v;
-      if (comma == group.npos) break;
-      at = comma + 1;
-    }
-    if (!ok || n != rec.size()) break;
-    out.push_back(rec);
-  }
-  return out;
-}
-
-}  // namespace glanc
-
-namespace glanc {
-
-bool LoadDockLayout(DockTree& tree, std::string_view text, bool applyVisibility) {
-  if (LoadDockRecords(tree, ParseDockRecords(text), applyVisibility)) return true;
+bool LoadDockFrames(DockTree& tree, const std::vector<DockFrame>& frames, bool applyVisibility) {
+  // Each frame is one tree, so the records read back frame after frame.
+  std::vector<DockRecord> records;
+  for (const DockFrame& f : frames) records.insert(records.end(), f.begin(), f.end());
+  if (LoadDockRecords(tree, records, applyVisibility)) return true;
   DockTree fresh;
   fresh.nodeCounter = tree.nodeCounter;
   fresh.hideCounter = tree.hideCounter;
   BuildDefaultDockTree(fresh);
   tree = std::move(fresh);
   return false;
-}
-
-std::string SaveDockLayout(const DockTree& tree) {
-  return FormatDockRecords(SaveDockRecords(tree));
 }
 
 }  // namespace glanc

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/options.h"
 #include "base/ptr_list.h"
 #include "ui/geometry.h"
 
@@ -88,10 +89,6 @@ struct DockTree {
   uint16_t hideCounter = 0;
 };
 
-// One saved node: pane id, children, x, y, width, height, side, kind, caption size, gap,
-// flags (with 0x100 visible and 0x200 translucent), stamp.
-using DockRecord = std::array<int32_t, 12>;
-
 // Caption size for a pane of the kind: 18 movable, 0 main area, 5 anything else.
 int CaptionSizeForKind(int kind);
 bool SidesAcross(int side);  // left or right: the split lays its children side by side
@@ -168,27 +165,17 @@ void BuildDefaultDockTree(DockTree& tree);
 // Adds every known pane the tree lacks, with its defaults.
 void AddMissingPanes(DockTree& tree);
 
-// Saved layout records, root tree first, then every floating tree, depth-first.
-std::vector<DockRecord> SaveDockRecords(const DockTree& tree);
-// Rebuilds the tree from records. A broken structure (counts negative or past the records,
-// unknown or duplicate panes, a split without children, a pane with children, a floating
-// main area, absurd numbers) gives false and leaves the tree untouched. Known panes absent
-// from the records are added with their defaults. Visibility comes from the records only
-// with applyVisibility; otherwise each pane keeps its current (or default) visibility.
-bool LoadDockRecords(DockTree& tree, const std::vector<DockRecord>& records, bool applyVisibility);
-
-// The text form: twelve decimal numbers per record, comma-separated, each record ended by
-// '#'. Parsing stops at the first record that does not hold exactly twelve numbers.
-std::string FormatDockRecords(const std::vector<DockRecord>& records);
-std::vector<DockRecord> ParseDockRecords(std::string_view text);
-
-}  // namespace glanc
-
-namespace glanc {
-
-// Reads a layout text; on a broken value the default arrangement is built instead and
-// the result is false.
-bool LoadDockLayout(DockTree& tree, std::string_view text, bool applyVisibility);
-std::string SaveDockLayout(const DockTree& tree);
+// The saved layout (Options::dockLayout): the main frame's tree first, then every floating
+// tree, each as its records depth-first. A record holds pane id, children, x, y, width,
+// height, side, kind, caption size, gap, flags (with 0x100 visible and 0x200 translucent)
+// and the stamp.
+std::vector<DockFrame> SaveDockFrames(const DockTree& tree);
+// Rebuilds the tree from a saved layout. A broken structure (unknown or duplicate panes, a
+// split without children, a pane with children, a floating main area, a pane of the wrong
+// kind, absurd numbers) builds the default arrangement instead and gives false; so does an
+// empty layout. Known panes absent from the layout are added with their defaults.
+// Visibility comes from the layout only with applyVisibility; otherwise each pane keeps its
+// current (or default) visibility.
+bool LoadDockFrames(DockTree& tree, const std::vector<DockFrame>& frames, bool applyVisibility);
 
 }  // namespace glanc

@@ -1,5 +1,7 @@
 #include "ui/dock_tree.h"
 
+#include "app/settings_file.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +12,16 @@ namespace {
 constexpr int kAllPanes[] = {kPaneMain,          kPaneMenuBar,
                              kPaneToolbar,       kPaneSecondaryToolbar,
                              kPaneDirectoryTree, kPanePictureList};
+
+// The layout as glanc.ini holds it: the settings reader refuses what does not parse, and
+// the docking manager then starts from an empty layout.
+bool LoadDockLayout(DockTree& tree, const std::string& text, bool applyVisibility) {
+  auto frames = ParseDockLayout(text);
+  return LoadDockFrames(tree, frames ? *frames : std::vector<DockFrame>{}, applyVisibility);
+}
+std::string SaveDockLayout(const DockTree& tree) {
+  return FormatDockLayout(SaveDockFrames(tree));
+}
 
 std::map<int, int> PaneCounts(const DockTree& tree) {
   std::map<int, int> counts;
@@ -222,8 +234,8 @@ TEST(DockLayout, DamagedLayoutsFallBackToTheDefault) {
   const std::string root = "0,2,0,0,500,500,0,31,0,0,256,0#";
   const std::string bar = "20099,0,0,0,500,20,4,1,5,0,266,0#";
   const std::string main = "1100,0,0,20,500,480,8,0,0,4,275,0#";
-  ASSERT_TRUE(
-      LoadDockRecords(*std::make_unique<DockTree>(), ParseDockRecords(root + bar + main), true));
+  DockTree good;
+  ASSERT_TRUE(LoadDockLayout(good, root + bar + main, true));
   const struct {
     const char* name;
     std::string text;
@@ -276,12 +288,15 @@ TEST(DockLayout, MissingPanesAreAddedWithTheirDefaults) {
   EXPECT_EQ(FindPane(tree, kPaneDirectoryTree)->parent, FindPane(tree, kPaneMain)->parent);
   EXPECT_TRUE(IsFloating(tree, FindPane(tree, kPanePictureList)));
 
-  // A text that stops after a whole tree keeps that tree; the rest is defaults.
-  DockTree cut;
-  ASSERT_TRUE(LoadDockLayout(
-      cut, "0,1,0,0,500,500,0,31,0,0,256,0#1100,0,0,0,500,500,8,0,0,4,275,0#30037,0,5,6", true));
-  ExpectEveryPaneOnce(cut);
-  EXPECT_EQ(FindPane(cut, kPanePictureList)->x, 100);
+  // A value in which a floating frame holds the main area or the main frame is a pane.
+  DockTree floatingFrames;
+  ASSERT_TRUE(LoadDockLayout(floatingFrames,
+                             "0,1,0,0,500,500,0,31,0,0,256,0#1100,0,0,0,500,500,8,0,0,4,275,0#"
+                             "30037,0,5,6,200,210,0,31,18,4,387,0#",
+                             true));
+  ExpectEveryPaneOnce(floatingFrames);
+  EXPECT_EQ(FindPane(floatingFrames, kPanePictureList)->Rect(), IntRect::FromSize(5, 6, 200, 210));
+  EXPECT_TRUE(FindPane(floatingFrames, kPanePictureList)->visible);
 }
 
 TEST(DockLayout, SplitterDragKeepsTheTotal) {
