@@ -1,0 +1,241 @@
+#include "image/codec_table.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "base/path.h"
+#include "base/ptr_list.h"
+#include "base/text.h"
+
+namespace glanc {
+
+// The built-in rows, each defined at the bottom of its codec's file.
+extern const CodecEntry kBmpDecoder;
+extern const CodecEntry kBmpEncoder;
+
+namespace {
+
+// Decoders in probe order. Strong signatures come first; BMP sits after the formats whose
+// test is a fixed header check (ICO, TGA, PCX) because it also takes a bare DIB without its
+// "BM" file header, a weak test.
+const CodecEntry* const kBuiltInDecoders[] = {
+    // JPG   "*.jpg;*.jpe"  JPEG
+    // PNG   "*.png"        Portable Network Graphics
+    // GIF   "*.gif"        Compuserve GIF
+    // ICO   "*.ico"        Icon File
+    // TGA   "*.tga"        Truevision Targa
+    // PCX   "*.pcx"        Zsoft Paintbrush
+    &kBmpDecoder,
+    // PPM   "*.ppm"        Portable Pixmap
+    // RAS   "*.ras"        Sun Raster file
+    // RGB   "*.rgb;*.sgi"  Silicon Graphics
+    // PSD   "*.psd"        Photoshop
+    // WBMP  "*.wbmp"       Wireless Bitmap
+    // ILBM  "*.iff"        Interleaved Bitmap
+    // TIF   "*.tif"        TIFF
+    // WMF   "*.wmf;*.emf"  Windows Meta File
+};
+
+// Encoders as registered; the table is sorted by short name once the plug-ins are in.
+const CodecEntry* const kBuiltInEncoders[] = {
+    &kBmpEncoder,
+    // ILBM  "*.iff"        Interleaved Bitmap
+    // JPG   "*.jpg;.*jpe"  JPEG
+    // GIF   "*.gif"        Compuserve GIF
+    // PCX   "*.pcx"        Zsoft Paintbrush
+    // PNG   "*.png"        Portable Network Graphics
+    // PBM   "*.pbm"        Portable Bitmap
+    // PGM   "*.pgm"        Portable Graymap
+    // PPM   "*.ppm"        Portable Pixelmap
+    // RAS   "*.ras"        Sun Raster file
+    // SGI   "*.sgi"        Silicon Graphics
+    // TGA   "*.tga"        Truevision Targa
+    // WBMP  "*.wbmp"       Wireless Bitmap
+    // XBM   "*.xbm"        X11 Bitmap
+    // XPM   "*.xpm"        X11 Pixmap
+};
+
+// A registered row owns its texts.
+struct Row {
+  CodecEntry entry;
+  std::string extensions;
+  std::string short_name;
+  std::string description;
+};
+
+struct Tables {
+  PtrList<Row> decoders;
+  PtrList<Row> encoders;
+  bool created = false;
+  bool finished = false;
+  bool shutdown = false;
+  int users[2] = {0, 0};
+  std::mutex mutex;  // guards the counters and the shutdown flag
+};
+
+Tables& TheTables() {
+  static Tables tables;
+  return tables;
+}
+
+int Append(PtrList<Row>& list, const CodecEntry& entry) {
+  auto row = std::unique_ptr<Row>(new (std::nothrow) Row);
+  if (!row) return 0;
+  row->extensions = entry.extensions ? entry.extensions : "";
+  row->short_name = entry.short_name ? entry.short_name : "";
+  row->description = entry.description ? entry.description : "";
+  row->entry = entry;
+  row->entry.page = nullptr;
+  row->entry.extensions = row->extensions.c_str();
+  row->entry.short_name = row->short_name.c_str();
+  row->entry.description = row->description.c_str();
+  list.push_back(std::move(row));
+  return 1;
+}
+
+CodecEntry* At(const PtrList<Row>& list, int index) {
+  Row* row = ItemAt(list, index);
+  return row ? &row->entry : nullptr;
+}
+
+void FreeTables(Tables& t) {
+  t.decoders.clear();
+  t.encoders.clear();
+}
+
+}  // namespace
+
+void CreateCodecTables(bool builtIns) {
+  Tables& t = TheTables();
+  if (t.created) return;
+  t.created = true;
+  if (!builtIns) return;
+  for (const CodecEntry* row : kBuiltInDecoders) Append(t.decoders, *row);
+  for (const CodecEntry* row : kBuiltInEncoders) Append(t.encoders, *row);
+}
+
+void FinishCodecTables() {
+  Tables& t = TheTables();
+  if (t.finished) return;
+  t.finished = true;
+  std::stable_sort(t.encoders.begin(), t.encoders.end(), [](const auto& a, const auto& b) {
+    return CompareNoCase(a->short_name, b->short_name) < 0;
+  });
+}
+
+void EnsureCodecTables() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    CreateCodecTables(true);
+    FinishCodecTables();
+  });
+}
+
+int AddDecoder(DecoderOpenFn open, DecoderLoadFn load, DecoderAfterLoadFn after_load,
+               DecoderCloseFn close, const char* extensions, const char* short_name,
+               const char* description) {
+  if (!load) return 0;
+  CodecEntry e;
+  e.Open = open;
+  e.Load = load;
+  e.AfterLoad = after_load;
+  e.Close = close;
+  e.extensions = extensions;
+  e.short_name = short_name;
+  e.description = description;
+  return Append(TheTables().decoders, e);
+}
+
+int AddEncoder(EncoderCreatePageFn create_page, EncoderDestroyPageFn destroy_page,
+               EncoderSaveFn save, EncoderCleanupFn cleanup, const char* extensions,
+               const char* short_name, const char* description) {
+  if (!save) return 0;
+  CodecEntry e;
+  e.CreatePage = create_page;
+  e.DestroyPage = destroy_page;
+  e.Save = save;
+  e.Cleanup = cleanup;
+  e.extensions = extensions;
+  e.short_name = short_name;
+  e.description = description;
+  return Append(TheTables().encoders, e);
+}
+
+int DecoderCount() {
+  return static_cast<int>(TheTables().decoders.size());
+}
+int EncoderCount() {
+  return static_cast<int>(TheTables().encoders.size());
+}
+CodecEntry* DecoderAt(int index) {
+  return At(TheTables().decoders, index);
+}
+CodecEntry* EncoderAt(int index) {
+  return At(TheTables().encoders, index);
+}
+
+int FindEncoder(std::string_view short_name) {
+  const auto& list = TheTables().encoders;
+  for (size_t i = 0; i < list.size(); i++)
+    if (EqualsNoCase(list[i]->short_name, short_name)) return static_cast<int>(i);
+  return -1;
+}
+
+int FindEncoderForPath(std::string_view path) {
+  std::string_view ext = ExtensionPart(NamePart(path));
+  if (ext.size() < 2) return -1;
+  const auto& list = TheTables().encoders;
+  for (size_t i = 0; i < list.size(); i++) {
+    std::string_view patterns = list[i]->extensions;
+    while (!patterns.empty()) {
+      size_t end = patterns.find(';');
+      std::string_view one = patterns.substr(0, end);
+      patterns = end == patterns.npos ? std::string_view() : patterns.substr(end + 1);
+      // "*.png" and the odd ".*jpe" both name an extension: drop the stars.
+      std::string pattern;
+      for (char c : one)
+        if (c != '*') pattern += c;
+      if (pattern.size() > 1 && pattern[0] == '.' && EqualsNoCase(pattern, ext))
+        return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::string_view DefaultExtension(const CodecEntry& encoder) {
+  std::string_view s = encoder.extensions ? encoder.extensions : "";
+  s = s.substr(0, s.find(';'));
+  size_t dot = s.find('.');
+  if (dot == s.npos) return {};
+  return s.substr(dot);
+}
+
+void EnterCodecUser(CodecUser kind) {
+  Tables& t = TheTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.users[static_cast<int>(kind)]++;
+}
+
+void LeaveCodecUser(CodecUser kind) {
+  Tables& t = TheTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.users[static_cast<int>(kind)]--;
+  if (t.shutdown && t.users[0] == 0 && t.users[1] == 0) FreeTables(t);
+}
+
+int LiveCodecUsers(CodecUser kind) {
+  Tables& t = TheTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return t.users[static_cast<int>(kind)];
+}
+
+void ShutdownCodecTables() {
+  Tables& t = TheTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.shutdown = true;
+  if (t.users[0] == 0 && t.users[1] == 0) FreeTables(t);
+}
+
+}  // namespace glanc

@@ -1,0 +1,81 @@
+#include "image/save.h"
+
+#include <cstring>
+
+#include "app/options.h"
+#include "base/text.h"
+#include "base/text_file.h"
+#include "image/codec_io.h"
+#include "image/codec_table.h"
+#include "image/picture_info.h"
+
+namespace glanc {
+namespace {
+
+void PutSetting(char* field, std::string_view text) {
+  std::string_view cut = text.substr(0, kSettingSize - 1);
+  std::memset(field, 0, kSettingSize);
+  std::memcpy(field, cut.data(), cut.size());
+}
+
+std::string_view Setting(const char* field) {
+  return std::string_view(field, strnlen(field, kSettingSize));
+}
+
+}  // namespace
+
+SaveContext::SaveContext() {
+  EnsureCodecTables();
+  InitPictureInfo(&info);
+  FillCodecServices(&io);
+  EnterCodecUser(CodecUser::SaveContext);
+}
+
+SaveContext::~SaveContext() {
+  LeaveCodecUser(CodecUser::SaveContext);
+}
+
+void SetSaveSettings(SaveContext* context, std::string_view a, std::string_view b,
+                     std::string_view c) {
+  PutSetting(context->io.settings[0], a);
+  PutSetting(context->io.settings[1], b);
+  PutSetting(context->io.settings[2], c);
+}
+
+void LoadSavedSettings(SaveContext* context, std::string_view short_name) {
+  EncoderStrings s = GetEncoderSettings(short_name);
+  SetSaveSettings(context, s[0], s[1], s[2]);
+}
+
+void KeepSavedSettings(const SaveContext* context, std::string_view short_name) {
+  EncoderStrings s;
+  for (int i = 0; i < kSettingCount; i++) s[i] = std::string(Setting(context->io.settings[i]));
+  StoreEncoderSettings(short_name, s);
+}
+
+int SaveImage(int encoder, SaveContext* context, const std::string& path) {
+  PictureInfo* info = &context->info;
+  CodecIo* io = &context->io;
+  const CodecEntry* row = EncoderAt(encoder);
+  if (!row || !row->Save) return Fail(info, "Encoder not found");
+  AtomicFileWriter writer;
+  if (!writer.Open(path)) return Fail(info, "Cannot write to file!");
+
+  char settings[kSettingCount][kSettingSize];
+  std::memcpy(settings, io->settings, sizeof(settings));
+  FillCodecServices(io);
+  std::memcpy(io->settings, settings, sizeof(settings));
+  SetMessage(info, "");
+  UseWriterSink(io, &writer);
+  info->abort = 0;
+
+  int ok = row->Save(io, info);
+  if (row->Cleanup) row->Cleanup(io);
+  io->source = nullptr;
+  if (ok && writer.Commit()) return ok;
+  writer.Abandon();
+  if (!HasMessage(info)) SetMessage(info, "Error writing to file");
+  return 0;
+}
+
+}  // namespace glanc

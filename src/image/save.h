@@ -1,0 +1,38 @@
+// Writing frame 0 of a picture through one encoder row, replacing the target file only when
+// every write succeeded.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "image/plugins/glanc_plugin.h"
+
+namespace glanc {
+
+// What a save needs: the picture's description (normally a shallow copy of the shown
+// picture's, sharing its frames, which the context does not own) and the codec context whose
+// settings the caller fills. Counts as a live user of the codec tables.
+struct SaveContext {
+  SaveContext();
+  ~SaveContext();
+  SaveContext(const SaveContext&) = delete;
+  SaveContext& operator=(const SaveContext&) = delete;
+
+  PictureInfo info;
+  CodecIo io;
+};
+
+// Fills the context's settings from three strings (each cut to 7 characters).
+void SetSaveSettings(SaveContext* context, std::string_view a, std::string_view b,
+                     std::string_view c);
+// The encoder's saved settings from the options record (empty strings when none).
+void LoadSavedSettings(SaveContext* context, std::string_view short_name);
+// Keeps the context's settings in the options record under the encoder's short name.
+void KeepSavedSettings(const SaveContext* context, std::string_view short_name);
+
+// Writes the picture with encoder index to path. 1 on success; 0 with info.message set:
+// "Encoder not found", "Cannot write to file!", "Error writing to file" or the encoder's
+// own text. On failure the old file at path is untouched and no partial file is left.
+int SaveImage(int encoder, SaveContext* context, const std::string& path);
+
+}  // namespace glanc
