@@ -73,11 +73,13 @@ MenuItem* AnchorItem(const BarModel& bar, int command) {
   return hidden;
 }
 
-void ShowMenuCommon(BarModel& bar, void* target, int command) {
-  if (bar.popup->openedBy && bar.popup->openedBy != &bar) {
-    // The popup is shared: another bar's open menu gives way.
+// The popup is shared: another bar's open menu gives way before the items are replaced.
+void TakePopup(BarModel& bar) {
+  if (bar.popup->openedBy && bar.popup->openedBy != &bar)
     CloseMenu(*static_cast<BarModel*>(bar.popup->openedBy), false);
-  }
+}
+
+void ShowMenuCommon(BarModel& bar, void* target, int command) {
   bar.popup->openedBy = &bar;
   bar.commandTarget = target;
   IntPoint anchor = bar.port->CursorPos();
@@ -429,11 +431,13 @@ void OpenHeadingMenu(BarModel& bar, MenuItem& heading, bool byKeyboard) {
 }
 
 void ShowMenu(BarModel& bar, void* target, int command, PtrList<MenuItem> items) {
+  TakePopup(bar);
   SetPopupItems(*bar.popup, std::move(items));
   ShowMenuCommon(bar, target, command);
 }
 
 void ShowMenu(BarModel& bar, void* target, int command, PtrList<MenuItem>* borrowed) {
+  TakePopup(bar);
   SetPopupItems(*bar.popup, borrowed);
   ShowMenuCommon(bar, target, command);
 }
