@@ -52,7 +52,7 @@ Image* GetFrame(PictureInfo* info, int32_t n) {
 
 void SetMessage(PictureInfo* info, std::string_view text) {
   std::string_view cut = CutUtf8(text, kMessageSize - 1);
-  std::memcpy(info->message, cut.data(), cut.size());
+  if (!cut.empty()) std::memcpy(info->message, cut.data(), cut.size());
   info->message[cut.size()] = '\0';
 }
 

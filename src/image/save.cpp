@@ -15,7 +15,7 @@ namespace {
 void PutSetting(char* field, std::string_view text) {
   std::string_view cut = text.substr(0, kSettingSize - 1);
   std::memset(field, 0, kSettingSize);
-  std::memcpy(field, cut.data(), cut.size());
+  if (!cut.empty()) std::memcpy(field, cut.data(), cut.size());
 }
 
 std::string_view Setting(const char* field) {

@@ -7,5 +7,7 @@ namespace glanc::cli {
 int Scan(int argc, char** argv);
 int List(int argc, char** argv);
 int Extract(int argc, char** argv);
+int Info(int argc, char** argv);
+int Convert(int argc, char** argv);
 
 }  // namespace glanc::cli

@@ -23,6 +23,12 @@ const CliCommand kCommands[] = {
     {"extract", glanc::cli::Extract,
      "extract [--password P] ARCHIVE DIR\n"
      "      write every member below DIR; members that would leave DIR are passed over"},
+    {"info", glanc::cli::Info,
+     "info FILE...\n"
+     "      one line per file: FILE<TAB>SHORT<TAB>WIDTHxHEIGHT<TAB>FILE_BPP (or FILE<TAB>error<TAB>MESSAGE)"},
+    {"convert", glanc::cli::Convert,
+     "convert [--type SHORT] [--settings A,B,C] IN OUT\n"
+     "      read IN by its content, write OUT with the encoder of --type or of OUT's extension"},
 };
 // clang-format on
 
