@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "archive/archive_limits.h"
 #include "archive/byte_cursor.h"
@@ -24,6 +27,7 @@ struct LibarchiveState {
   uint64_t left = 0;
   bool volume = false;  // one volume of a set: a failing member is taken to continue elsewhere
   bool header_encrypted = false;
+  bool rar5 = false;
   int passes = 0;
 };
 
@@ -85,6 +89,7 @@ void ReadArchiveFlags(ArchiveReader& reader, LibarchiveState& s) {
   static const uint8_t kRar5[8] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
   static const uint8_t kRar4[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
   if (n >= 8 && std::memcmp(head, kRar5, 8) == 0) {
+    s.rar5 = true;
     c.Skip(8 + 4);  // signature, header CRC
     Vint(c);        // header size
     uint64_t type = Vint(c);
@@ -108,6 +113,59 @@ void ReadArchiveFlags(ArchiveReader& reader, LibarchiveState& s) {
   }
 }
 
+// The names of RAR5 file headers that carry a file encryption record. libarchive skips
+// that record without marking the entry, and would hand out the encrypted bytes; the
+// headers are walked here instead (their data is skipped, not read).
+std::set<std::string> Rar5EncryptedNames(ArchiveReader& reader) {
+  constexpr size_t kMaxHeader = 2u << 20;  // the format's own limit
+  std::set<std::string> names;
+  int64_t pos = 8;
+  std::vector<uint8_t> body;
+  for (size_t headers = 0; headers < kMaxArchiveMembers; headers++) {
+    uint8_t head[7];
+    long n = ReadUpTo(reader.fd, head, sizeof head, pos);
+    if (n < 5) break;
+    ByteCursor c{head, size_t(n)};
+    c.Skip(4);  // header CRC
+    uint64_t size = Vint(c);
+    if (c.bad || size == 0 || size > kMaxHeader) break;
+    int64_t body_at = pos + int64_t(c.pos);
+    body.resize(size_t(size));
+    if (!ReadAt(reader.fd, body.data(), body.size(), body_at)) break;
+    ByteCursor h{body.data(), body.size()};
+    uint64_t type = Vint(h);
+    uint64_t flags = Vint(h);
+    uint64_t extra_size = (flags & 1) ? Vint(h) : 0;
+    uint64_t data_size = (flags & 2) ? Vint(h) : 0;
+    if (h.bad || extra_size > size || data_size > uint64_t(reader.file_size)) break;
+    if (type == 2) {
+      uint64_t file_flags = Vint(h);
+      Vint(h);  // unpacked size
+      Vint(h);  // attributes
+      if (file_flags & 2) h.Skip(4);
+      if (file_flags & 4) h.Skip(4);
+      Vint(h);  // compression
+      Vint(h);  // host system
+      uint64_t name_length = Vint(h);
+      std::string_view name = h.Bytes(size_t(std::min<uint64_t>(name_length, size)));
+      if (h.bad) break;
+      ByteCursor extra{body.data() + body.size() - extra_size, size_t(extra_size)};
+      while (extra.Left() > 0 && !extra.bad) {
+        uint64_t record = Vint(extra);
+        size_t record_start = extra.pos;
+        uint64_t record_type = Vint(extra);
+        if (extra.bad || record > extra.size - record_start) break;
+        if (record_type == 1) names.insert(std::string(name));
+        extra.pos = record_start + size_t(record);
+      }
+    }
+    if (type == 5) break;  // end of archive
+    pos = body_at + int64_t(size) + int64_t(data_size);
+    if (pos > reader.file_size) break;
+  }
+  return names;
+}
+
 ArchiveError FailedData(LibarchiveState& s) {
   const char* text = s.handle ? archive_error_string(s.handle) : nullptr;
   bool crc = text && std::strstr(text, "CRC");
@@ -123,6 +181,8 @@ ArchiveError OpenFlavor(ArchiveReader& reader, Flavor flavor) {
   ReadArchiveFlags(reader, *state);
   if (state->header_encrypted) return ArchiveError::EncryptionUnsupported;
   if (!StartHandle(reader, *state)) return ArchiveError::UnknownArchive;
+  std::set<std::string> rar5_encrypted;
+  if (flavor == Flavor::Rar && state->rar5) rar5_encrypted = Rar5EncryptedNames(reader);
   uint32_t header = 0;
   bool encrypted_failure = false;
   while (reader.members.size() < kMaxArchiveMembers) {
@@ -151,7 +211,8 @@ ArchiveError OpenFlavor(ArchiveReader& reader, Flavor flavor) {
         m.flags |= kMemberFolder;
       else if (type != AE_IFREG || archive_entry_hardlink(entry))
         m.flags |= kMemberLink;
-      if (archive_entry_is_encrypted(entry)) m.flags |= kMemberEncrypted;
+      if (archive_entry_is_encrypted(entry) || rar5_encrypted.count(m.path))
+        m.flags |= kMemberEncrypted;
       reader.members.push_back(std::move(m));
     }
     header++;
