@@ -22,7 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kItemsPerProgressCheck = 33;
-constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
 struct ScanState {
   PictureList& list;
@@ -99,7 +98,8 @@ void Append(PtrList<Entry>& list, std::unique_ptr<Entry> entry) {
 
 void ReportProgress(ScanState& state) {
   Clock::time_point now = Clock::now();
-  if (now - state.lastReport <= kProgressInterval) return;
+  if (now - state.lastReport < std::chrono::milliseconds(state.list.hooks.scanProgressIntervalMs))
+    return;
   state.lastReport = now;
   if (!state.list.hooks.scanProgress) return;
   const ListLevel& root = state.list.root;

@@ -51,6 +51,7 @@ struct PictureListHooks {
   // "Loading..(%d)" during a scan, at most every 33 items and every 200 ms. Called on the
   // folder loader thread: the receiver posts it to the main thread.
   std::function<void(std::string_view text)> scanProgress;
+  int32_t scanProgressIntervalMs = 200;  // tests lower it to see every report
   // Creates the archive workspace when it does not exist yet; run by every finished scan,
   // on the folder loader thread.
   std::function<void()> ensureArchiveWorkspace;
