@@ -7,6 +7,7 @@
 
 #include "archive/archive_limits.h"
 #include "archive/archive_reader.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "main/cli.h"
 #include "main/cli/archive_password.h"
@@ -55,8 +56,10 @@ int List(int argc, char** argv) {
   password.Prime(*reader);
 
   for (const ArchiveMember& m : reader->members) {
-    std::string line =
-        IntText(m.index) + "\t" + IntText(int64_t(m.size)) + "\t" + PrintablePath(m.path) + "\n";
+    // A folder shows with a trailing separator, as ZIP and TAR store it, whatever its kind.
+    bool mark = (m.flags & kMemberFolder) && !m.path.empty() && !IsSeparator(m.path.back());
+    std::string line = IntText(m.index) + "\t" + IntText(int64_t(m.size)) + "\t" +
+                       PrintablePath(m.path) + (mark ? "/" : "") + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   if (!read) return 0;

@@ -1,0 +1,258 @@
+// glanc list and glanc extract against the peer tools, and kind detection.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+
+#include "archive/archive_reader.h"
+#include "archive_test_util.h"
+
+namespace glanc {
+namespace {
+
+using namespace test;
+
+ArchiveKind KindOf(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ArchiveKind::CannotOpen;
+  ArchiveKind kind = DetectArchiveKind(fd);
+  ::close(fd);
+  return kind;
+}
+
+TEST(ArchiveKind, IsDecidedByContentInTheTableOrder) {
+  TempFolder tmp;
+  std::string zip = BuildZip({{.name = "a", .data = "1"}});
+  std::string tar = TarMember("a.jpg", "data") + TarEnd();
+  std::string ace = std::string("\x12\x34\x20\x00\x00\x00\x00**ACE**", 14) + std::string(20, '\0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ArchiveKind kind;
+    ArchiveError open;
+  } cases[] = {
+      {"zip", zip, ArchiveKind::Zip, ArchiveError::None},
+      {"tar", tar, ArchiveKind::Tar, ArchiveError::None},
+      {"tar before zip", tar + zip, ArchiveKind::Tar, ArchiveError::None},
+      {"rar 4", "Rar!\x1A\x07" + std::string(1, '\0') + std::string(20, 'x'), ArchiveKind::Rar,
+       ArchiveError::UnknownArchive},
+      {"rar5", std::string("Rar!\x1A\x07\x01\x00", 8) + std::string(20, 'x'), ArchiveKind::Rar,
+       ArchiveError::UnknownArchive},
+      {"rar 1.4", "RE~^" + std::string(20, 'x'), ArchiveKind::Rar, ArchiveError::UnknownArchive},
+      {"ace", ace, ArchiveKind::AceNoLibrary, ArchiveError::AceUnavailable},
+      {"cab", "MSCF" + std::string(40, '\0'), ArchiveKind::Cab, ArchiveError::UnknownArchive},
+      {"7 bytes", "PK\x05\x06xyz", ArchiveKind::Unknown, ArchiveError::UnknownArchive},
+      {"empty zip", BuildZip({}), ArchiveKind::Unknown, ArchiveError::UnknownArchive},
+      {"text", std::string(3000, 't'), ArchiveKind::Unknown, ArchiveError::UnknownArchive},
+  };
+  for (const Case& c : cases) {
+    WriteFile(tmp / "f", c.bytes);
+    EXPECT_EQ(KindOf(tmp / "f"), c.kind) << c.what;
+    std::unique_ptr<ArchiveReader> reader;
+    EXPECT_EQ(OpenArchive(tmp / "f", &reader), c.open) << c.what;
+  }
+  std::unique_ptr<ArchiveReader> reader;
+  EXPECT_EQ(OpenArchive(tmp / "missing", &reader), ArchiveError::CannotOpenFile);
+  EXPECT_EQ(OpenArchive(tmp.path.string(), &reader), ArchiveError::CannotOpenFile);
+  EXPECT_STREQ(ArchiveErrorText(ArchiveError::AceUnavailable),
+               "Cannot open file.\r\nUnAceV2.dll is not available.");
+}
+
+// "SIZE PATH" lines of glanc list, sorted.
+std::vector<std::string> GlancListing(const std::string& archive) {
+  std::string out;
+  EXPECT_EQ(RunShell(Glanc() + " list " + Quote(archive), &out), 0) << archive;
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  uint32_t expected_index = 0;
+  while (std::getline(in, line)) {
+    size_t a = line.find('\t'), b = line.find('\t', a + 1);
+    EXPECT_NE(b, std::string::npos) << line;
+    EXPECT_LE(expected_index, std::stoul(line.substr(0, a))) << "indexes ascend";
+    expected_index = uint32_t(std::stoul(line.substr(0, a)));
+    std::string path = line.substr(b + 1);
+    if (path.ends_with("/")) continue;  // folder entries: the peers differ on them
+    lines.push_back(line.substr(a + 1, b - a - 1) + " " + path);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// "SIZE PATH" of the regular files bsdtar -tv lists.
+std::vector<std::string> BsdtarListing(const std::string& archive) {
+  std::string out;
+  EXPECT_EQ(RunShell("bsdtar -tvf " + Quote(archive) + " 2>/dev/null", &out), 0) << archive;
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '-') continue;
+    std::istringstream fields(line);
+    std::string mode, links, owner, group, size, month, day, year, name;
+    fields >> mode >> links >> owner >> group >> size >> month >> day >> year >> name;
+    lines.push_back(size + " " + name);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// "SIZE PATH" of the files unzip -l lists.
+std::vector<std::string> UnzipListing(const std::string& archive) {
+  std::string out;
+  EXPECT_EQ(RunShell("unzip -l " + Quote(archive), &out), 0) << archive;
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  int dashes = 0;
+  while (std::getline(in, line)) {
+    if (line.starts_with("---------")) {
+      dashes++;
+      continue;
+    }
+    if (dashes != 1) continue;
+    std::istringstream fields(line);
+    std::string size, date, time, name;
+    fields >> size >> date >> time >> name;
+    if (!name.ends_with("/")) lines.push_back(size + " " + name);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Regular files below root with their contents, for comparing two extractions.
+std::map<std::string, std::string> FilesOf(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const std::string& p : TreeOf(root))
+    if (!p.ends_with("/")) out[p] = ReadFile((root / p).string());
+  return out;
+}
+
+struct PeerCase {
+  const char* what;
+  std::string make;  // run in the test folder, writing out.<ext> from in/
+  std::string file;
+  const char* list_tool;     // "bsdtar" or "unzip"
+  const char* extract_tool;  // command writing into peer/
+};
+
+TEST(ArchiveCli, ListAndExtractAgreeWithThePeers) {
+  for (const char* tool : {"zip", "unzip", "bsdtar", "tar", "gcab"})
+    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  TempFolder tmp;
+  fs::create_directories(tmp.path / "in/pics/deeper");
+  std::string noise;
+  for (int i = 0; i < 30000; i++) noise += char((i * 7919) % 251);
+  WriteFile(tmp / "in/pics/p1.jpg", noise);
+  WriteFile(tmp / "in/pics/deeper/p2.png", noise.substr(100) + "tail");
+  WriteFile(tmp / "in/readme.txt", "hello\n");
+  WriteFile(tmp / "in/empty.dat", "");
+  std::string d = Quote(tmp.path.string());
+  PeerCase cases[] = {
+      {"zip deflated", "cd in && zip -qr ../out.zip .", "out.zip", "unzip",
+       "unzip -q out.zip -d peer"},
+      {"zip stored", "cd in && zip -qr0 ../out.zip .", "out.zip", "unzip",
+       "unzip -q out.zip -d peer"},
+      {"zip encrypted", "cd in && zip -qr -P pw ../out.zip .", "out.zip", "unzip",
+       "unzip -q -P pw out.zip -d peer"},
+      {"tar gnu", "tar --format=gnu -cf out.tar -C in .", "out.tar", "bsdtar",
+       "mkdir peer && bsdtar -xf out.tar -C peer"},
+      {"tar pax", "tar --format=pax -cf out.tar -C in .", "out.tar", "bsdtar",
+       "mkdir peer && bsdtar -xf out.tar -C peer"},
+      {"tar ustar", "bsdtar --format=ustar -cf out.tar -C in .", "out.tar", "bsdtar",
+       "mkdir peer && bsdtar -xf out.tar -C peer"},
+      {"cab none", "cd in && gcab -c ../out.cab pics/p1.jpg pics/deeper/p2.png readme.txt",
+       "out.cab", "bsdtar", "mkdir peer && bsdtar -xf out.cab -C peer"},
+      {"cab mszip", "cd in && gcab -cz ../out.cab pics/p1.jpg pics/deeper/p2.png readme.txt",
+       "out.cab", "bsdtar", "mkdir peer && bsdtar -xf out.cab -C peer"},
+  };
+  for (const PeerCase& c : cases) {
+    ASSERT_EQ(RunShell("cd " + d + " && rm -rf out.* peer ours && " + c.make), 0) << c.what;
+    std::string archive = tmp / c.file;
+    std::vector<std::string> peer =
+        std::string(c.list_tool) == "unzip" ? UnzipListing(archive) : BsdtarListing(archive);
+    // tar names carry the "./" of the command line.
+    for (std::string& line : peer) {
+      size_t at = line.find(" ./");
+      if (at != std::string::npos) line.erase(at + 1, 2);
+    }
+    std::sort(peer.begin(), peer.end());
+    std::vector<std::string> ours = GlancListing(archive);
+    for (std::string& line : ours) {
+      size_t at = line.find(" ./");
+      if (at != std::string::npos) line.erase(at + 1, 2);
+    }
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, peer) << c.what;
+    EXPECT_FALSE(ours.empty()) << c.what;
+
+    std::string password = std::string(c.what) == "zip encrypted" ? " --password pw" : "";
+    EXPECT_EQ(RunShell(Glanc() + " extract" + password + " " + Quote(archive) + " " + d + "/ours"),
+              0)
+        << c.what;
+    ASSERT_EQ(RunShell("cd " + d + " && " + c.extract_tool), 0) << c.what;
+    auto mine = FilesOf(tmp.path / "ours");
+    EXPECT_EQ(mine, FilesOf(tmp.path / "peer")) << c.what;
+    EXPECT_EQ(mine.size(), std::string(c.what).starts_with("cab") ? 3u : 4u) << c.what;
+  }
+}
+
+TEST(ArchiveCli, RarFixturesListLikeBsdtar) {
+  if (!HaveTool("bsdtar")) GTEST_SKIP() << "bsdtar is not installed";
+  for (const char* file : {"rar4_stored.rar", "rar5_stored.rar", "rar5_solid.rar"}) {
+    EXPECT_EQ(GlancListing(Fixture(file)), BsdtarListing(Fixture(file))) << file;
+    TempFolder tmp;
+    EXPECT_EQ(RunShell(Glanc() + " extract " + Quote(Fixture(file)) + " " + Quote(tmp / "ours")),
+              0);
+    EXPECT_EQ(RunShell("mkdir " + Quote(tmp / "peer") + " && bsdtar -xf " + Quote(Fixture(file)) +
+                       " -C " + Quote(tmp / "peer")),
+              0);
+    EXPECT_EQ(FilesOf(tmp.path / "ours"), FilesOf(tmp.path / "peer")) << file;
+  }
+}
+
+TEST(ArchiveCli, ReportsErrorsAndPasswords) {
+  TempFolder tmp;
+  WriteFile(tmp / "text.zip", "not an archive at all");
+  WriteFile(tmp / "enc.zip", BuildZip({{.name = "a.txt", .data = "secret", .password = "pw"},
+                                       {.name = "b.txt", .data = "open"}}));
+  WriteFile(tmp / "bad.zip", BuildZip({{.name = "m.jpg", .data = "x", .method = 12}}));
+  std::string g = Glanc();
+  struct Case {
+    std::string args;
+    int rc;
+    const char* out;  // a piece of stdout
+    const char* err;  // a piece of stderr
+  } cases[] = {
+      {"list " + Quote(tmp / "text.zip"), 1, "", "glanc list: Unknown archive file!"},
+      {"list " + Quote(tmp / "missing.zip"), 1, "", "Cannot open file for decoding!"},
+      {"list " + Quote(tmp / "enc.zip"), 0, "0\t6\ta.txt\n1\t4\tb.txt\n", ""},
+      {"list --read " + Quote(tmp / "enc.zip"), 1, "", "a.txt: No password given"},
+      {"list --read --password nope " + Quote(tmp / "enc.zip"), 1, "", "a.txt: Wrong password"},
+      {"list --read --password pw " + Quote(tmp / "enc.zip"), 0, "b.txt", ""},
+      {"list --read " + Quote(tmp / "bad.zip"), 1, "0\t1\tm.jpg",
+       "m.jpg: Unsupported compression method"},
+      {"extract --password pw " + Quote(tmp / "enc.zip") + " " + Quote(tmp / "x"), 0, "", ""},
+      {"extract " + Quote(tmp / "bad.zip") + " " + Quote(tmp / "y"), 1, "",
+       "passed over m.jpg: Unsupported compression method"},
+      {"extract " + Quote(tmp / "enc.zip") + " " + Quote(tmp / "no/such/folder"), 1, "",
+       "cannot create"},
+      {"list", 1, "", "usage: glanc list"},
+  };
+  for (const Case& c : cases) {
+    std::string out, err;
+    int rc = RunShell(g + " " + c.args + " </dev/null 2>" + Quote(tmp / "err"), &out);
+    err = ReadFile(tmp / "err");
+    EXPECT_EQ(rc, c.rc) << c.args << "\n" << err;
+    EXPECT_NE(out.find(c.out), std::string::npos) << c.args << "\n" << out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << c.args << "\n" << err;
+  }
+  EXPECT_EQ(ReadFile(tmp / "x/a.txt"), "secret");
+  EXPECT_EQ(ReadFile(tmp / "x/b.txt"), "open");
+}
+
+}  // namespace
+}  // namespace glanc
