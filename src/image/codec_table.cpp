@@ -14,6 +14,11 @@ namespace glanc {
 // The built-in rows, each defined at the bottom of its codec's file.
 extern const CodecEntry kBmpDecoder;
 extern const CodecEntry kBmpEncoder;
+extern const CodecEntry kIcoDecoder;
+extern const CodecEntry kTgaDecoder;
+extern const CodecEntry kTgaEncoder;
+extern const CodecEntry kPcxDecoder;
+extern const CodecEntry kPcxEncoder;
 
 namespace {
 
@@ -24,10 +29,7 @@ const CodecEntry* const kBuiltInDecoders[] = {
     // JPG   "*.jpg;*.jpe"  JPEG
     // PNG   "*.png"        Portable Network Graphics
     // GIF   "*.gif"        Compuserve GIF
-    // ICO   "*.ico"        Icon File
-    // TGA   "*.tga"        Truevision Targa
-    // PCX   "*.pcx"        Zsoft Paintbrush
-    &kBmpDecoder,
+    &kIcoDecoder, &kTgaDecoder, &kPcxDecoder, &kBmpDecoder,
     // PPM   "*.ppm"        Portable Pixmap
     // RAS   "*.ras"        Sun Raster file
     // RGB   "*.rgb;*.sgi"  Silicon Graphics
@@ -44,14 +46,14 @@ const CodecEntry* const kBuiltInEncoders[] = {
     // ILBM  "*.iff"        Interleaved Bitmap
     // JPG   "*.jpg;.*jpe"  JPEG
     // GIF   "*.gif"        Compuserve GIF
-    // PCX   "*.pcx"        Zsoft Paintbrush
+    &kPcxEncoder,
     // PNG   "*.png"        Portable Network Graphics
     // PBM   "*.pbm"        Portable Bitmap
     // PGM   "*.pgm"        Portable Graymap
     // PPM   "*.ppm"        Portable Pixelmap
     // RAS   "*.ras"        Sun Raster file
     // SGI   "*.sgi"        Silicon Graphics
-    // TGA   "*.tga"        Truevision Targa
+    &kTgaEncoder,
     // WBMP  "*.wbmp"       Wireless Bitmap
     // XBM   "*.xbm"        X11 Bitmap
     // XPM   "*.xpm"        X11 Pixmap
