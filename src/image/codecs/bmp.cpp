@@ -294,7 +294,8 @@ int BmpLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   }
   if (AbortRequested(info)) return 0;
 
-  if (data_offset != 0 && !r.seek(data_offset) && bc == 24) return 0;
+  if (data_offset != 0 && !r.seek(data_offset) && bc == 24)
+    return Fail(info, "Data offset beyond the file");
   r.clear_bad();
   int ok = ReadPixels(r, info, im, h, masks, image_size);
   // Flipped also after a partial read, so the rows that were read show upright.
