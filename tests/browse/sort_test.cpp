@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,35 @@ TEST(NameOrder, MatchesTheListOrder) {
   for (const char* n : {"img2.jpg", "IMG10.JPG", "Img1.jpg"}) AddPicture(list.root, n);
   Sort(list, kSortByName, true);
   EXPECT_EQ(Names(list.root.pictures), (Names_{"Img1.jpg", "IMG10.JPG", "img2.jpg"}));
+}
+
+TEST(NameOrder, SortAgreesWithTheComparisonOnOddNames) {
+  // Short names, shared prefixes, separators of both kinds, bytes 0x80 and 0xFF (whose
+  // ranks sit at the ends of the range): the sorted list must be in CompareNames order.
+  const char alphabet[] = {'a', 'A', 'b', '/', '\\', '\x80', '\xff', '.', '_', '1', '\x7f'};
+  std::mt19937 rng(3);
+  for (int round = 0; round < 20; round++) {
+    PictureList list;
+    for (int i = 0; i < 300; i++) {
+      std::string name;
+      size_t length = rng() % 13;
+      for (size_t k = 0; k < length; k++) name += alphabet[rng() % sizeof alphabet];
+      AddPicture(list.root, name, rng() % 3, rng() % 3);
+    }
+    for (int32_t kind : {kSortByName, kSortBySize, kSortByDate, kSortByExtension}) {
+      Sort(list, kind, round % 2 == 0);
+      const auto& p = list.root.pictures;
+      for (size_t i = 1; i < p.size(); i++) {
+        int r = kind == kSortByName   ? CompareByName(*p[i - 1], *p[i])
+                : kind == kSortBySize ? CompareBySize(*p[i - 1], *p[i])
+                : kind == kSortByDate ? CompareByDate(*p[i - 1], *p[i])
+                                      : CompareByExtension(*p[i - 1], *p[i]);
+        if (round % 2) r = -r;
+        ASSERT_LE(r, 0) << "kind " << kind << ": '" << p[i - 1]->name << "' then '" << p[i]->name
+                        << "'";
+      }
+    }
+  }
 }
 
 TEST(Sort, EveryKindInBothDirectionsWithTies) {
