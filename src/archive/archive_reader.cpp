@@ -97,7 +97,9 @@ ArchiveError OpenArchiveAs(const ArchiveFormat& format, int fd, const std::strin
 
 ArchiveError OpenArchive(const std::string& path, std::unique_ptr<ArchiveReader>* out) {
   out->reset();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe given as the archive does not wait for a writer; it is
+  // refused below as not a regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ArchiveError::CannotOpenFile;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

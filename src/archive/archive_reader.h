@@ -92,7 +92,8 @@ struct ArchiveReader {
   int64_t file_size = 0;
   std::vector<ArchiveMember> members;
   // The password that last passed, tried first for every encrypted member, and whether
-  // the user cancelled the prompt (then no further prompt is shown).
+  // the user cancelled the prompt (then no further prompt is shown). Both are guarded by
+  // lock once the reader is shared.
   std::string password;
   bool cancelled = false;
   std::mutex lock;

@@ -11,7 +11,7 @@
 #include "archive/archive_reader.h"
 #include "archive/member_extract.h"
 #include "main/cli.h"
-#include "main/cli/archive_password.h"
+#include "main/cli/archive_cli.h"
 
 namespace glanc::cli {
 
@@ -57,7 +57,7 @@ int Extract(int argc, char** argv) {
                         [&](const ArchiveMember& m, ArchiveError result) {
                           if (result == ArchiveError::None) return;
                           std::fprintf(stderr, "glanc extract: passed over %s: %s\n",
-                                       m.path.c_str(), password.ErrorText(result));
+                                       PrintablePath(m.path).c_str(), password.ErrorText(result));
                         });
   return all ? 0 : 1;
 }

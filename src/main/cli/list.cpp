@@ -10,22 +10,9 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "main/cli.h"
-#include "main/cli/archive_password.h"
+#include "main/cli/archive_cli.h"
 
 namespace glanc::cli {
-namespace {
-
-// A member path on one output line: control characters (which a ZIP name may hold) would
-// break the line-based listing, so they show as '?'.
-std::string PrintablePath(const std::string& path) {
-  std::string out = path;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return out;
-}
-
-}  // namespace
-
 int List(int argc, char** argv) {
   CliPassword password;
   bool read = false;

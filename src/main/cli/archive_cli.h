@@ -1,6 +1,5 @@
-// The password source of the archive commands: --password gives the password to try first;
-// when it is missing or wrong and standard input is a terminal, the terminal asks (without
-// echo) until the password fits or an empty answer cancels.
+// What glanc list and glanc extract share: the password source and the printing of member
+// paths.
 #pragma once
 
 #include <optional>
@@ -10,6 +9,9 @@
 
 namespace glanc::cli {
 
+// --password gives the password to try first; when it is missing or wrong and standard
+// input is a terminal, the terminal asks (without echo) until the password fits or an
+// empty answer cancels.
 struct CliPassword {
   std::optional<std::string> given;
 
@@ -19,5 +21,9 @@ struct CliPassword {
   // The text for a failure; a given password that did not fit reads as "Wrong password".
   const char* ErrorText(ArchiveError error) const;
 };
+
+// A member path on one output line: control characters (which a ZIP name may hold) would
+// break line-based output, so they show as '?'.
+std::string PrintablePath(const std::string& path);
 
 }  // namespace glanc::cli

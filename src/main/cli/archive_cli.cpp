@@ -1,4 +1,4 @@
-#include "main/cli/archive_password.h"
+#include "main/cli/archive_cli.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -49,6 +49,13 @@ const char* CliPassword::ErrorText(ArchiveError error) const {
   if (error == ArchiveError::Cancelled && given)
     return ArchiveErrorText(ArchiveError::WrongPassword);
   return ArchiveErrorText(error);
+}
+
+std::string PrintablePath(const std::string& path) {
+  std::string out = path;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return out;
 }
 
 }  // namespace glanc::cli
