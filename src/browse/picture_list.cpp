@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/size_text.h"
 #include "base/text.h"
+#include "image/picture_loader.h"
 
 namespace glanc {
 
@@ -251,19 +252,18 @@ bool RenameExplorerRow(PictureList& list, int32_t explorerRow, std::string_view 
 bool LoadPicture(PictureList& list, int32_t i, PictureLoader& loader) {
   PictureEntry* entry = ItemAt(list.currentLevel->pictures, i);
   if (!entry) return false;
-  LoadedPictureSize size;
   bool ok = false;
   // Only the top level is a folder on disk; every level below it lies inside an archive.
-  if (list.currentLevel == &list.root) {
-    if (list.hooks.loadFile)
-      ok = list.hooks.loadFile(JoinPath(list.folderPath, entry->fullName), loader, &size);
-  } else if (list.hooks.loadMember) {
-    ok = list.hooks.loadMember(list, *entry, loader, &size);
-  }
+  if (list.currentLevel == &list.root)
+    ok = loader.LoadFile(JoinPath(list.folderPath, entry->fullName)) != 0;
+  else if (list.hooks.loadMember)
+    ok = list.hooks.loadMember(list, *entry, loader);
   if (!ok) return false;
-  entry->width = size.width;
-  entry->height = size.height;
-  entry->bpp = size.bpp;
+  const PictureInfo& info = loader.info;
+  entry->width = info.width > 0 ? static_cast<uint32_t>(info.width) : 0;
+  entry->height = info.height > 0 ? static_cast<uint32_t>(info.height) : 0;
+  entry->bpp =
+      info.file_bpp > 0 && info.file_bpp <= 0xFFFF ? static_cast<uint16_t>(info.file_bpp) : 0;
   return true;
 }
 

@@ -19,8 +19,8 @@
 
 namespace glanc {
 
-struct ArchiveLevel;   // an opened archive on the archive stack (archive workspace)
-struct PictureLoader;  // the codec loader of the thread that loads
+struct ArchiveLevel;  // an opened archive on the archive stack (archive workspace)
+class PictureLoader;  // the codec loader of the thread that loads
 struct PictureList;
 
 // Sort kinds; Options::sortOrder holds one of them, plus kSortDescending.
@@ -37,12 +37,6 @@ constexpr uint32_t kSortDescending = 0x100;
 // of the secondary toolbar.
 constexpr int32_t kFolderComboLevel = 1;
 constexpr int32_t kArchiveComboLevel = 2;
-
-struct LoadedPictureSize {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint16_t bpp = 0;
-};
 
 // What the model needs from the subsystems built on it. Every slot is optional and is set
 // once at start-up; an empty one means that subsystem is not there, and the operation that
@@ -65,13 +59,9 @@ struct PictureListHooks {
   // Pops and closes the innermost archive level and frees its node (the owner row's child
   // becomes null). False, with nothing changed, when archiveLevel is not an archive node.
   std::function<bool(PictureList& list)> closeArchiveLevel;
-  // Decodes the file at path into loader; fills size on success.
-  std::function<bool(const std::string& path, PictureLoader& loader, LoadedPictureSize* size)>
-      loadFile;
-  // Decodes the archive member of entry (a picture of the current archive level).
-  std::function<bool(PictureList& list, PictureEntry& entry, PictureLoader& loader,
-                     LoadedPictureSize* size)>
-      loadMember;
+  // Decodes the archive member of entry (a picture of the current archive level) into
+  // loader, from memory or from an extracted file.
+  std::function<bool(PictureList& list, PictureEntry& entry, PictureLoader& loader)> loadMember;
 };
 
 struct PictureList {
@@ -197,9 +187,10 @@ std::string ExplorerTooltip(const PictureList& list, int32_t explorerRow);
 bool RemoveExplorerRow(PictureList& list, int32_t explorerRow);
 bool RenameExplorerRow(PictureList& list, int32_t explorerRow, std::string_view newName);
 
-// Loads picture i of currentLevel: a file of the folder (folderPath / fullName) through
-// hooks.loadFile, an archive member through hooks.loadMember. On success the entry's
-// width, height and bpp are set. False for an index out of range or a missing hook.
+// Loads picture i of currentLevel into loader: a file of the folder (folderPath / fullName),
+// or an archive member through hooks.loadMember. On success the entry's width, height and
+// bpp are set from loader.info. False for an index out of range, a failed load, or an
+// archive member while the archive workspace is not there.
 bool LoadPicture(PictureList& list, int32_t i, PictureLoader& loader);
 
 }  // namespace glanc

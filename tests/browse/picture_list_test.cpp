@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include "image/picture_loader.h"
+#include "temp_tree.h"
 
 namespace glanc {
 namespace {
@@ -216,37 +221,50 @@ TEST_F(Model, ExplorerRowsFollowTheGoUpRow) {
   EXPECT_EQ(ExplorerRowOfEntry(list, list.root.containers[0].get()), 0);
 }
 
-TEST_F(Model, LoadPictureGoesThroughTheHooks) {
-  alignas(16) char loaderStandIn[16] = {};
-  auto& loader = *reinterpret_cast<PictureLoader*>(loaderStandIn);  // never looked into
-  EXPECT_FALSE(LoadPicture(list, 0, loader));                       // no codec loader yet
+// A 24-bit BMP of width x height, rows padded to 4 bytes, every pixel grey.
+std::string Bmp24(uint32_t width, uint32_t height) {
+  uint32_t stride = (width * 3 + 3) & ~3u;
+  uint32_t pixels = stride * height;
+  std::string b;
+  auto u16 = [&](uint32_t v) { b += char(v & 0xFF), b += char(v >> 8 & 0xFF); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  b += "BM";
+  u32(54 + pixels), u32(0), u32(54);
+  u32(40), u32(width), u32(height), u16(1), u16(24), u32(0), u32(pixels), u32(2835), u32(2835);
+  u32(0), u32(0);
+  b.append(pixels, '\x80');
+  return b;
+}
 
-  std::string path;
-  list.hooks.loadFile = [&](const std::string& p, PictureLoader&, LoadedPictureSize* size) {
-    path = p;
-    size->width = 70000;  // wider than 16 bits
-    size->height = 3;
-    size->bpp = 8;
-    return true;
-  };
-  ASSERT_TRUE(LoadPicture(list, 1, loader));
-  EXPECT_EQ(path, "/pics/p1.jpg");
+TEST_F(Model, LoadPictureReadsTheFileOrAsksTheArchiveHook) {
+  TempTree tree;
+  list.folderPath = tree.root();
+  {
+    std::ofstream(tree.Path("p1.jpg"), std::ios::binary) << Bmp24(70000, 2);  // wider than 16 bits
+    std::ofstream(tree.Path("p0.jpg"), std::ios::binary) << "not a picture";
+  }
+  PictureLoader loader;
+  ASSERT_TRUE(LoadPicture(list, 1, loader)) << loader.info.message;
   EXPECT_EQ(list.root.pictures[1]->width, 70000u);
-  EXPECT_EQ(list.root.pictures[1]->height, 3u);
-  EXPECT_EQ(list.root.pictures[1]->bpp, 8);
+  EXPECT_EQ(list.root.pictures[1]->height, 2u);
+  EXPECT_EQ(list.root.pictures[1]->bpp, 24);
+  EXPECT_FALSE(LoadPicture(list, 0, loader));
+  EXPECT_EQ(list.root.pictures[0]->width, 640u);  // a failed load changes nothing
   EXPECT_FALSE(LoadPicture(list, 2, loader));
   EXPECT_FALSE(LoadPicture(list, -1, loader));
 
   InstallArchiveHooks();
   ASSERT_TRUE(SelectRow(list, kFolderComboLevel, 2));
-  int members = 0;
-  list.hooks.loadMember = [&](PictureList&, PictureEntry& e, PictureLoader&, LoadedPictureSize*) {
-    members++;
-    return e.memberId == 0;
+  EXPECT_FALSE(LoadPicture(list, 1, loader));  // no archive workspace yet
+  std::vector<int32_t> members;
+  list.hooks.loadMember = [&](PictureList&, PictureEntry& e, PictureLoader& l) {
+    members.push_back(e.memberId);
+    return e.memberId == 0 && l.LoadFile(tree.Path("p1.jpg"));
   };
   EXPECT_TRUE(LoadPicture(list, 1, loader));  // m0.jpg
+  EXPECT_EQ(list.currentLevel->pictures[1]->width, 70000u);
   EXPECT_FALSE(LoadPicture(list, 0, loader));
-  EXPECT_EQ(members, 2);
+  EXPECT_EQ(members, (std::vector<int32_t>{0, 1}));
 }
 
 TEST_F(Model, LevelMovesThroughArchivesAndTheirFolders) {
