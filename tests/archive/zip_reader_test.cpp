@@ -309,6 +309,8 @@ TEST(ZipReader, ReadsWhatTheZipToolWrites) {
       {"from stdin to a file", "zip -q - - < stdin.txt > out.zip", "", "-", stdin_data},
       {"encrypted", "zip -q -P sekrit out.zip in.txt", "sekrit", "in.txt",
        ReadFile(tmp / "in.txt")},
+      {"ZIP64 fields throughout", "zip -q -fz out.zip in.txt", "", "in.txt",
+       ReadFile(tmp / "in.txt")},
       {"self-extractor", "zip -q x.zip in.txt && (head -c 4096 /dev/urandom; cat x.zip) > out.zip",
        "", "in.txt", ReadFile(tmp / "in.txt")},
       {"self-extractor, offsets adjusted",
