@@ -92,7 +92,8 @@ void ShowMenuCommon(BarModel& bar, void* target, int command) {
     bar.openHeading = item;
   }
   if (!bar.menuMode) bar.port->RememberFocus();
-  LayoutPopup(*bar.popup, *bar.metrics, bar.checkMark, anchor, bar.port->WorkArea(anchor));
+  LayoutPopup(*bar.popup, bar.menuMetrics ? *bar.menuMetrics : *bar.metrics, bar.checkMark, anchor,
+              bar.port->WorkArea(anchor));
   bar.popup->shown = true;
   bar.port->ShowPopup(*bar.popup);
   bar.menuMode = true;
@@ -105,7 +106,7 @@ void ShowMenuCommon(BarModel& bar, void* target, int command) {
 void AddBarItem(BarModel& bar, std::unique_ptr<MenuItem> item, int beforeCommand) {
   item->owner = &bar;
   if ((item->kind == kItemHeading || item->kind == kItemText) && item->height == 0 && bar.metrics) {
-    IntSize size = bar.metrics->Measure(StripMarks(item->text).display);
+    IntSize size = bar.metrics->Measure(ShownText(*item));
     item->height = static_cast<uint16_t>(std::clamp(size.height, 0, 0xFFFF));
     if (item->width == 0) item->width = static_cast<uint16_t>(std::clamp(size.width, 0, 0xFFFF));
   }

@@ -51,9 +51,10 @@ enum class PressResult {
 
 struct BarModel {
   BarPort* port = nullptr;
-  const TextMetrics* metrics = nullptr;
-  PopupModel* popup = nullptr;  // the shared popup menu
-  IntSize checkMark{13, 13};    // sizes pressed popup lines
+  const TextMetrics* metrics = nullptr;      // the bar's font
+  const TextMetrics* menuMetrics = nullptr;  // the popup menu's font; the bar's when none
+  PopupModel* popup = nullptr;               // the shared popup menu
+  IntSize checkMark{13, 13};                 // sizes pressed popup lines
 
   PtrList<MenuItem> items;
   int cellWidth = 16, cellHeight = 16;  // picture buttons

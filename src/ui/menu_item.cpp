@@ -53,6 +53,10 @@ char MarkedLetter(std::string_view text) {
   return letter;
 }
 
+std::string ShownText(const MenuItem& item) {
+  return item.kind == kItemHeading ? StripMarks(item.text).display : item.text;
+}
+
 std::string EscapeAmpersands(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -72,6 +72,8 @@ struct MarkedText {
 MarkedText StripMarks(std::string_view text);
 // Upper-cased character after the last marking '&'; 0 when there is none.
 char MarkedLetter(std::string_view text);
+// The text as drawn: a heading's without its marks, any other as it stands.
+std::string ShownText(const MenuItem& item);
 // Doubles every '&' so that a text from outside (a folder name, a plug-in's operation
 // name) shows as it is and marks nothing.
 std::string EscapeAmpersands(std::string_view text);

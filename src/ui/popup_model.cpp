@@ -49,7 +49,7 @@ void LayoutPopup(PopupModel& menu, const TextMetrics& metrics, IntSize checkMark
       continue;
     }
     IntSize size{10, 5};
-    if (!item.text.empty()) size = metrics.Measure(StripMarks(item.text).display);
+    if (!item.text.empty()) size = metrics.Measure(ShownText(item));
     if (!item.keyText.empty()) widestKey = std::max(widestKey, metrics.Measure(item.keyText).width);
     if (item.accessLetter) widestKey = std::max(widestKey, 10);
     if (item.Has(kItemPressed) && !item.Disabled())
