@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "browse/filter.h"
@@ -29,6 +31,9 @@ struct ScanState {
   int itemsSinceCheck = 0;
   Clock::time_point lastReport;
   std::string prefix;  // path below the scanned folder, ending in '/'; "" at the top
+  // Device and inode of the folders being listed, outermost first: a bind mount can lead
+  // back into its own tree without any symbolic link.
+  std::vector<std::pair<dev_t, ino_t>> open;
 };
 
 bool Stopped(const PictureList& list) {
@@ -194,11 +199,23 @@ bool ScanItem(ScanState& state, int dirFd, const struct dirent& item) {
 
 // Lists the folder open at folderFd (taken over and closed). False when stopped.
 bool ScanOpenFolder(ScanState& state, int folderFd) {
+  struct stat st;
+  if (fstat(folderFd, &st) != 0) {
+    close(folderFd);
+    return true;
+  }
+  for (const auto& [dev, ino] : state.open) {
+    if (dev == st.st_dev && ino == st.st_ino) {
+      close(folderFd);
+      return true;  // already being listed further up
+    }
+  }
   DIR* dir = fdopendir(folderFd);
   if (!dir) {
     close(folderFd);
     return true;  // a folder that cannot be listed adds nothing
   }
+  state.open.emplace_back(st.st_dev, st.st_ino);
   bool go_on = !Stopped(state.list);
   while (go_on) {
     errno = 0;
@@ -214,6 +231,7 @@ bool ScanOpenFolder(ScanState& state, int folderFd) {
     }
   }
   closedir(dir);
+  state.open.pop_back();
   return go_on;
 }
 
@@ -229,7 +247,7 @@ bool ScanFolder(PictureList& list, std::string_view path, bool recursive) {
   list.folderPath = std::string(path);
   list.hasParent = FolderHasParent(list.folderPath) ? 1 : 0;
 
-  ScanState state{list, recursive, 0, Clock::now(), {}};
+  ScanState state{list, recursive, 0, Clock::now(), {}, {}};
   bool finished = true;
   int fd = open(list.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) finished = ScanOpenFolder(state, fd);
