@@ -1,0 +1,88 @@
+#include "browse/folder_loader.h"
+
+#include <atomic>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "app/main_frame.h"
+#include "app/port.h"
+#include "browse/picture_list.h"
+
+namespace glanc {
+namespace {
+
+// Only the main thread starts, stops and joins the loader, so the thread object itself
+// needs no guard.
+std::thread& LoaderThread() {
+  static std::thread thread;
+  return thread;
+}
+
+void RunLoader(std::string folder, bool recursive) {
+  MainFrame& frame = TheMainFrame();
+  PictureList& list = ThePictureList();
+  uint32_t generation = frame.openGeneration.load();
+  frame.loaderState = 2;
+  FolderLoaderHooks& hooks = TheFolderLoaderHooks();
+  if (hooks.scan)
+    hooks.scan(list, folder, recursive);
+  else
+    ScanFolder(list, folder, recursive);
+  // A newer open (or a close) raised the generation: nobody waits for this list any more.
+  if (frame.openGeneration.load() == generation) {
+    PostToMain(ThePort(), [generation] {
+      FolderLoaderHooks& h = TheFolderLoaderHooks();
+      if (h.listReady) h.listReady(generation);
+    });
+  }
+  frame.loaderState = 3;
+}
+
+}  // namespace
+
+FolderLoaderHooks& TheFolderLoaderHooks() {
+  static FolderLoaderHooks hooks;
+  return hooks;
+}
+
+bool FolderLoaderRunning() {
+  return LoaderThread().joinable();
+}
+
+void JoinFolderLoader() {
+  std::thread& thread = LoaderThread();
+  if (!thread.joinable()) return;
+  thread.join();
+  FolderLoaderHooks& hooks = TheFolderLoaderHooks();
+  if (hooks.waitCursor) hooks.waitCursor(false);
+}
+
+void StopLoading(bool raiseGeneration) {
+  MainFrame& frame = TheMainFrame();
+  if (raiseGeneration) frame.openGeneration.fetch_add(1);
+  ThePictureList().stopFlag = 1;
+  FolderLoaderHooks& hooks = TheFolderLoaderHooks();
+  if (hooks.stopOtherLoading) hooks.stopOtherLoading();
+  // The scan checks the stop flag between items, so this is short; waiting for it is what
+  // keeps the list from being freed under the thread.
+  JoinFolderLoader();
+}
+
+void StartFolderLoader(bool recursive) {
+  if (FolderLoaderRunning()) StopLoading(false);
+  MainFrame& frame = TheMainFrame();
+  PictureList& list = ThePictureList();
+  list.stopFlag = 0;
+  frame.loaderState = 0;
+  FolderLoaderHooks& hooks = TheFolderLoaderHooks();
+  if (hooks.waitCursor) hooks.waitCursor(true);
+  try {
+    LoaderThread() = std::thread(RunLoader, list.folderPath, recursive);
+  } catch (const std::system_error&) {
+    // No thread to be had: the scan runs here instead, and its result is posted all the same.
+    RunLoader(list.folderPath, recursive);
+  }
+}
+
+}  // namespace glanc
