@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 
@@ -12,7 +13,6 @@
 #include "ui/combo_model.h"
 #include "ui/window_classes.h"
 
-class QLineEdit;
 class QPixmap;
 class QScrollBar;
 

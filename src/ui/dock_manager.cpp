@@ -682,7 +682,7 @@ bool DockManager::eventFilter(QObject* watched, QEvent* e) {
       auto* m = static_cast<QMouseEvent*>(e);
       QPoint p = m->position().toPoint();
       if (splitter_.split) {
-        int at = splitter_.across ? p.x() : p.y();
+        int at = (splitter_.across ? p.x() : p.y()) - splitterGrab_;
         splitterPos_ = std::clamp(at, splitter_.minPos, splitter_.maxPos);
         QRect g = ToQRect(splitter_.gapRect);
         if (splitter_.across)
@@ -708,6 +708,7 @@ bool DockManager::eventFilter(QObject* watched, QEvent* e) {
       splitter_ = hit;
       if (!splitterBar_) splitterBar_ = new ToolkitWindow(WindowClass::kStandardDc, host_);
       splitterPos_ = splitter_.across ? hit.gapRect.left : hit.gapRect.top;
+      splitterGrab_ = (splitter_.across ? p.x() : p.y()) - splitterPos_;
       splitterBar_->setGeometry(ToQRect(hit.gapRect));
       splitterBar_->show();
       splitterBar_->raise();

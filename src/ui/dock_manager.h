@@ -174,6 +174,7 @@ class DockManager : public QObject {
   SplitterHit splitter_;
   QWidget* splitterBar_ = nullptr;
   int splitterPos_ = 0;
+  int splitterGrab_ = 0;  // the press point's distance from the gap's start
   bool layered_ = false;
   bool relayoutPending_ = false;
 };

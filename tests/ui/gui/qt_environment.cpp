@@ -2,6 +2,8 @@
 // after the last; the tests run on Qt's offscreen platform unless told otherwise.
 #include <QApplication>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,6 +16,11 @@ class QtEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform says so each time a window is raised or masked.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& m) {
+      if (m.startsWith("This plugin does not support")) return;
+      fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, m)));
+    });
     app_ = new QApplication(g_argc, g_argv);
   }
   void TearDown() override {
