@@ -1,5 +1,6 @@
 #include "image/image.h"
 
+#include <sys/mman.h>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -63,6 +64,19 @@ void DropBlock(Image* image) {
   image->dib = image->bits = image->palette = nullptr;
   image->block_size = image->block_capacity = 0;
   image->colours = image->palette_bytes = 0;
+}
+
+// Zeroed memory for a block or plane. Large ones ask for huge pages before their first
+// touch: a 6000 x 4000 picture then costs a few dozen page faults instead of 18000.
+void* ZeroedBlock(uint64_t bytes) {
+  void* p = std::calloc(1, bytes);
+  constexpr uint64_t kHuge = uint64_t(2) << 20;
+  if (p && bytes >= 4 * kHuge) {
+    uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  }
+  return p;
 }
 
 ColourReducerFn g_reducer = nullptr;
@@ -158,7 +172,7 @@ int CreateImage(Image* image, int32_t width, int32_t height, int32_t bpp) {
     std::memset(image->dib + kDibHeaderSize, 0, needed - kDibHeaderSize);
   } else {
     DropBlock(image);
-    image->dib = static_cast<uint8_t*>(std::calloc(1, needed));
+    image->dib = static_cast<uint8_t*>(ZeroedBlock(needed));
     if (!image->dib) return 0;
     image->block_capacity = static_cast<uint32_t>(needed);
   }
@@ -210,7 +224,7 @@ int AllocAlpha(Image* image, int32_t rows, int clear) {
     std::free(image->alpha);
     image->alpha_capacity = 0;
     image->has_alpha = 0;
-    image->alpha = static_cast<uint8_t*>(std::calloc(1, bytes));
+    image->alpha = static_cast<uint8_t*>(ZeroedBlock(bytes));
     if (!image->alpha) return 0;
     image->alpha_capacity = static_cast<uint32_t>(bytes);
   } else if (clear) {
