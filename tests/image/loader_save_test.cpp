@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -312,6 +314,28 @@ TEST_F(Codecs, LiveUsersAreCounted) {
     EXPECT_EQ(LiveCodecUsers(CodecUser::SaveContext), saves + 1);
   }
   EXPECT_EQ(LiveCodecUsers(CodecUser::Loader), loaders);
+}
+
+TEST_F(Codecs, TheTablesOutliveShutdownWhileAUserLives) {
+  // Freeing the tables is for good, so it runs in a child process.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 0;
+    {
+      PictureLoader loader;
+      ShutdownCodecTables();
+      if (DecoderCount() == 0 || EncoderCount() == 0) code |= 1;
+      auto bmp = Bmp();
+      if (!loader.LoadMemory(bmp.data(), bmp.size())) code |= 2;
+    }
+    if (DecoderCount() != 0 || EncoderCount() != 0) code |= 4;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SaveRules, NamesExtensionsAndTheRememberedFolder) {

@@ -105,6 +105,8 @@ struct CodecIo {
   void (*MoveImage)(Image* destination, Image* source);
   int (*CopyImage)(Image* destination, const Image* source);
   void (*Progress)(CodecIo* io, int percent);  // percent 0-100
+  // Frame n, created empty when missing. Growing the array may move it: a pointer from an
+  // earlier call is stale after a call with a higher n.
   Image* (*GetFrame)(PictureInfo* info, int32_t n);
 
   char settings[kSettingCount][kSettingSize];  // the writer's option strings
