@@ -1,0 +1,169 @@
+#include "process/nearest_colour.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace glanc {
+namespace {
+
+int CellOf(uint32_t c) {
+  return int((c >> 21) & 7) << 6 | int((c >> 13) & 7) << 3 | int((c >> 5) & 7);
+}
+
+uint32_t Channel(uint32_t c, int k) {
+  return (c >> (16 - 8 * k)) & 255;  // k: 0 red, 1 green, 2 blue
+}
+
+}  // namespace
+
+int LinearNearest(const uint32_t* table, int n, uint32_t colour) {
+  int best = 0;
+  int32_t best_d = INT32_MAX;
+  for (int i = 0; i < n; i++) {
+    int32_t d = ColourDistance(table[i], colour);
+    if (d < best_d) {
+      best_d = d;
+      best = i;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
+void ColourIndex::Build(const uint32_t* table, int n) {
+  table_.assign(table, table + n);
+  entries_.clear();
+  std::memset(start_, 0, sizeof(start_));
+  if (n < kGridLimit) return;
+  int32_t count[512] = {};
+  for (int i = 0; i < n; i++) count[CellOf(table[i])]++;
+  for (int c = 0; c < 512; c++) start_[c + 1] = start_[c] + count[c];
+  entries_.resize(size_t(n));
+  int32_t fill[512];
+  std::memcpy(fill, start_, sizeof(fill));
+  for (int c = 0; c < 512; c++)
+    for (int k = 0; k < 3; k++) {
+      low_[c][k] = 255;
+      high_[c][k] = 0;
+    }
+  for (int i = 0; i < n; i++) {
+    const int c = CellOf(table[i]);
+    entries_[size_t(fill[c]++)] = Entry{table[i] & 0xFFFFFF, i};
+    for (int k = 0; k < 3; k++) {
+      uint8_t v = uint8_t(Channel(table[i], k));
+      low_[c][k] = std::min(low_[c][k], v);
+      high_[c][k] = std::max(high_[c][k], v);
+    }
+  }
+}
+
+NearestSearch::NearestSearch(const ColourIndex& index) : index_(index) {
+  std::fill(std::begin(memo_colour_), std::end(memo_colour_), 0xFFFFFFFF);
+  std::fill(std::begin(memo_index_), std::end(memo_index_), 0);
+  cache_key_.assign(size_t(1) << kCacheBits, 0);
+  cache_index_.assign(size_t(1) << kCacheBits, 0);
+}
+
+void NearestSearch::Visit(int cell, uint32_t colour) {
+  if (stamp_[cell] == query_) return;
+  stamp_[cell] = query_;
+  const int32_t begin = index_.start_[cell];
+  const int32_t end = index_.start_[cell + 1];
+  if (begin == end) return;
+  // The distance to the cell's bounding box is a lower bound for all its entries.
+  int32_t bound = 0;
+  for (int k = 0; k < 3; k++) {
+    int32_t v = int32_t(Channel(colour, k));
+    int32_t d = v < index_.low_[cell][k]    ? index_.low_[cell][k] - v
+                : v > index_.high_[cell][k] ? v - index_.high_[cell][k]
+                                            : 0;
+    bound += d * d;
+  }
+  if (bound > best_distance_) return;
+  for (int32_t e = begin; e < end; e++) {
+    const ColourIndex::Entry& entry = index_.entries_[size_t(e)];
+    int32_t d = ColourDistance(entry.colour, colour);
+    if (d < best_distance_ || (d == best_distance_ && entry.index < best_index_)) {
+      best_distance_ = d;
+      best_index_ = entry.index;
+    }
+  }
+}
+
+int NearestSearch::GridFind(uint32_t colour) {
+  if (++query_ == 0) {  // the stamps wrapped: start them again
+    std::fill(std::begin(stamp_), std::end(stamp_), 0);
+    query_ = 1;
+  }
+  best_distance_ = INT32_MAX;
+  best_index_ = INT32_MAX;
+  int axis[3], lo[3], hi[3];
+  int gap = 32;
+  for (int k = 0; k < 3; k++) {
+    const int v = int(Channel(colour, k));
+    const int low5 = v & 31;
+    axis[k] = v >> 5;
+    // Near a cell's edge the neighbour on that side is the likely home of the answer.
+    lo[k] = low5 <= 22 ? axis[k] - 1 : axis[k];
+    hi[k] = low5 >= 9 ? axis[k] + 1 : axis[k];
+    lo[k] = std::max(lo[k], 0);
+    hi[k] = std::min(hi[k], 7);
+    gap = std::min(gap, std::min(low5 + 1, 32 - low5));
+  }
+  for (int r = lo[0]; r <= hi[0]; r++)
+    for (int g = lo[1]; g <= hi[1]; g++)
+      for (int b = lo[2]; b <= hi[2]; b++) Visit(r << 6 | g << 3 | b, colour);
+  // Rings of cells at growing distance: a cell radius rad away lies at least
+  // (rad - 1) * 32 + gap from the colour on some axis; once that exceeds the best, stop.
+  for (int rad = 1; rad <= 7; rad++) {
+    const int32_t bound = (rad - 1) * 32 + gap;
+    if (bound * bound > best_distance_) break;
+    const int r0 = std::max(axis[0] - rad, 0), r1 = std::min(axis[0] + rad, 7);
+    const int g0 = std::max(axis[1] - rad, 0), g1 = std::min(axis[1] + rad, 7);
+    const int b0 = std::max(axis[2] - rad, 0), b1 = std::min(axis[2] + rad, 7);
+    for (int r = r0; r <= r1; r++)
+      for (int g = g0; g <= g1; g++) {
+        const bool edge_rg = std::abs(r - axis[0]) == rad || std::abs(g - axis[1]) == rad;
+        for (int b = b0; b <= b1; b++) {
+          if (!edge_rg && std::abs(b - axis[2]) != rad) {
+            b = axis[2] + rad - 1;  // jump over the inside of the ring
+            continue;
+          }
+          Visit(r << 6 | g << 3 | b, colour);
+        }
+      }
+  }
+  return best_index_;
+}
+
+int NearestSearch::Find(uint32_t colour) {
+  colour &= 0xFFFFFF;
+  if (colour == last_colour_) return last_index_;
+  const int n = index_.size();
+  int found;
+  if (n < ColourIndex::kGridLimit) {
+    found = LinearNearest(index_.table(), n, colour);
+  } else {
+    const int cell = CellOf(colour);
+    if (memo_colour_[cell] == colour) {
+      found = memo_index_[cell];
+    } else {
+      const uint32_t slot = (colour * 2654435761u) >> (32 - kCacheBits);
+      if (cache_key_[slot] == (colour | kCached)) {
+        found = cache_index_[slot];
+      } else {
+        found = GridFind(colour);
+        cache_key_[slot] = colour | kCached;
+        cache_index_[slot] = uint8_t(found);
+      }
+      memo_colour_[cell] = colour;
+      memo_index_[cell] = found;
+    }
+  }
+  last_colour_ = colour;
+  last_index_ = found;
+  return found;
+}
+
+}  // namespace glanc

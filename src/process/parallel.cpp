@@ -1,0 +1,53 @@
+#include "process/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace glanc {
+namespace {
+
+std::atomic<int> g_threads{0};
+
+}  // namespace
+
+void SetWorkerThreads(int count) {
+  g_threads.store(std::max(count, 0), std::memory_order_relaxed);
+}
+
+int WorkerThreads() {
+  int n = g_threads.load(std::memory_order_relaxed);
+  if (n > 0) return n;
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(std::min(cores, 256u)) : 1;
+}
+
+void ParallelFor(int64_t count, int64_t min_part,
+                 const std::function<void(int64_t begin, int64_t end)>& body) {
+  if (count <= 0) return;
+  min_part = std::max<int64_t>(min_part, 1);
+  int64_t parts = std::min<int64_t>(WorkerThreads(), (count + min_part - 1) / min_part);
+  if (parts <= 1) {
+    body(0, count);
+    return;
+  }
+  // Part k covers [k * count / parts, (k + 1) * count / parts): sizes differ by one at most.
+  auto bound = [&](int64_t k) { return k * count / parts; };
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<size_t>(parts - 1));
+  std::vector<int64_t> inline_parts;
+  for (int64_t k = 1; k < parts; k++) {
+    try {
+      workers.emplace_back([&body, b = bound(k), e = bound(k + 1)] { body(b, e); });
+    } catch (const std::system_error&) {
+      inline_parts.push_back(k);  // no thread to be had: the caller does it
+    }
+  }
+  body(bound(0), bound(1));
+  for (int64_t k : inline_parts) body(bound(k), bound(k + 1));
+  for (std::thread& t : workers) t.join();
+}
+
+}  // namespace glanc

@@ -1,0 +1,123 @@
+#include "process/reduce.h"
+
+#include <algorithm>
+
+#include "image/image.h"
+#include "image/image_transform.h"
+#include "process/error_diffusion.h"
+#include "process/parallel.h"
+#include "process/row_reader.h"
+
+namespace glanc {
+namespace {
+
+uint32_t Magnitude(uint32_t c) {
+  const uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+  return r * r + g * g + b * b;
+}
+
+// The 2-entry table of a 1-bit result made pure black and white: the darker entry (by sum
+// of squares) black, the other white; on a tie entry 0 white. A builder that made only one
+// colour (a uniform picture) keeps it nearest to what it was, so a black picture stays black.
+std::vector<uint32_t> BlackAndWhite(const std::vector<uint32_t>& made) {
+  if (made.size() < 2) {
+    const uint32_t c = made.empty() ? 0 : made[0];
+    const bool white = GrayOf((c >> 16) & 255, (c >> 8) & 255, c & 255) >= 128;
+    return white ? std::vector<uint32_t>{0xFFFFFF, 0} : std::vector<uint32_t>{0, 0xFFFFFF};
+  }
+  if (Magnitude(made[0]) < Magnitude(made[1])) return {0, 0xFFFFFF};
+  return {0xFFFFFF, 0};
+}
+
+void PutTable(Image* out, const std::vector<uint32_t>& table) {
+  for (int32_t i = 0; i < out->colours; i++) {
+    const uint32_t c = size_t(i) < table.size() ? table[size_t(i)] : 0;
+    uint8_t* p = out->palette + i * 4;
+    p[0] = uint8_t(c);
+    p[1] = uint8_t(c >> 8);
+    p[2] = uint8_t(c >> 16);
+    p[3] = 0;
+  }
+}
+
+}  // namespace
+
+const ParamSpec kDecreaseBppParams[kParamCount] = {
+    {"method", 0, 2, kWu},
+    {"error diffusion", 0, 1, 0},
+    {"sampling factor", 1, 30, 10},
+    {"target depth", 1, 8, 8},
+};
+
+int ReducePicture(const Image* source, int depth, int method, bool diffuse, int factor,
+                  Image* result, std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return 0;
+  };
+  if (!source || !source->dib || source->width < 1 || source->height < 1) return fail("No picture");
+  if (depth != 1 && depth != 4 && depth != 8) return fail("Invalid depth");
+  if (method < kNeuralNet || method > kWu) return fail("Invalid method");
+  if (method == kNeuralNet && (factor < 1 || factor > 30)) return fail("Invalid factor");
+
+  // The builders read 24-bit rows; palette pictures are expanded through their tables.
+  Image expanded;
+  InitImage(&expanded);
+  const Image* src = source;
+  if (source->bpp != 24) {
+    if (!ExpandTo24(source, &expanded)) return fail("Cannot allocate memory");
+    src = &expanded;
+  }
+  struct Holder {
+    Image* image;
+    ~Holder() { FreeImage(image); }
+  } hold{&expanded};
+
+  const int colours = 1 << depth;
+  Quantized q;
+  int built = method == kWu       ? BuildWuPalette(src, colours, &q)
+              : method == kOctree ? BuildOctreePalette(src, colours, &q)
+                                  : BuildNeuralPalette(src, colours, factor, &q);
+  if (!built) return fail("Cannot allocate memory");
+
+  Image out;
+  InitImage(&out);
+  if (!CreateImage(&out, src->width, src->height, depth)) return fail("Cannot create bitmap");
+  // Two colours are pure black and white; diffusion works against that table itself.
+  const std::vector<uint32_t> table = depth == 1 ? BlackAndWhite(q.table) : q.table;
+  if (diffuse) {
+    if (!DiffuseRows(src, table, &out)) {
+      FreeImage(&out);
+      return fail("Cannot allocate memory");
+    }
+  } else {
+    const int64_t min_rows = std::max<int64_t>(1, (int64_t(1) << 15) / src->width);
+    ParallelFor(src->height, min_rows, [&](int64_t begin, int64_t end) {
+      q.map(src, &out, int32_t(begin), int32_t(end));
+    });
+  }
+  PutTable(&out, table);
+  MoveImage(result, &out);
+  return 1;
+}
+
+int RunDecreaseBpp(const OperationParams& params, const Image* source, Image* result,
+                   std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return 0;
+  };
+  if (!source || !source->dib) return fail("No picture");
+  auto method = ParamValue(params, 0, kDecreaseBppParams[0]);
+  if (!method) return fail("Invalid method");
+  auto diffuse = ParamValue(params, 1, kDecreaseBppParams[1]);
+  if (!diffuse) return fail("Invalid error diffusion flag");
+  auto factor = ParamValue(params, 2, kDecreaseBppParams[2]);
+  if (!factor && *method == kNeuralNet) return fail("Invalid factor");
+  auto depth = ParamValue(params, 3, kDecreaseBppParams[3]);
+  if (!depth || (*depth != 1 && *depth != 4 && *depth != 8)) return fail("Invalid depth");
+  if (*depth >= source->bpp) return 1;  // nothing to reduce
+  return ReducePicture(source, *depth, *method, *diffuse != 0, factor.value_or(10), result, error);
+}
+
+}  // namespace glanc

@@ -1,0 +1,19 @@
+// The colour reduction every writer calls to reach a depth its format holds: Wu's quantizer
+// without error diffusion.
+#pragma once
+
+#include <cstdint>
+
+#include "image/plugins/glanc_plugin.h"
+
+namespace glanc {
+
+// destination becomes a bpp-bit palette picture (1, 4 or 8) of source; an alpha plane of the
+// source is carried over. 1, or 0 when memory is short or bpp is not a palette depth.
+int WuReduceColours(Image* destination, const Image* source, int32_t bpp);
+
+// Makes WuReduceColours the picture model's ReduceColours (the CodecIo and plug-in service).
+// Runs once; later calls, from any thread, do nothing.
+void InstallColourReducer();
+
+}  // namespace glanc

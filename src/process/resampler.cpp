@@ -1,0 +1,241 @@
+#include "process/resampler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "image/image.h"
+#include "process/parallel.h"
+#include "process/row_reader.h"
+
+namespace glanc {
+namespace {
+
+// The horizontal pass keeps 4 fraction bits of each filtered value (still clamped to
+// 0..255): rounding it to a byte before the vertical pass would truncate twice and drift
+// from the exact result by up to two levels.
+constexpr int kMidBits = 4;
+constexpr int32_t kMidMax = 255 << kMidBits;
+
+// A horizontal sum (16 fraction bits) to the intermediate value: below 0 gives 0, 255.0 or
+// more gives 255.0.
+inline int16_t ClampMid(int32_t v) {
+  return static_cast<int16_t>(v < 0 ? 0 : v >= (255 << 16) ? kMidMax : v >> (16 - kMidBits));
+}
+
+// A vertical sum (16 + 4 fraction bits) to a byte: below 0 gives 0, 256.0 or more 255.
+inline uint8_t ClampOut(int32_t v) {
+  return v < 0                           ? 0
+         : v >= (256 << (16 + kMidBits)) ? 255
+                                         : static_cast<uint8_t>(v >> (16 + kMidBits));
+}
+
+// Filters destination columns [x0, x0 + w) of one source row of C-byte pixels.
+template <int C>
+void FilterRow(const ContributionTable& h, const uint8_t* src, int32_t x0, int32_t w,
+               int16_t* out) {
+  const int32_t taps = h.taps;
+  for (int32_t j = x0; j < x0 + w; j++, out += C) {
+    const int32_t* wt = h.WeightOf(j);
+    int32_t sum[C] = {};
+    const int32_t start = h.run_start[j];
+    if (start >= 0) {
+      const uint8_t* p = src + int64_t(start) * C;
+      for (int32_t k = 0; k < taps; k++, p += C)
+        for (int c = 0; c < C; c++) sum[c] += wt[k] * p[c];
+    } else {
+      const int32_t* ix = h.IndexOf(j);
+      for (int32_t k = 0; k < taps; k++) {
+        const uint8_t* p = src + int64_t(ix[k]) * C;
+        for (int c = 0; c < C; c++) sum[c] += wt[k] * p[c];
+      }
+    }
+    for (int c = 0; c < C; c++) out[c] = ClampMid(sum[c]);
+  }
+}
+
+// One band's working memory: the ring of filtered rows and the source row buffers.
+class Band {
+ public:
+  Band(const ZoomTables& tables, const Image* source, int32_t x0, int32_t width)
+      : t_(tables), source_(source), reader_(source), x0_(x0), width_(width) {}
+
+  bool Allocate() {
+    channels_ = ResamplesToGray(source_) ? 1 : 3;
+    slots_ = t_.vertical.taps;
+    row_bytes_ = size_t(width_) * channels_;
+    try {
+      ring_.assign(size_t(slots_) * row_bytes_, 0);
+      tags_.assign(size_t(slots_), -1);
+      scratch_.assign(size_t(source_->width) * 3, 0);
+      if (channels_ == 1) gray_.assign(size_t(source_->width), 0);
+      acc_.assign(row_bytes_, 0);
+      rows_.assign(size_t(slots_), nullptr);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Destination row i into out in the target's format.
+  void RenderRow(int32_t i, uint8_t* out, BandPixels format) {
+    const ContributionTable& v = t_.vertical;
+    const int32_t* ix = v.IndexOf(i);
+    const int32_t* wt = v.WeightOf(i);
+    for (int32_t k = 0; k < v.taps; k++) rows_[k] = FilteredRow(ix[k]);
+    // The first tap sets the sums; the others add to them.
+    const int32_t n = static_cast<int32_t>(row_bytes_);
+    int32_t* acc = acc_.data();
+    {
+      const int32_t w0 = wt[0];
+      const int16_t* r0 = rows_[0];
+      for (int32_t x = 0; x < n; x++) acc[x] = w0 * r0[x];
+    }
+    for (int32_t k = 1; k < v.taps; k++) {
+      const int32_t wk = wt[k];
+      const int16_t* rk = rows_[k];
+      for (int32_t x = 0; x < n; x++) acc[x] += wk * rk[x];
+    }
+    if (format == BandPixels::kNative) {
+      for (int32_t x = 0; x < n; x++) out[x] = ClampOut(acc[x]);
+      return;
+    }
+    if (channels_ == 3) {
+      for (int32_t x = 0; x < width_; x++, out += 4) {
+        out[0] = ClampOut(acc[3 * x]);
+        out[1] = ClampOut(acc[3 * x + 1]);
+        out[2] = ClampOut(acc[3 * x + 2]);
+        out[3] = 255;
+      }
+    } else {
+      for (int32_t x = 0; x < width_; x++, out += 4) {
+        out[0] = out[1] = out[2] = ClampOut(acc[x]);
+        out[3] = 255;
+      }
+    }
+  }
+
+ private:
+  // Source row r filtered horizontally, from the ring or made now. The rows one destination
+  // row needs span at most the tap count, so they never share a slot.
+  const int16_t* FilteredRow(int32_t r) {
+    const int32_t slot = r % slots_;
+    int16_t* dst = ring_.data() + size_t(slot) * row_bytes_;
+    if (tags_[slot] == r) return dst;
+    const uint8_t* bgr = reader_.Row(r, scratch_.data());
+    if (channels_ == 3) {
+      FilterRow<3>(t_.horizontal, bgr, x0_, width_, dst);
+    } else {
+      // A gray table has equal channels: red stands for the level.
+      for (int32_t x = 0; x < source_->width; x++) gray_[x] = bgr[3 * x + 2];
+      FilterRow<1>(t_.horizontal, gray_.data(), x0_, width_, dst);
+    }
+    tags_[slot] = r;
+    return dst;
+  }
+
+  const ZoomTables& t_;
+  const Image* source_;
+  BgrRowReader reader_;
+  int32_t x0_;
+  int32_t width_;
+  int channels_ = 3;
+  int32_t slots_ = 1;
+  size_t row_bytes_ = 0;
+  std::vector<int16_t> ring_;
+  std::vector<int32_t> tags_;
+  std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> gray_;
+  std::vector<int32_t> acc_;
+  std::vector<const int16_t*> rows_;
+};
+
+bool TablesFit(const ZoomTables& t, const Image* source) {
+  return source && source->dib && t.horizontal.source_size == source->width &&
+         t.vertical.source_size == source->height && t.vertical.taps > 0 && t.horizontal.taps > 0;
+}
+
+int RenderRows(const ZoomTables& tables, const Image* source, int32_t x, int32_t y, int32_t width,
+               int32_t height, const BandTarget& target) {
+  Band band(tables, source, x, width);
+  if (!band.Allocate()) return 0;
+  uint8_t* out = target.pixels;
+  for (int32_t i = y; i < y + height; i++, out += target.stride)
+    band.RenderRow(i, out, target.format);
+  return 1;
+}
+
+}  // namespace
+
+int BuildZoomTables(int32_t source_width, int32_t source_height, int32_t width, int32_t height,
+                    int kernel, ZoomTables* tables) {
+  if (!BuildContributions(width, source_width, kernel, &tables->horizontal) ||
+      !BuildContributions(height, source_height, kernel, &tables->vertical))
+    return 0;
+  tables->margin = (tables->horizontal.taps + 1) / 2;
+  return 1;
+}
+
+bool ResamplesToGray(const Image* source) {
+  if (source->bpp != 1 || !source->palette || source->colours < 2) return false;
+  for (int i = 0; i < 2; i++) {
+    const uint8_t* p = source->palette + i * 4;
+    if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  return true;
+}
+
+int RenderBand(const ZoomTables& tables, const Image* source, int32_t x, int32_t y, int32_t width,
+               int32_t height, const BandTarget& target) {
+  if (!TablesFit(tables, source) || !target.pixels || width < 1 || height < 1 || x < 0 || y < 0 ||
+      int64_t(x) + width > tables.horizontal.destination_size ||
+      int64_t(y) + height > tables.vertical.destination_size)
+    return 0;
+  return RenderRows(tables, source, x, y, width, height, target);
+}
+
+int Resample(const Image* source, int kernel, int32_t width, int32_t height, Image* result,
+             std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return 0;
+  };
+  if (!source || !source->dib || source->width < 1 || source->height < 1) return fail("No picture");
+  if (width < 1) return fail("Invalid width");
+  if (height < 1) return fail("Invalid height");
+  if (kernel < 0) return fail("Invalid resampling filter");
+  const bool gray = ResamplesToGray(source);
+  if (!CheckImageSize(width, height, gray ? 8 : 24, nullptr, nullptr))
+    return fail("Cannot create bitmap");
+  ZoomTables tables;
+  if (!BuildZoomTables(source->width, source->height, width, height, kernel, &tables))
+    return fail("Cannot allocate memory");
+  Image out;
+  InitImage(&out);
+  if (!CreateImage(&out, width, height, gray ? 8 : 24)) return fail("Cannot create bitmap");
+  if (gray) MakeGrayPalette(&out);
+
+  // Bands of destination rows, one per thread; each band refills its own ring, so the
+  // bytes are those of a single pass. A band covers at least a few rows' worth of taps.
+  const int64_t min_rows = std::max<int64_t>(8, tables.vertical.taps);
+  std::atomic<bool> failed{false};
+  ParallelFor(height, min_rows, [&](int64_t begin, int64_t end) {
+    BandTarget target;
+    target.pixels = RowAt(&out, static_cast<int32_t>(begin));
+    target.stride = out.stride;
+    target.format = BandPixels::kNative;
+    if (!RenderRows(tables, source, 0, static_cast<int32_t>(begin), width,
+                    static_cast<int32_t>(end - begin), target))
+      failed.store(true, std::memory_order_relaxed);
+  });
+  if (failed.load()) {
+    FreeImage(&out);
+    return fail("Cannot allocate memory");
+  }
+  MoveImage(result, &out);
+  return 1;
+}
+
+}  // namespace glanc
