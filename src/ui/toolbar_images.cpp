@@ -58,10 +58,10 @@ void Folder(QPainter& p, int ox, int oy) {
   p.fillRect(ox + 2, oy + 5, 11, 1, kWhite);
 }
 
-void Triangle(QPainter& p, int ox, int oy, int tipX, bool right, QColor c) {
-  // A solid triangle 5 wide and 9 high pointing left or right, tip at tipX.
-  int back = right ? tipX - 4 : tipX + 4;
-  Poly(p, {QPoint(ox + tipX, oy + 7), QPoint(ox + back, oy + 3), QPoint(ox + back, oy + 11)}, c);
+// A solid triangle pointing left or right with its tip at tipX, width wide, from y 2 to 13.
+void Triangle(QPainter& p, int ox, int oy, int tipX, int width, bool right, QColor c) {
+  int back = right ? tipX - width : tipX + width;
+  Poly(p, {QPoint(ox + tipX, oy + 8), QPoint(ox + back, oy + 2), QPoint(ox + back, oy + 13)}, c);
 }
 
 void Lines(QPainter& p, int ox, int oy, int align) {
@@ -106,22 +106,22 @@ void DrawCell(QPainter& p, int index, int ox) {
            kGreen);
       break;
     case 4:  // first
-      p.fillRect(ox + 3, oy + 3, 2, 9, kNavy);
-      Triangle(p, ox, oy, 6, false, kNavy);
-      Triangle(p, ox, oy, 10, false, kNavy);
+      p.fillRect(ox + 2, oy + 2, 2, 12, kGreen);
+      Triangle(p, ox, oy, 4, 5, false, kGreen);
+      Triangle(p, ox, oy, 9, 5, false, kGreen);
       break;
     case 5:  // previous
-      Triangle(p, ox, oy, 5, false, kNavy);
-      p.fillRect(ox + 9, oy + 6, 4, 3, kNavy);
+      Triangle(p, ox, oy, 4, 7, false, kGreen);
+      p.fillRect(ox + 11, oy + 6, 3, 4, kGreen);
       break;
     case 6:  // next
-      Triangle(p, ox, oy, 10, true, kNavy);
-      p.fillRect(ox + 2, oy + 6, 4, 3, kNavy);
+      Triangle(p, ox, oy, 11, 7, true, kGreen);
+      p.fillRect(ox + 1, oy + 6, 3, 4, kGreen);
       break;
     case 7:  // last
-      Triangle(p, ox, oy, 5, true, kNavy);
-      Triangle(p, ox, oy, 9, true, kNavy);
-      p.fillRect(ox + 11, oy + 3, 2, 9, kNavy);
+      Triangle(p, ox, oy, 6, 5, true, kGreen);
+      Triangle(p, ox, oy, 11, 5, true, kGreen);
+      p.fillRect(ox + 12, oy + 2, 2, 12, kGreen);
       break;
     case 8:  // exit: a red cross
       p.setPen(QPen(kRed, 3));
@@ -133,14 +133,11 @@ void DrawCell(QPainter& p, int index, int ox) {
     case 11:
       Lines(p, ox, oy, index - 9);
       break;
-    case 12:  // stop edit: a pencil with a red bar
-      Poly(p,
-           {QPoint(ox + 3, oy + 13), QPoint(ox + 4, oy + 10), QPoint(ox + 11, oy + 3),
-            QPoint(ox + 13, oy + 5), QPoint(ox + 6, oy + 12)},
-           kYellow);
-      p.fillRect(ox + 2, oy + 13, 3, 2, kBlack);
-      p.fillRect(ox + 9, oy + 9, 6, 5, kRed);
-      p.fillRect(ox + 10, oy + 11, 4, 1, kWhite);
+    case 12:  // stop edit: a red stop sign
+      p.setPen(kMaroon);
+      p.setBrush(kRed);
+      p.drawEllipse(ox + 1, oy + 1, 13, 13);
+      p.fillRect(ox + 4, oy + 7, 8, 2, kWhite);
       break;
     case 13:  // drag mode: arrows in four directions
       p.fillRect(ox + 7, oy + 3, 2, 10, kBlack);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/toolbar.h"
+
 namespace {
 
 int g_argc = 1;
@@ -24,6 +26,7 @@ class QtEnvironment : public testing::Environment {
     app_ = new QApplication(g_argc, g_argv);
   }
   void TearDown() override {
+    glanc::ReleaseToolkitWindows();
     delete app_;
     app_ = nullptr;
   }
