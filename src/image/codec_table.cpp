@@ -14,6 +14,11 @@ namespace glanc {
 // The built-in rows, each defined at the bottom of its codec's file.
 extern const CodecEntry kBmpDecoder;
 extern const CodecEntry kBmpEncoder;
+extern const CodecEntry kJpegDecoder;
+extern const CodecEntry kJpegEncoder;
+extern const CodecEntry kPngDecoder;
+extern const CodecEntry kPngEncoder;
+extern const CodecEntry kTiffDecoder;
 extern const CodecEntry kIcoDecoder;
 extern const CodecEntry kTgaDecoder;
 extern const CodecEntry kTgaEncoder;
@@ -26,8 +31,8 @@ namespace {
 // test is a fixed header check (ICO, TGA, PCX) because it also takes a bare DIB without its
 // "BM" file header, a weak test.
 const CodecEntry* const kBuiltInDecoders[] = {
-    // JPG   "*.jpg;*.jpe"  JPEG
-    // PNG   "*.png"        Portable Network Graphics
+    &kJpegDecoder,
+    &kPngDecoder,
     // GIF   "*.gif"        Compuserve GIF
     &kIcoDecoder, &kTgaDecoder, &kPcxDecoder, &kBmpDecoder,
     // PPM   "*.ppm"        Portable Pixmap
@@ -36,7 +41,7 @@ const CodecEntry* const kBuiltInDecoders[] = {
     // PSD   "*.psd"        Photoshop
     // WBMP  "*.wbmp"       Wireless Bitmap
     // ILBM  "*.iff"        Interleaved Bitmap
-    // TIF   "*.tif"        TIFF
+    &kTiffDecoder,
     // WMF   "*.wmf;*.emf"  Windows Meta File
 };
 
@@ -44,10 +49,10 @@ const CodecEntry* const kBuiltInDecoders[] = {
 const CodecEntry* const kBuiltInEncoders[] = {
     &kBmpEncoder,
     // ILBM  "*.iff"        Interleaved Bitmap
-    // JPG   "*.jpg;.*jpe"  JPEG
+    &kJpegEncoder,
     // GIF   "*.gif"        Compuserve GIF
     &kPcxEncoder,
-    // PNG   "*.png"        Portable Network Graphics
+    &kPngEncoder,
     // PBM   "*.pbm"        Portable Bitmap
     // PGM   "*.pgm"        Portable Graymap
     // PPM   "*.ppm"        Portable Pixelmap

@@ -1,0 +1,246 @@
+#include "image/jpt/peer.h"
+
+#include <tiffio.h>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "image/image.h"
+
+namespace glanc::jpt {
+
+std::string Fixture(const std::string& relative) {
+  return std::string(GLANC_TEST_DATA) + "/jpt/" + relative;
+}
+
+bool RunTool(const std::string& command) {
+  return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+namespace {
+
+// The next header token of a PNM file, skipping white space and comments.
+bool Token(std::istream& in, std::string* out) {
+  out->clear();
+  int c;
+  for (;;) {
+    c = in.get();
+    if (c == EOF) return false;
+    if (c == '#') {
+      while (c != '\n' && c != EOF) c = in.get();
+      continue;
+    }
+    if (!std::isspace(c)) break;
+  }
+  while (c != EOF && !std::isspace(c)) {
+    *out += char(c);
+    c = in.get();
+  }
+  return true;
+}
+
+bool Number(std::istream& in, int* out) {
+  std::string t;
+  if (!Token(in, &t)) return false;
+  *out = std::atoi(t.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool ReadNetpbm(const std::string& path, Raster* r) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  if (!Token(in, &magic)) return false;
+  *r = Raster();
+  if (magic == "P7") {
+    std::string key, value;
+    while (Token(in, &key) && key != "ENDHDR") {
+      if (key == "TUPLTYPE") {
+        Token(in, &value);
+        continue;
+      }
+      int v = 0;
+      if (!Number(in, &v)) return false;
+      if (key == "WIDTH") r->width = v;
+      if (key == "HEIGHT") r->height = v;
+      if (key == "DEPTH") r->channels = v;
+      if (key == "MAXVAL") r->maxval = v;
+    }
+  } else if (magic == "P4" || magic == "P5" || magic == "P6") {
+    if (!Number(in, &r->width) || !Number(in, &r->height)) return false;
+    r->maxval = 1;
+    if (magic != "P4" && !Number(in, &r->maxval)) return false;
+    r->channels = magic == "P6" ? 3 : 1;
+  } else {
+    return false;
+  }
+  if (r->width <= 0 || r->height <= 0 || r->channels <= 0) return false;
+  r->samples.resize(size_t(r->width) * r->height * r->channels);
+  if (magic == "P4") {
+    const size_t row_bytes = (size_t(r->width) + 7) / 8;
+    std::vector<unsigned char> row(row_bytes);
+    for (int y = 0; y < r->height; y++) {
+      if (!in.read(reinterpret_cast<char*>(row.data()), std::streamsize(row_bytes))) return false;
+      for (int x = 0; x < r->width; x++)  // PBM: 1 is black; as a gray of maxval 1, 0 is black
+        r->samples[size_t(y) * r->width + x] = ((row[x / 8] >> (7 - x % 8)) & 1) ? 0 : 1;
+    }
+    return true;
+  }
+  const int bytes = r->maxval > 255 ? 2 : 1;
+  for (auto& s : r->samples) {
+    int hi = in.get();
+    if (hi == EOF) return false;
+    if (bytes == 2) {
+      int lo = in.get();
+      if (lo == EOF) return false;
+      s = uint32_t(hi) << 8 | uint32_t(lo);
+    } else {
+      s = uint32_t(hi);
+    }
+  }
+  return true;
+}
+
+bool ReadRgbaTiff(const std::string& path, Raster* r) {
+  TIFF* tif = TIFFOpen(path.c_str(), "r");
+  if (!tif) return false;
+  uint32_t w = 0, h = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  std::vector<uint32_t> raster(size_t(w) * h);
+  const int ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 1);
+  TIFFClose(tif);
+  if (!ok) return false;
+  *r = Raster();
+  r->width = int(w);
+  r->height = int(h);
+  r->channels = 4;
+  r->maxval = 255;
+  r->samples.resize(raster.size() * 4);
+  for (size_t i = 0; i < raster.size(); i++) {
+    r->samples[4 * i] = TIFFGetR(raster[i]);
+    r->samples[4 * i + 1] = TIFFGetG(raster[i]);
+    r->samples[4 * i + 2] = TIFFGetB(raster[i]);
+    r->samples[4 * i + 3] = TIFFGetA(raster[i]);
+  }
+  return true;
+}
+
+void LoadFile(Loaded* l, const std::string& path, int reduced, int wanted_width,
+              int wanted_height) {
+  l->loader.reduced = reduced;
+  l->loader.wanted_width = wanted_width;
+  l->loader.wanted_height = wanted_height;
+  l->ok = l->loader.LoadFile(path);
+}
+
+void LoadBytes(Loaded* l, const std::vector<uint8_t>& bytes) {
+  l->ok = l->loader.LoadMemory(bytes.data(), bytes.size());
+}
+
+void PixelAt(const Image* im, int x, int y, uint32_t rgba[4]) {
+  const int32_t row = im->height - 1 - y;
+  const uint32_t v = GetPixel(im, x, row);
+  rgba[0] = (v >> 16) & 0xFF;
+  rgba[1] = (v >> 8) & 0xFF;
+  rgba[2] = v & 0xFF;
+  rgba[3] = 255;
+  if (im->has_alpha && im->alpha) {
+    rgba[3] = v >> 24;
+  } else if (im->palette_alpha && im->bpp <= 8) {
+    rgba[3] = im->palette[4 * GetIndex(im, x, row) + 3];
+  }
+}
+
+std::string Compare(const Image* im, const Raster& peer, const Comparison& how) {
+  std::ostringstream why;
+  if (!im || !im->dib) return "no picture";
+  if (im->width != peer.width || im->height != peer.height) {
+    why << "size " << im->width << "x" << im->height << ", peer " << peer.width << "x"
+        << peer.height;
+    return why.str();
+  }
+  const int shift = how.shift >= 0 ? how.shift : peer.maxval > 255 ? 8 : 0;
+  const bool peer_colour = peer.channels >= 3;
+  const bool peer_alpha = peer.channels == 2 || peer.channels == 4;
+  long differ = 0;
+  std::string first;
+  for (int y = 0; y < peer.height; y++)
+    for (int x = 0; x < peer.width; x++) {
+      uint32_t ours[4];
+      PixelAt(im, x, y, ours);
+      uint32_t theirs[4];
+      for (int c = 0; c < 3; c++) {
+        uint32_t s = peer.At(x, y, peer_colour ? c : 0);
+        // A PBM's gray of maxval 1 stands for black and white.
+        theirs[c] = peer.maxval == 1 ? s * 255 : s >> shift;
+      }
+      theirs[3] = peer_alpha ? peer.At(x, y, peer.channels - 1) >> shift : 255;
+      if (how.premultiply)
+        for (int c = 0; c < 3; c++) ours[c] = (ours[c] * ours[3] + 127) / 255;
+      for (int c = how.colour ? 0 : 3; c < (how.alpha ? 4 : 3); c++) {
+        const int d = int(ours[c]) - int(theirs[c]);
+        if (d > how.tolerance || -d > how.tolerance) {
+          if (differ++ == 0) {
+            why << "at " << x << "," << y << " channel " << c << ": ours " << ours[c] << ", peer "
+                << theirs[c];
+            first = why.str();
+          }
+        }
+      }
+    }
+  if (differ == 0) return "";
+  return first + " (" + std::to_string(differ) + " samples differ)";
+}
+
+std::string CompareImages(const Image* a, const Image* b, int tolerance) {
+  if (!a || !b || !a->dib || !b->dib) return "no picture";
+  if (a->width != b->width || a->height != b->height)
+    return "size " + std::to_string(a->width) + "x" + std::to_string(a->height) + " against " +
+           std::to_string(b->width) + "x" + std::to_string(b->height);
+  long differ = 0;
+  std::string first;
+  for (int y = 0; y < a->height; y++)
+    for (int x = 0; x < a->width; x++) {
+      uint32_t pa[4], pb[4];
+      PixelAt(a, x, y, pa);
+      PixelAt(b, x, y, pb);
+      for (int c = 0; c < 4; c++) {
+        const int d = int(pa[c]) - int(pb[c]);
+        if ((d > tolerance || -d > tolerance) && differ++ == 0)
+          first = "at " + std::to_string(x) + "," + std::to_string(y) + " channel " +
+                  std::to_string(c) + ": " + std::to_string(pa[c]) + " against " +
+                  std::to_string(pb[c]);
+      }
+    }
+  if (differ == 0) return "";
+  return first + " (" + std::to_string(differ) + " samples differ)";
+}
+
+bool WritePpm(const Image* im, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << im->width << " " << im->height << "\n255\n";
+  std::string row(size_t(im->width) * 3, '\0');
+  for (int y = 0; y < im->height; y++) {
+    for (int x = 0; x < im->width; x++) {
+      uint32_t p[4];
+      PixelAt(im, x, y, p);
+      for (int c = 0; c < 3; c++) row[size_t(x) * 3 + c] = char(p[c]);
+    }
+    out.write(row.data(), std::streamsize(row.size()));
+  }
+  return bool(out);
+}
+
+}  // namespace glanc::jpt
