@@ -158,9 +158,9 @@ bool ScanItem(ScanState& state, int dirFd, const struct dirent& item) {
       size_t prefixSize = state.prefix.size();
       state.prefix += name;
       state.prefix += '/';
-      bool go_on = ScanOpenFolder(state, fd);
+      bool goOn = ScanOpenFolder(state, fd);
       state.prefix.resize(prefixSize);
-      return go_on;
+      return goOn;
     }
     if (!haveFacts && !StatItem(dirFd, name, true, &facts)) return true;
     auto entry = MakeContainerEntry(name, name, kFolderContainer);
@@ -216,23 +216,23 @@ bool ScanOpenFolder(ScanState& state, int folderFd) {
     return true;  // a folder that cannot be listed adds nothing
   }
   state.open.emplace_back(st.st_dev, st.st_ino);
-  bool go_on = !Stopped(state.list);
-  while (go_on) {
+  bool goOn = !Stopped(state.list);
+  while (goOn) {
     errno = 0;
     const struct dirent* item = readdir(dir);
     if (!item) break;
     const char* n = item->d_name;
     if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    go_on = ScanItem(state, dirfd(dir), *item) && !Stopped(state.list);
-    if (go_on && ++state.itemsSinceCheck >= kItemsPerProgressCheck) {
+    goOn = ScanItem(state, dirfd(dir), *item) && !Stopped(state.list);
+    if (goOn && ++state.itemsSinceCheck >= kItemsPerProgressCheck) {
       state.itemsSinceCheck = 0;
       ReportProgress(state);
-      go_on = !Stopped(state.list);
+      goOn = !Stopped(state.list);
     }
   }
   closedir(dir);
   state.open.pop_back();
-  return go_on;
+  return goOn;
 }
 
 }  // namespace
