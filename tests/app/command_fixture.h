@@ -1,0 +1,78 @@
+// Puts the process-wide state the command tests touch back to its start: the settings, the
+// command table and shortcut map, the dispatcher's slots, the main frame, the picture list,
+// the navigation and the port (a fake that records every message and posted task).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/command_owners.h"
+#include "app/main_frame.h"
+#include "app/options.h"
+#include "app/port.h"
+#include "app/shortcut_map.h"
+#include "browse/folder_loader.h"
+#include "browse/navigation.h"
+#include "browse/picture_list.h"
+#include "support/fake_port.h"
+
+namespace glanc {
+
+class CommandFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetNavigation();
+    CreateOptions();
+    ResetCommandTable();
+    RebuildShortcutMap();
+    TheDispatchHooks() = DispatchHooks{};
+    TheNavigationHooks() = NavigationHooks{};
+    TheFolderLoaderHooks() = FolderLoaderHooks{};
+    MainFrame& frame = TheMainFrame();
+    frame.viewMode = ViewMode::Picture;
+    frame.lastCommand = 0;
+    frame.dispatching = 0;
+    frame.clipboardHasBitmap = 0;
+    frame.fullScreen = 0;
+    frame.listChanged = 0;
+    frame.recurseNextScan = 0;
+    frame.recentFolders.clear();
+    frame.recentArchives.clear();
+    frame.openHandler = nullptr;
+    frame.startPath.clear();
+    Create(ThePictureList());
+    ThePictureList().hooks = PictureListHooks{};
+    ThePictureList().random = NextRandom;
+    ThePort() = fake.port;
+  }
+
+  void TearDown() override {
+    ResetNavigation();
+    TheDispatchHooks() = DispatchHooks{};
+    TheNavigationHooks() = NavigationHooks{};
+    TheFolderLoaderHooks() = FolderLoaderHooks{};
+    TheMainFrame().openHandler = nullptr;
+    Create(ThePictureList());
+    ThePictureList().hooks = PictureListHooks{};
+    ThePort() = Port{};
+  }
+
+  // Every owner slot records the commands it gets and reports them handled.
+  void RecordOwners() {
+    for (size_t i = 0; i < static_cast<size_t>(CommandOwner::kOwnerCount); i++) {
+      auto owner = static_cast<CommandOwner>(i);
+      TheDispatchHooks().Owner(owner) = [this, owner](CommandId command, uint32_t) {
+        calls.emplace_back(owner, command);
+        return true;
+      };
+    }
+  }
+
+  FakePort fake;
+  std::vector<std::pair<CommandOwner, CommandId>> calls;
+};
+
+}  // namespace glanc
