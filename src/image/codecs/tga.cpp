@@ -22,6 +22,7 @@ constexpr uint8_t kRunLength = 8;  // added to the three kinds above
 constexpr uint8_t kRightToLeft = 0x10;
 constexpr uint8_t kTopDown = 0x20;
 constexpr uint32_t kMaxMapEntries = 256;
+constexpr size_t kRowBlock = size_t(4) << 20;  // raw rows read or written in one piece
 
 uint16_t Le16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -118,6 +119,21 @@ struct RleState {
   uint8_t pixel[4] = {0, 0, 0, 0};
 };
 
+// n copies of a pixel of bpp bytes: the filled part is copied onto the rest, doubling each time.
+void FillPixels(uint8_t* dst, const uint8_t* pixel, uint32_t bpp, uint32_t n) {
+  if (bpp == 1) {
+    std::memset(dst, pixel[0], n);
+    return;
+  }
+  const size_t total = size_t(n) * bpp;
+  std::memcpy(dst, pixel, bpp);
+  for (size_t filled = bpp; filled < total;) {
+    const size_t take = std::min(filled, total - filled);
+    std::memcpy(dst + filled, dst, take);
+    filled += take;
+  }
+}
+
 // Fills one file row of width pixels of bpp bytes each from run-length packets.
 bool DecodeRleRow(StreamReader& r, RleState* s, uint32_t bpp, uint32_t width, uint8_t* row) {
   uint32_t x = 0;
@@ -135,11 +151,7 @@ bool DecodeRleRow(StreamReader& r, RleState* s, uint32_t bpp, uint32_t width, ui
     const uint32_t n = std::min(s->left, width - x);
     uint8_t* dst = row + size_t(x) * bpp;
     if (s->run) {
-      if (bpp == 1) {
-        std::memset(dst, s->pixel[0], n);
-      } else {
-        for (uint32_t i = 0; i < n; i++) std::memcpy(dst + i * bpp, s->pixel, bpp);
-      }
+      FillPixels(dst, s->pixel, bpp, n);
     } else if (r.read_n(dst, size_t(n) * bpp) < size_t(n) * bpp) {
       x += n;  // read_n zeroed what did not arrive
       std::memset(row + size_t(x) * bpp, 0, size_t(width - x) * bpp);
@@ -196,13 +208,23 @@ int TgaLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
 
   const uint32_t bpp = BytesOf(h.depth);
   const size_t file_row = size_t(h.width) * bpp;
-  // Raw 8- and 24-bit rows are stored as they lie: they go straight into the picture.
-  const bool direct = !h.run_length() && (h.depth == 8 || h.depth == 24);
+  // 8- and 24-bit pixels are stored as they lie: they are decoded straight into the picture.
+  const bool direct = h.depth == 8 || h.depth == 24;
   std::vector<uint8_t> row(direct ? 0 : file_row);
   RleState rle;
   const bool top_down = (h.descriptor & kTopDown) != 0;
+  // Raw bottom-up rows without padding lie in the file as in memory: read many at once.
+  const int32_t rows_per_read =
+      direct && !h.run_length() && !top_down && size_t(im->stride) == file_row
+          ? int32_t(std::max<size_t>(1, kRowBlock / file_row))
+          : 1;
   int ok = 1;
-  for (int32_t i = 0; i < h.height && ok; i++) {
+  for (int32_t i = 0; i < h.height && ok && rows_per_read > 1; i += rows_per_read) {
+    if (AbortRequested(info)) return 0;
+    const size_t bytes = size_t(std::min(rows_per_read, h.height - i)) * file_row;
+    ok = r.read_n(RowAt(im, i), bytes) == bytes;
+  }
+  for (int32_t i = 0; i < h.height && ok && rows_per_read == 1; i++) {
     if (AbortRequested(info)) return 0;
     const int32_t y = top_down ? h.height - 1 - i : i;
     uint8_t* src = direct ? RowAt(im, y) : row.data();
@@ -219,7 +241,7 @@ int TgaLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
 }
 
 int WriteAll(CodecIo* io, const std::vector<uint8_t>& bytes) {
-  return io->Write(io, bytes.data(), bytes.size());
+  return bytes.empty() || io->Write(io, bytes.data(), bytes.size());
 }
 
 int TgaSave(CodecIo* io, PictureInfo* info) {
@@ -242,34 +264,42 @@ int TgaSave(CodecIo* io, PictureInfo* info) {
   header[16] = uint8_t(depth);
   // Bottom-up rows; a 32-bit file says its pixels carry 8 alpha bits.
   header[17] = alpha ? 8 : 0;
-  if (!io->Write(io, header, sizeof(header))) return 0;
-
+  std::vector<uint8_t> out(header, header + sizeof(header));
   if (mapped) {
-    std::vector<uint8_t> map(kMaxMapEntries * 3, 0);
+    out.resize(out.size() + kMaxMapEntries * 3, 0);
     for (int32_t i = 0; i < im->colours && i < int32_t(kMaxMapEntries); i++)
-      std::memcpy(&map[size_t(i) * 3], im->palette + i * 4, 3);
-    if (!WriteAll(io, map)) return 0;
+      std::memcpy(&out[sizeof(header) + size_t(i) * 3], im->palette + i * 4, 3);
   }
   const size_t width = size_t(im->width);
-  std::vector<uint8_t> row(width * (depth / 8));
+  const size_t row_bytes = width * (depth / 8);
+  // 24-bit rows without padding lie in memory as in the file: written as one block.
+  if (depth == 24 && size_t(im->stride) == row_bytes)
+    return WriteAll(io, out) && io->Write(io, im->bits, row_bytes * size_t(im->height));
+  out.reserve(kRowBlock + row_bytes);
   for (int32_t y = 0; y < im->height; y++) {
     const uint8_t* src = RowAt(im, y);
+    const size_t at = out.size();
+    out.resize(at + row_bytes);
+    uint8_t* row = &out[at];
     if (depth == 8 && im->bpp == 8) {
-      std::memcpy(row.data(), src, width);
+      std::memcpy(row, src, width);
     } else if (depth == 8) {
-      GetRowIndices(im, y, row.data());
+      GetRowIndices(im, y, row);
     } else if (depth == 24) {
-      std::memcpy(row.data(), src, width * 3);
+      std::memcpy(row, src, width * 3);
     } else {
       const uint8_t* a = im->alpha + size_t(y) * width;
       for (size_t x = 0; x < width; x++) {
-        std::memcpy(&row[x * 4], src + x * 3, 3);
+        std::memcpy(row + x * 4, src + x * 3, 3);
         row[x * 4 + 3] = a[x];
       }
     }
-    if (!WriteAll(io, row)) return 0;
+    if (out.size() >= kRowBlock) {
+      if (!WriteAll(io, out)) return 0;
+      out.clear();
+    }
   }
-  return 1;
+  return WriteAll(io, out);
 }
 
 }  // namespace

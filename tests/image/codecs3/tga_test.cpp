@@ -197,6 +197,23 @@ TEST(TgaCrafted, RunThatFillsThePictureGivesItsColour) {
     for (int x = 0; x < 2; x++) EXPECT_EQ(GetPixel(&loader.info.frames[0], x, y), 0x030201u);
 }
 
+TEST(TgaWriteUnpadded, RowsWithoutPaddingGoInOnePiece) {
+  // 24-bit rows of a width divisible by 4 have no padding: written and read as one block.
+  Image im;
+  InitImage(&im);
+  ASSERT_TRUE(CreateImage(&im, 40, 30, 24));
+  for (int y = 0; y < 30; y++)
+    for (int x = 0; x < 40; x++) SetPixelRgb(&im, x, y, uint32_t(x * 6 + y * 1000 + 7) * 2654435u);
+  TempFolder tmp;
+  const std::string path = tmp.File("out.tga");
+  ASSERT_EQ(SaveAs(&im, "TGA", path), "");
+  EXPECT_EQ(ReadAll(path).size(), 18u + 40 * 30 * 3);
+  PictureLoader loader;
+  ASSERT_TRUE(loader.LoadFile(path)) << loader.info.message;
+  EXPECT_TRUE(SamePixels(OursRgba(&loader.info.frames[0]), OursRgba(&im), false));
+  FreeImage(&im);
+}
+
 TEST(TgaCrafted, IdentifyStopsAfterTheHeader) {
   // The rows are missing: identifying does not need them.
   const std::string bytes = Header(2, 32, 300, 200);
