@@ -14,6 +14,8 @@ namespace glanc {
 // The built-in rows, each defined at the bottom of its codec's file.
 extern const CodecEntry kBmpDecoder;
 extern const CodecEntry kBmpEncoder;
+extern const CodecEntry kGifDecoder;
+extern const CodecEntry kGifEncoder;
 extern const CodecEntry kJpegDecoder;
 extern const CodecEntry kJpegEncoder;
 extern const CodecEntry kPngDecoder;
@@ -33,7 +35,7 @@ namespace {
 const CodecEntry* const kBuiltInDecoders[] = {
     &kJpegDecoder,
     &kPngDecoder,
-    // GIF   "*.gif"        Compuserve GIF
+    &kGifDecoder,
     &kIcoDecoder, &kTgaDecoder, &kPcxDecoder, &kBmpDecoder,
     // PPM   "*.ppm"        Portable Pixmap
     // RAS   "*.ras"        Sun Raster file
@@ -50,7 +52,7 @@ const CodecEntry* const kBuiltInEncoders[] = {
     &kBmpEncoder,
     // ILBM  "*.iff"        Interleaved Bitmap
     &kJpegEncoder,
-    // GIF   "*.gif"        Compuserve GIF
+    &kGifEncoder,
     &kPcxEncoder,
     &kPngEncoder,
     // PBM   "*.pbm"        Portable Bitmap
