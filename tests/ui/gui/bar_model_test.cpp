@@ -81,7 +81,7 @@ PtrList<MenuItem> SampleMenu(int heading) {
   return items;
 }
 
-struct BarFixture : testing::Test {
+struct BarModelTest : testing::Test {
   FixedMetrics metrics;
   FakePort port;
   PopupModel popup;
@@ -142,7 +142,7 @@ TEST(MenuItemText, HeadingsTakeTheirAccessLetters) {
   EXPECT_EQ(MakeSeparator()->width, 1);
 }
 
-TEST_F(BarFixture, LayoutPacksCellsFromBothEnds) {
+TEST_F(BarModelTest, LayoutPacksCellsFromBothEnds) {
   bar.cellWidth = 16;
   bar.cellHeight = 16;
   AddBarItem(bar, MakeHeading(11, "&File"));     // 28 wide text
@@ -193,7 +193,7 @@ TEST_F(BarFixture, LayoutPacksCellsFromBothEnds) {
   EXPECT_EQ(empty.height, 25);
 }
 
-TEST_F(BarFixture, PopupLayoutAndPlacement) {
+TEST_F(BarModelTest, PopupLayoutAndPlacement) {
   PopupModel menu;
   SetPopupItems(menu, SampleMenu(11));
   LayoutPopup(menu, metrics, {13, 13}, {10, 20}, {0, 0, 1024, 768});
@@ -234,7 +234,7 @@ TEST_F(BarFixture, PopupLayoutAndPlacement) {
   EXPECT_EQ(menu.keyColumnX, 14 + 22);
 }
 
-TEST_F(BarFixture, PopupKeysSkipWhatCannotBeChosen) {
+TEST_F(BarModelTest, PopupKeysSkipWhatCannotBeChosen) {
   PopupModel menu;
   SetPopupItems(menu, SampleMenu(11));
   int chosen = -1;
@@ -272,7 +272,7 @@ TEST_F(BarFixture, PopupKeysSkipWhatCannotBeChosen) {
   EXPECT_EQ(menu.current, -1);
 }
 
-TEST_F(BarFixture, EnterPostsTheCommandAfterTheMenuClosed) {
+TEST_F(BarModelTest, EnterPostsTheCommandAfterTheMenuClosed) {
   AddMenuBar();
   ASSERT_TRUE(HandleAccessKey(bar, 'F', true));
   ASSERT_TRUE(bar.menuMode);
@@ -299,7 +299,7 @@ TEST_F(BarFixture, EnterPostsTheCommandAfterTheMenuClosed) {
   EXPECT_EQ(popup.Count(), 0);  // the menu's own items are freed at the close
 }
 
-TEST_F(BarFixture, AccessKeysOpenAndCloseMenus) {
+TEST_F(BarModelTest, AccessKeysOpenAndCloseMenus) {
   AddMenuBar();
   EXPECT_FALSE(HandleAccessKey(bar, 'F', false));  // Alt is not down
   EXPECT_FALSE(HandleAccessKey(bar, kKeyAlt, true));
@@ -326,7 +326,7 @@ TEST_F(BarFixture, AccessKeysOpenAndCloseMenus) {
                           std::to_string(50 + place.bottom)));
 }
 
-TEST_F(BarFixture, LeftAndRightWalkTheHeadingsWithWrap) {
+TEST_F(BarModelTest, LeftAndRightWalkTheHeadingsWithWrap) {
   AddMenuBar();
   FindBarItem(bar, 12)->flags |= kItemDisabled;
   HandleAccessKey(bar, 'F', true);
@@ -357,7 +357,7 @@ TEST_F(BarFixture, LeftAndRightWalkTheHeadingsWithWrap) {
   EXPECT_FALSE(BarKey(bar, kKeyDown));  // nothing hot: not the bar's key
 }
 
-TEST_F(BarFixture, MouseOpensSwitchesAndChooses) {
+TEST_F(BarModelTest, MouseOpensSwitchesAndChooses) {
   AddMenuBar();
   IntPoint file = Centre(11);
   BarMouseMove(bar, file, false);
@@ -403,7 +403,7 @@ TEST_F(BarFixture, MouseOpensSwitchesAndChooses) {
   EXPECT_FALSE(bar.menuMode);
 }
 
-TEST_F(BarFixture, AfterAKeyboardOpeningTheMouseSwitchesOnlyOnceItMovedOverTheMenu) {
+TEST_F(BarModelTest, AfterAKeyboardOpeningTheMouseSwitchesOnlyOnceItMovedOverTheMenu) {
   AddMenuBar();
   HandleAccessKey(bar, 'F', true);
   BarMouseMove(bar, Centre(13), false);
@@ -413,7 +413,7 @@ TEST_F(BarFixture, AfterAKeyboardOpeningTheMouseSwitchesOnlyOnceItMovedOverTheMe
   EXPECT_EQ(bar.openHeading, FindBarItem(bar, 13));
 }
 
-TEST_F(BarFixture, ButtonsSendOnReleaseUnlessDisabled) {
+TEST_F(BarModelTest, ButtonsSendOnReleaseUnlessDisabled) {
   AddBarItem(bar, MakePictureButton(30001, 1));
   AddBarItem(bar, MakePictureButton(30006, 4));
   SetItemEnabled(bar, *FindBarItem(bar, 30006), false);
@@ -450,7 +450,7 @@ TEST_F(BarFixture, ButtonsSendOnReleaseUnlessDisabled) {
   EXPECT_FALSE(SetItemEnabled(bar, *FindBarItem(bar, 30006), true));
 }
 
-TEST_F(BarFixture, TooltipAfterTwoQuietTicks) {
+TEST_F(BarModelTest, TooltipAfterTwoQuietTicks) {
   static const char kTip[] = "Open a file";
   auto button = MakePictureButton(30001, 1);
   button->tooltip = kTip;
@@ -477,7 +477,7 @@ TEST_F(BarFixture, TooltipAfterTwoQuietTicks) {
   EXPECT_FALSE(bar.hoverTimerOn);
 }
 
-TEST_F(BarFixture, TheSharedMenuMovesBetweenBars) {
+TEST_F(BarModelTest, TheSharedMenuMovesBetweenBars) {
   AddMenuBar();
   BarModel second;
   second.port = &port;

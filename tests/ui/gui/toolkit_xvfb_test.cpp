@@ -71,6 +71,19 @@ TEST(ToolkitXvfb, PressOutsideTheMenuReachesTheWindowBeneath) {
   Settle(300);
   EXPECT_FALSE(demo.menuBar->menuMode());
   EXPECT_EQ(demo.commands, std::vector<int>{30023});
+
+  // The keys reach the bar while its menu is open, and the focus comes back after.
+  QWidget* before = QApplication::focusWidget();
+  ASSERT_TRUE(XdoTool({"mousemove", QString::number(inView.x()), QString::number(inView.y())}));
+  ASSERT_TRUE(XdoTool({"key", "alt+f"}));
+  Settle(200);
+  ASSERT_TRUE(demo.menuBar->menuMode());
+  EXPECT_EQ(QApplication::focusWidget(), demo.menuBar);
+  ASSERT_TRUE(XdoTool({"key", "Down", "Down", "Return"}));
+  Settle(300);
+  EXPECT_FALSE(demo.menuBar->menuMode());
+  EXPECT_EQ(demo.commands.back(), 30003);
+  EXPECT_EQ(QApplication::focusWidget(), before);
   ReleaseToolkitWindows();
 }
 
