@@ -1,5 +1,6 @@
 #include "image/codec_io.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -65,10 +66,20 @@ int FileRead(CodecIo* io, void* buffer, size_t count, size_t* delivered) {
   return 1;
 }
 
+// Like the memory source, a file refuses a position past its end, so a header that points
+// beyond the data fails the same way from a file as from memory.
 int FileSeek(CodecIo* io, int64_t offset, int origin) {
-  int whence = origin == kSeekSet ? SEEK_SET : origin == kSeekCur ? SEEK_CUR : SEEK_END;
   if (origin < kSeekSet || origin > kSeekEnd) return 0;
-  return ::lseek(static_cast<FileSource*>(io->source)->fd, offset, whence) >= 0;
+  const int fd = static_cast<FileSource*>(io->source)->fd;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return 0;
+  const int64_t from = origin == kSeekSet   ? 0
+                       : origin == kSeekCur ? ::lseek(fd, 0, SEEK_CUR)
+                                            : st.st_size;
+  if (from < 0 || (offset > 0 && from > INT64_MAX - offset)) return 0;
+  const int64_t to = from + offset;
+  if (to < 0 || to > st.st_size) return 0;
+  return ::lseek(fd, to, SEEK_SET) >= 0;
 }
 
 int64_t FileTell(CodecIo* io) {

@@ -1,6 +1,9 @@
 // The BMP codec against ImageMagick's decoding of every variant, in round trips at every
 // depth it writes, and against crafted headers.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
+#include <fstream>
 
 #include <cstring>
 #include <string>
@@ -321,17 +324,31 @@ TEST(BmpRead, CraftedHeaders) {
     f.pixels.insert(f.pixels.end(), 16, 0xFF);
     add("16 bits, zero masks", f, 1, "");
   }
+  // A file and a memory block holding the same bytes read the same way.
+  char dir[] = "/tmp/glanc-bmp-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/crafted.bmp";
   PictureLoader loader;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    int ok = loader.LoadMemory(k.bytes.data(), k.bytes.size());
-    EXPECT_EQ(ok, k.ok) << loader.info.message;
-    EXPECT_STREQ(loader.info.message, k.message);
-    if (ok) {
-      EXPECT_NE(loader.info.frames[0].dib, nullptr);
-      EXPECT_EQ(loader.info.frames[0].width, loader.info.width);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(k.bytes.data()), std::streamsize(k.bytes.size()));
+    }
+    for (bool from_file : {false, true}) {
+      SCOPED_TRACE(from_file ? "from a file" : "from memory");
+      int ok =
+          from_file ? loader.LoadFile(path) : loader.LoadMemory(k.bytes.data(), k.bytes.size());
+      EXPECT_EQ(ok, k.ok) << loader.info.message;
+      EXPECT_STREQ(loader.info.message, k.message);
+      if (ok) {
+        EXPECT_NE(loader.info.frames[0].dib, nullptr);
+        EXPECT_EQ(loader.info.frames[0].width, loader.info.width);
+      }
     }
   }
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 TEST(BmpRead, RunLengthPixelsLandWhereTheyShould) {
