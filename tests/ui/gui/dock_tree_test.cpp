@@ -41,7 +41,7 @@ void ExpectEveryPaneOnce(const DockTree& tree) {
   EXPECT_FALSE(IsFloating(tree, FindPane(tree, kPaneMain)));
 }
 
-struct ChildSpec {
+struct ChildSetup {
   int size;
   uint32_t flags;
   int gap;
@@ -52,7 +52,7 @@ struct LayoutCase {
   const char* name;
   bool across;
   int length;
-  std::vector<ChildSpec> children;
+  std::vector<ChildSetup> children;
   std::vector<int> sizes;      // expected sizes along the axis
   std::vector<int> positions;  // expected positions, when given
 };
@@ -127,7 +127,7 @@ TEST(DockLayout, SplitDividesItsRoom) {
     SCOPED_TRACE(c.name);
     DockTree tree;
     auto split = MakeDockNode(tree, kPaneSplit, kKindPane, kSideFloating, 0, 0, 0, 0, 0, true, "");
-    for (const ChildSpec& s : c.children) {
+    for (const ChildSetup& s : c.children) {
       int side = c.across ? kSideLeft : kSideTop;
       auto child =
           MakeDockNode(tree, kPaneDirectoryTree, kKindPane, side, 0, 0, c.across ? s.size : 70,
