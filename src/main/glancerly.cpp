@@ -17,6 +17,8 @@
 #include "app/port.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
+#include "browse/random_order.h"
+#include "image/codec_table.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
 
@@ -106,6 +108,10 @@ int main(int argc, char** argv) {
   }
 
   frame.startPath = AbsolutePath(line.startPath, currentFolder);
+  // The codec tables, then (once they exist) the plug-ins, which may add rows before the
+  // encoders are sorted.
+  CreateCodecTables((options.generalFlags & kOptNoBuiltInCodecs) == 0);
+  FinishCodecTables();
   MainWindow window(frame, options, lockState == LockState::Owned ? &server : nullptr);
   WatchExitSignals(window);
 
@@ -122,13 +128,15 @@ int main(int argc, char** argv) {
   } else if (!plan.target.empty()) {
     OpenPath(frame, plan.target);
   }
+  SeedRandom(StartupRandomSeed());
   QTimer::singleShot(0, [] { TraceLine("ready"); });
 
   int rc = app.exec();
 
   // Workers are stopped and joined inside the shut-down, before anything they use goes.
   window.FinishShutdown();
-  // Later: plug-ins, resampling kernels, scanner library, codec tables, operation registry.
+  // Later: plug-ins, resampling kernels, scanner library and the operation registry.
+  ShutdownCodecTables();
   server.Stop();  // before the lock goes, so a later owner's socket is never removed
   lock.Release();
   return rc;
