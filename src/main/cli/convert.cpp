@@ -10,12 +10,14 @@
 #include "image/picture_loader.h"
 #include "image/save.h"
 #include "main/cli.h"
+#include "main/cli/convert_ops.h"
 
 namespace glanc::cli {
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: glanc convert [--type SHORT] [--settings A,B,C] IN OUT\n");
+  std::fprintf(stderr, "usage: glanc convert [--type SHORT] [--settings A,B,C] [OPERATIONS] IN OUT\n%s\n",
+               kConvertOpsUsage);
   return 1;
 }
 
@@ -31,7 +33,12 @@ int Convert(int argc, char** argv) {
   const char* type = nullptr;
   const char* settings = nullptr;
   std::vector<const char*> args;
+  ConvertOps ops;
   for (int i = 0; i < argc; i++) {
+    if (int taken = TakeConvertOption(argc, argv, &i, &ops)) {
+      if (taken < 0) return 1;
+      continue;
+    }
     if (!std::strcmp(argv[i], "--type") && i + 1 < argc) {
       type = argv[++i];
     } else if (!std::strcmp(argv[i], "--settings") && i + 1 < argc) {
@@ -55,6 +62,8 @@ int Convert(int argc, char** argv) {
                                              : "Cannot open file";
     return Error(in, why);
   }
+  std::string op_error;
+  if (!ApplyConvertOps(ops, &loader.info.frames[0], &op_error)) return Error(in, op_error);
   int encoder = type ? FindEncoder(type) : FindEncoderForPath(out);
   if (encoder < 0)
     return Error(out, type ? "Encoder not found" : "No encoder for this file name's extension");
