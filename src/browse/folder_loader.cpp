@@ -19,14 +19,16 @@ std::thread& LoaderThread() {
   return thread;
 }
 
-void RunLoader(std::string folder, bool recursive) {
+using ScanFn = std::function<bool(PictureList&, std::string_view, bool)>;
+
+// generation is the one of the open that started the loader, noted on the main thread: one
+// noted by the thread itself could already be that of a newer open.
+void RunLoader(std::string folder, bool recursive, uint32_t generation, ScanFn scan) {
   MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
-  uint32_t generation = frame.openGeneration.load();
   frame.loaderState = 2;
-  FolderLoaderHooks& hooks = TheFolderLoaderHooks();
-  if (hooks.scan)
-    hooks.scan(list, folder, recursive);
+  if (scan)
+    scan(list, folder, recursive);
   else
     ScanFolder(list, folder, recursive);
   // A newer open (or a close) raised the generation: nobody waits for this list any more.
@@ -77,11 +79,12 @@ void StartFolderLoader(bool recursive) {
   frame.loaderState = 0;
   FolderLoaderHooks& hooks = TheFolderLoaderHooks();
   if (hooks.waitCursor) hooks.waitCursor(true);
+  uint32_t generation = frame.openGeneration.load();
   try {
-    LoaderThread() = std::thread(RunLoader, list.folderPath, recursive);
+    LoaderThread() = std::thread(RunLoader, list.folderPath, recursive, generation, hooks.scan);
   } catch (const std::system_error&) {
     // No thread to be had: the scan runs here instead, and its result is posted all the same.
-    RunLoader(list.folderPath, recursive);
+    RunLoader(list.folderPath, recursive, generation, hooks.scan);
   }
 }
 
