@@ -123,8 +123,9 @@ struct TiffFields {
   bool tiled = false;
 };
 
+// Truncated as stored; centimetres are converted (and rounded, so 118.11 gives 300).
 int32_t ResolutionDpi(float value, uint16_t unit) {
-  double dpi = unit == RESUNIT_CENTIMETER ? double(value) * 2.54 : double(value);
+  double dpi = unit == RESUNIT_CENTIMETER ? std::floor(double(value) * 2.54 + 0.5) : double(value);
   if (!(dpi >= 0)) return 0;  // also NaN
   return dpi > INT32_MAX ? INT32_MAX : static_cast<int32_t>(dpi);
 }
@@ -163,6 +164,9 @@ bool TakesStripPath(const TiffFields& f) {
       return f.samples == 1 || (f.samples == 2 && f.bits >= 8);
     case PHOTOMETRIC_CIELAB:
       return f.samples >= 3 && f.bits >= 8;
+    case PHOTOMETRIC_RGB:
+      // The library's RGBA reader takes 8 and 16 bits only; fewer are widened here.
+      return f.samples >= 3 && f.bits < 8;
     default:
       return false;
   }
@@ -202,8 +206,24 @@ int ApplyOrientation(Image* im, uint16_t orientation) {
 
 // --- the RGBA path ---
 
+// The RGBA reader multiplies unassociated alpha into the colours; the picture keeps straight
+// colours beside its alpha plane (as the PNG reader and the strip path do), so such alpha
+// is handed to the reader as if it were associated, which it passes through untouched.
+void KeepStraightAlpha(TIFF* tif) {
+  uint16_t count = 0;
+  uint16_t* kinds = nullptr;
+  if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 || !kinds) return;
+  if (kinds[0] != EXTRASAMPLE_UNASSALPHA) return;
+  uint16_t changed[16];
+  if (count > 16) return;
+  std::memcpy(changed, kinds, count * sizeof(uint16_t));
+  changed[0] = EXTRASAMPLE_ASSOCALPHA;
+  TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, changed);
+}
+
 int ReadRgba(TIFF* tif, PictureInfo* info, Image* im, const TiffFields& f) {
   char reason[1024];
+  KeepStraightAlpha(tif);
   TIFFRGBAImage rgba;
   if (!TIFFRGBAImageOK(tif, reason) || !TIFFRGBAImageBegin(&rgba, tif, 1, reason))
     return Fail(info, "Unsupported TIFF format");
@@ -251,13 +271,16 @@ void FillColourTable(TIFF* tif, Image* im, const TiffFields& f) {
     int count = f.bits >= 8 ? 256 : 1 << f.bits;
     SetColourCount(im, count);
     count = im->colours;
+    // 16-bit entries keep their high byte, as the library's own RGBA reader takes them;
+    // a map whose entries all fit in 8 bits (some writers' habit) is taken as it is.
     bool wide = false;
     for (int i = 0; i < count; i++) wide |= red[i] > 255 || green[i] > 255 || blue[i] > 255;
+    const int shift = wide ? 8 : 0;
     for (int i = 0; i < count; i++) {
       uint8_t* e = im->palette + 4 * i;
-      e[0] = static_cast<uint8_t>(wide ? blue[i] * 255u / 65535u : blue[i]);
-      e[1] = static_cast<uint8_t>(wide ? green[i] * 255u / 65535u : green[i]);
-      e[2] = static_cast<uint8_t>(wide ? red[i] * 255u / 65535u : red[i]);
+      e[0] = static_cast<uint8_t>(blue[i] >> shift);
+      e[1] = static_cast<uint8_t>(green[i] >> shift);
+      e[2] = static_cast<uint8_t>(red[i] >> shift);
     }
     return;
   }
@@ -279,14 +302,20 @@ uint8_t Channel(double linear) {
   return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// The inverse of the CIE lightness function, with its straight part near black (without it
+// L = 0 would come out as a dark gray).
+double InverseLabF(double f) {
+  return f > 6.0 / 29.0 ? f * f * f : (f - 16.0 / 116.0) * 3.0 * (6.0 / 29.0) * (6.0 / 29.0);
+}
+
 // One CIE L*a*b* pixel (L 0-255, a and b signed) to blue, green, red through D65 XYZ and sRGB.
 void LabToBgr(uint8_t l, int8_t a, int8_t b, uint8_t* out) {
   const double fy = (l * 100.0 / 255.0 + 16.0) / 116.0;
   const double fx = fy + a / 500.0;
   const double fz = fy - b / 200.0;
-  const double y = fy * fy * fy;
-  const double x = 0.95047 * fx * fx * fx;
-  const double z = 1.0883 * fz * fz * fz;
+  const double y = InverseLabF(fy);
+  const double x = 0.95047 * InverseLabF(fx);
+  const double z = 1.0883 * InverseLabF(fz);
   out[2] = Channel(3.240479 * x - 1.53715 * y - 0.498535 * z);
   out[1] = Channel(-0.969256 * x + 1.875992 * y + 0.041556 * z);
   out[0] = Channel(0.055648 * x - 0.204043 * y + 1.057311 * z);
@@ -327,6 +356,26 @@ void PutRow(Image* im, const TiffFields& f, uint8_t* src, size_t file_row_bytes,
     for (int32_t x = 0; x < w; x++) {
       dst[x] = src[2 * x];
       if (alpha) alpha[x] = src[2 * x + 1];
+    }
+    return;
+  }
+  if (f.photometric == PHOTOMETRIC_RGB) {
+    // Samples of 1, 2 or 4 bits, packed from the high bit: spread over 0-255.
+    const unsigned top = (1u << f.bits) - 1, scale = 255 / top;
+    size_t bit = 0;
+    auto next = [&]() {
+      const unsigned v = (src[bit >> 3] >> (8 - f.bits - (bit & 7))) & top;
+      bit += f.bits;
+      return static_cast<uint8_t>(v * scale);
+    };
+    for (int32_t x = 0; x < w; x++, dst += 3) {
+      dst[2] = next();
+      dst[1] = next();
+      dst[0] = next();
+      for (int k = 3; k < f.samples; k++) {
+        const uint8_t extra = next();
+        if (k == 3 && alpha) alpha[x] = extra;
+      }
     }
     return;
   }
@@ -409,11 +458,11 @@ int ReadTiles(TIFF* tif, CodecIo* io, PictureInfo* info, Image* im, const TiffFi
 }
 
 int ReadBands(TIFF* tif, CodecIo* io, PictureInfo* info, Image* im, const TiffFields& f) {
-  const bool lab = f.photometric == PHOTOMETRIC_CIELAB;
-  if ((lab && f.samples >= 4) || f.samples == 2) {
+  const bool colour = f.photometric == PHOTOMETRIC_CIELAB || f.photometric == PHOTOMETRIC_RGB;
+  if ((colour && f.samples >= 4) || f.samples == 2) {
     if (!AllocAlpha(im, 0, 0)) return Fail(info, "Not enough memory");
   }
-  if (!lab) FillColourTable(tif, im, f);
+  if (!colour) FillColourTable(tif, im, f);
 
   Bands b;
   // Sized for what each read asks: whole rows of every sample at the file's depth. Width,
@@ -446,7 +495,7 @@ int ReadBands(TIFF* tif, CodecIo* io, PictureInfo* info, Image* im, const TiffFi
 }
 
 int32_t StripDepth(const TiffFields& f) {
-  if (f.photometric == PHOTOMETRIC_CIELAB) return 24;
+  if (f.photometric == PHOTOMETRIC_CIELAB || f.photometric == PHOTOMETRIC_RGB) return 24;
   if (f.samples == 1 && f.bits == 1) return 1;
   if (f.samples == 1 && (f.bits == 2 || f.bits == 4)) return 4;
   return 8;

@@ -163,6 +163,17 @@ void PixelAt(const Image* im, int x, int y, uint32_t rgba[4]) {
   }
 }
 
+namespace {
+
+// A peer's sample as 8 bits: 16-bit samples keep their high byte (as our readers do), low
+// maximum values (1, 3, 15 for 1-, 2- and 4-bit grays) are spread over 0-255.
+uint32_t Scaled(uint32_t sample, int maxval, int shift) {
+  if (maxval < 255) return sample * 255 / uint32_t(maxval);
+  return sample >> shift;
+}
+
+}  // namespace
+
 std::string Compare(const Image* im, const Raster& peer, const Comparison& how) {
   std::ostringstream why;
   if (!im || !im->dib) return "no picture";
@@ -183,10 +194,9 @@ std::string Compare(const Image* im, const Raster& peer, const Comparison& how) 
       uint32_t theirs[4];
       for (int c = 0; c < 3; c++) {
         uint32_t s = peer.At(x, y, peer_colour ? c : 0);
-        // A PBM's gray of maxval 1 stands for black and white.
-        theirs[c] = peer.maxval == 1 ? s * 255 : s >> shift;
+        theirs[c] = Scaled(s, peer.maxval, shift);
       }
-      theirs[3] = peer_alpha ? peer.At(x, y, peer.channels - 1) >> shift : 255;
+      theirs[3] = peer_alpha ? Scaled(peer.At(x, y, peer.channels - 1), peer.maxval, shift) : 255;
       if (how.premultiply)
         for (int c = 0; c < 3; c++) ours[c] = (ours[c] * ours[3] + 127) / 255;
       for (int c = how.colour ? 0 : 3; c < (how.alpha ? 4 : 3); c++) {
