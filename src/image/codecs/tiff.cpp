@@ -351,7 +351,8 @@ void PutRow(Image* im, const TiffFields& f, uint8_t* src, size_t file_row_bytes,
     if (f.bits == 2) WidenTwoBitRow(dst, w);
     return;
   }
-  uint8_t* alpha = im->alpha ? im->alpha + int64_t(y) * w : nullptr;
+  // The plane of a picture read before may still be allocated: in use only when has_alpha.
+  uint8_t* alpha = im->has_alpha && im->alpha ? im->alpha + int64_t(y) * w : nullptr;
   if (f.samples == 2) {
     for (int32_t x = 0; x < w; x++) {
       dst[x] = src[2 * x];

@@ -136,6 +136,21 @@ TEST(TiffRead, OrientationTagsAreHonoured) {
   }
 }
 
+TEST(TiffRead, OneLoaderReadsAfterAPictureWithAlpha) {
+  // Frame 0 keeps its block and alpha plane between loads; a file without alpha must not
+  // take (or write) the old plane.
+  Loaded ours;
+  LoadFile(&ours, Fixture("tiff/gray_alpha.tif"));
+  ASSERT_TRUE(ours.ok);
+  ASSERT_TRUE(ours.image()->has_alpha);
+  for (const char* name : {"lab.tif", "gray8.tif", "rgb_none.tif"}) {
+    SCOPED_TRACE(name);
+    LoadFile(&ours, Fixture(std::string("tiff/") + name));
+    ASSERT_TRUE(ours.ok) << ours.message();
+    EXPECT_FALSE(ours.image()->has_alpha);
+  }
+}
+
 TEST(TiffRead, FirstPageOfSeveralAndTheirCount) {
   Loaded ours;
   LoadFile(&ours, Fixture("tiff/multipage.tif"));
