@@ -78,7 +78,7 @@ int BuildContributions(int32_t destination_size, int32_t source_size, int kernel
     fscale = scale;
   }
   const double taps_d = std::trunc(2.0 * width + 1.0);
-  if (!(taps_d >= 1.0) || taps_d * destination_size > double(kMaxTableTaps)) return 0;
+  if (!(taps_d >= 1.0) || (taps_d + kTapLanes) * destination_size > double(kMaxTableTaps)) return 0;
   const int32_t taps = static_cast<int32_t>(taps_d);
   const int64_t total = int64_t(taps) * destination_size;
 
@@ -105,6 +105,16 @@ int BuildContributions(int32_t destination_size, int32_t source_size, int kernel
     table->index.clear();
     table->weight.clear();
     table->run_start.clear();
+    return 0;
+  }
+  try {
+    const int32_t padded = (taps + kTapLanes - 1) / kTapLanes * kTapLanes;
+    table->padded_weight.assign(size_t(padded) * size_t(destination_size), 0);
+    for (int32_t i = 0; i < destination_size; i++)
+      std::copy_n(table->weight.data() + int64_t(i) * taps, taps,
+                  table->padded_weight.data() + int64_t(i) * padded);
+    table->padded_taps = padded;
+  } catch (const std::bad_alloc&) {
     return 0;
   }
   table->destination_size = destination_size;

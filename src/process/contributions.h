@@ -8,6 +8,7 @@
 namespace glanc {
 
 constexpr int32_t kWeightOne = 65536;  // 1.0 in 16 fraction bits
+constexpr int32_t kTapLanes = 8;
 
 // Every entry has the same number of taps, so the pairs lie in two flat arrays: entry i's
 // taps are [i * taps, (i + 1) * taps). Each entry's weights sum to exactly kWeightOne and the
@@ -22,6 +23,10 @@ struct ContributionTable {
   // Per entry: its first source index when the taps are consecutive samples (no mirrored
   // edge), else -1; the pixel loops take a faster path for those.
   std::vector<int32_t> run_start;
+  // The weights again with each entry padded with zero weights to padded_taps, a multiple
+  // of kTapLanes, for the vector loops.
+  int32_t padded_taps = 0;
+  std::vector<int32_t> padded_weight;
 
   const int32_t* IndexOf(int32_t i) const { return index.data() + int64_t(i) * taps; }
   const int32_t* WeightOf(int32_t i) const { return weight.data() + int64_t(i) * taps; }

@@ -8,52 +8,17 @@
 
 #include "image/image.h"
 #include "process/parallel.h"
+#include "process/resample_rows.h"
 #include "process/row_reader.h"
 
 namespace glanc {
 namespace {
-
-// The horizontal pass keeps 4 fraction bits of each filtered value (still clamped to
-// 0..255): rounding it to a byte before the vertical pass would truncate twice and drift
-// from the exact result by up to two levels.
-constexpr int kMidBits = 4;
-constexpr int32_t kMidMax = 255 << kMidBits;
-
-// A horizontal sum (16 fraction bits) to the intermediate value: below 0 gives 0, 255.0 or
-// more gives 255.0.
-inline int16_t ClampMid(int32_t v) {
-  return static_cast<int16_t>(v < 0 ? 0 : v >= (255 << 16) ? kMidMax : v >> (16 - kMidBits));
-}
 
 // A vertical sum (16 + 4 fraction bits) to a byte: below 0 gives 0, 256.0 or more 255.
 inline uint8_t ClampOut(int32_t v) {
   return v < 0                           ? 0
          : v >= (256 << (16 + kMidBits)) ? 255
                                          : static_cast<uint8_t>(v >> (16 + kMidBits));
-}
-
-// Filters destination columns [x0, x0 + w) of one source row of C-byte pixels.
-template <int C>
-void FilterRow(const ContributionTable& h, const uint8_t* src, int32_t x0, int32_t w,
-               int16_t* out) {
-  const int32_t taps = h.taps;
-  for (int32_t j = x0; j < x0 + w; j++, out += C) {
-    const int32_t* wt = h.WeightOf(j);
-    int32_t sum[C] = {};
-    const int32_t start = h.run_start[j];
-    if (start >= 0) {
-      const uint8_t* p = src + int64_t(start) * C;
-      for (int32_t k = 0; k < taps; k++, p += C)
-        for (int c = 0; c < C; c++) sum[c] += wt[k] * p[c];
-    } else {
-      const int32_t* ix = h.IndexOf(j);
-      for (int32_t k = 0; k < taps; k++) {
-        const uint8_t* p = src + int64_t(ix[k]) * C;
-        for (int c = 0; c < C; c++) sum[c] += wt[k] * p[c];
-      }
-    }
-    for (int c = 0; c < C; c++) out[c] = ClampMid(sum[c]);
-  }
 }
 
 // One band's working memory: the ring of filtered rows and the source row buffers.
@@ -65,13 +30,16 @@ class Band {
   bool Allocate() {
     channels_ = ResamplesToGray(source_) ? 1 : 3;
     slots_ = t_.vertical.taps;
-    row_bytes_ = size_t(width_) * channels_;
+    row_values_ = size_t(width_) * channels_;
+    // Rows and sums are padded to whole vectors; the padding is never stored.
+    row_stride_ = (row_values_ + kTapLanes - 1) / kTapLanes * kTapLanes;
+    plane_size_ = size_t(source_->width) + kTapLanes;
     try {
-      ring_.assign(size_t(slots_) * row_bytes_, 0);
+      ring_.assign(size_t(slots_) * row_stride_, 0);
       tags_.assign(size_t(slots_), -1);
       scratch_.assign(size_t(source_->width) * 3, 0);
-      if (channels_ == 1) gray_.assign(size_t(source_->width), 0);
-      acc_.assign(row_bytes_, 0);
+      planes_.assign(plane_size_ * channels_, 0);
+      acc_.assign(row_stride_, 0);
       rows_.assign(size_t(slots_), nullptr);
     } catch (const std::bad_alloc&) {
       return false;
@@ -85,19 +53,9 @@ class Band {
     const int32_t* ix = v.IndexOf(i);
     const int32_t* wt = v.WeightOf(i);
     for (int32_t k = 0; k < v.taps; k++) rows_[k] = FilteredRow(ix[k]);
-    // The first tap sets the sums; the others add to them.
-    const int32_t n = static_cast<int32_t>(row_bytes_);
-    int32_t* acc = acc_.data();
-    {
-      const int32_t w0 = wt[0];
-      const int16_t* r0 = rows_[0];
-      for (int32_t x = 0; x < n; x++) acc[x] = w0 * r0[x];
-    }
-    for (int32_t k = 1; k < v.taps; k++) {
-      const int32_t wk = wt[k];
-      const int16_t* rk = rows_[k];
-      for (int32_t x = 0; x < n; x++) acc[x] += wk * rk[x];
-    }
+    SumRows(wt, rows_.data(), v.taps, static_cast<int32_t>(row_stride_), acc_.data());
+    const int32_t n = static_cast<int32_t>(row_values_);
+    const int32_t* acc = acc_.data();
     if (format == BandPixels::kNative) {
       for (int32_t x = 0; x < n; x++) out[x] = ClampOut(acc[x]);
       return;
@@ -122,16 +80,25 @@ class Band {
   // row needs span at most the tap count, so they never share a slot.
   const int16_t* FilteredRow(int32_t r) {
     const int32_t slot = r % slots_;
-    int16_t* dst = ring_.data() + size_t(slot) * row_bytes_;
+    int16_t* dst = ring_.data() + size_t(slot) * row_stride_;
     if (tags_[slot] == r) return dst;
     const uint8_t* bgr = reader_.Row(r, scratch_.data());
+    const int32_t n = source_->width;
+    int32_t* b = planes_.data();
+    const int32_t* planes[3] = {b, b + plane_size_, b + 2 * plane_size_};
     if (channels_ == 3) {
-      FilterRow<3>(t_.horizontal, bgr, x0_, width_, dst);
+      int32_t* g = b + plane_size_;
+      int32_t* red = b + 2 * plane_size_;
+      for (int32_t x = 0; x < n; x++, bgr += 3) {
+        b[x] = bgr[0];
+        g[x] = bgr[1];
+        red[x] = bgr[2];
+      }
     } else {
       // A gray table has equal channels: red stands for the level.
-      for (int32_t x = 0; x < source_->width; x++) gray_[x] = bgr[3 * x + 2];
-      FilterRow<1>(t_.horizontal, gray_.data(), x0_, width_, dst);
+      for (int32_t x = 0; x < n; x++, bgr += 3) b[x] = bgr[2];
     }
+    FilterPlanes(t_.horizontal, planes, channels_, x0_, width_, dst);
     tags_[slot] = r;
     return dst;
   }
@@ -143,11 +110,13 @@ class Band {
   int32_t width_;
   int channels_ = 3;
   int32_t slots_ = 1;
-  size_t row_bytes_ = 0;
+  size_t row_values_ = 0;  // filtered values of one row
+  size_t row_stride_ = 0;  // the same, padded to whole vectors
+  size_t plane_size_ = 0;
   std::vector<int16_t> ring_;
   std::vector<int32_t> tags_;
   std::vector<uint8_t> scratch_;
-  std::vector<uint8_t> gray_;
+  std::vector<int32_t> planes_;  // the source row, one plane per channel
   std::vector<int32_t> acc_;
   std::vector<const int16_t*> rows_;
 };
