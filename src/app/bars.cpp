@@ -163,6 +163,19 @@ bool ApplyNavigationButtons(std::vector<BarItem>& toolbar, const NavigationButto
   return changed;
 }
 
+std::optional<bool> SecondaryToolbarForEditMode(bool entering, bool visible,
+                                                int32_t* shownForEdit) {
+  if (entering) {
+    *shownForEdit = visible ? 0 : 1;
+    if (visible) return std::nullopt;
+    return true;
+  }
+  bool hide = *shownForEdit && visible;
+  *shownForEdit = 0;
+  if (!hide) return std::nullopt;
+  return false;
+}
+
 BarItem* FindBarItem(std::vector<BarItem>& items, uint16_t command) {
   for (BarItem& item : items)
     if (item.command == command && item.kind != BarItemKind::kSeparator) return &item;

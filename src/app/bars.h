@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ struct NavigationButtonState {
   bool goUp = false;
 };
 bool ApplyNavigationButtons(std::vector<BarItem>& toolbar, const NavigationButtonState& state);
+
+// What edit mode does to the secondary toolbar: entering shows it when hidden (and notes
+// that it did in *shownForEdit); leaving hides it again when entering had shown it. The
+// bar's new visibility, or none when it stays as it is.
+std::optional<bool> SecondaryToolbarForEditMode(bool entering, bool visible, int32_t* shownForEdit);
 
 // The item with command, null when absent.
 BarItem* FindBarItem(std::vector<BarItem>& items, uint16_t command);

@@ -413,5 +413,19 @@ TEST(Bars, NavigationButtonsTakeTheirStates) {
   EXPECT_FALSE(ApplyNavigationButtons(toolbar, state));
 }
 
+TEST(Bars, EditModeShowsTheSecondaryToolbarOnlyForItsDuration) {
+  int32_t shown = 0;
+  EXPECT_EQ(SecondaryToolbarForEditMode(true, false, &shown), true);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(SecondaryToolbarForEditMode(false, true, &shown), false);
+  EXPECT_EQ(shown, 0);
+  // A bar the user had on stays on.
+  EXPECT_EQ(SecondaryToolbarForEditMode(true, true, &shown), std::nullopt);
+  EXPECT_EQ(SecondaryToolbarForEditMode(false, true, &shown), std::nullopt);
+  // One the user hid during edit mode stays hidden.
+  SecondaryToolbarForEditMode(true, false, &shown);
+  EXPECT_EQ(SecondaryToolbarForEditMode(false, false, &shown), std::nullopt);
+}
+
 }  // namespace
 }  // namespace glanc
