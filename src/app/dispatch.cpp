@@ -184,7 +184,7 @@ bool IsSortCommand(CommandId command) {
 }
 
 // Edit mode: the picture commands. Sets record for those that count for "Repeat last
-// command"; *handled tells whether the command belonged to this stage.
+// command"; *belongs tells whether the command belonged to this stage.
 bool DispatchEditMode(CommandId command, uint32_t wParam, bool& record, bool* belongs) {
   *belongs = true;
   record = true;
