@@ -5,7 +5,7 @@
 
 #include "app/options.h"
 #include "app/settings_file.h"
-#include "base/text.h"
+#include "browse/recent_lists.h"
 
 namespace glanc {
 
@@ -39,21 +39,8 @@ void SetIdleActivity(MainFrame& frame, bool on) {
 }
 
 void PutFolderFirst(RecentList& list, std::string_view folder, int32_t alignment) {
-  if (!list.empty() && EqualsNoCase(list.front()->path, folder)) return;
-  std::unique_ptr<RecentEntry> entry;
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (EqualsNoCase((*it)->path, folder)) {
-      entry = std::move(*it);
-      list.erase(it);
-      break;
-    }
-  }
-  if (!entry) {
-    entry = std::make_unique<RecentEntry>();
-    entry->path = folder;
-  }
-  entry->alignment = alignment;
-  list.insert(list.begin(), std::move(entry));
+  if (!list.empty() && list.front()->path == folder) return;
+  RecordRecent(list, folder).entry->alignment = alignment;
 }
 
 bool RunShutdown(MainFrame& frame, const CloseState& state) {

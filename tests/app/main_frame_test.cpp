@@ -37,7 +37,8 @@ TEST(PutFolderFirst, KeepsTheListFreeOfDuplicates) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"already first, other case", "/PICS", {"/pics|a.png", "/old|b.png"}},
+      {"already first", "/pics", {"/pics|a.png", "/old|b.png"}},
+      {"another spelling is another folder", "/PICS", {"/PICS|", "/pics|a.png", "/old|b.png"}},
       {"further down: moves up with its last file", "/old", {"/old|b.png", "/pics|a.png"}},
       {"new", "/new", {"/new|", "/pics|a.png", "/old|b.png"}},
   };
