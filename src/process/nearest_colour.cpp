@@ -56,6 +56,14 @@ void ColourIndex::Build(const uint32_t* table, int n) {
       high_[c][k] = std::max(high_[c][k], v);
     }
   }
+  // Within a cell by green, then index: a search walks out from the query's green and stops
+  // where the green difference alone exceeds the best distance.
+  for (int c = 0; c < 512; c++)
+    std::sort(entries_.begin() + start_[c], entries_.begin() + start_[c + 1],
+              [](const Entry& a, const Entry& b) {
+                const uint32_t ga = Channel(a.colour, 1), gb = Channel(b.colour, 1);
+                return ga != gb ? ga < gb : a.index < b.index;
+              });
 }
 
 NearestSearch::NearestSearch(const ColourIndex& index) : index_(index) {
@@ -81,13 +89,32 @@ void NearestSearch::Visit(int cell, uint32_t colour) {
     bound += d * d;
   }
   if (bound > best_distance_) return;
-  for (int32_t e = begin; e < end; e++) {
-    const ColourIndex::Entry& entry = index_.entries_[size_t(e)];
-    int32_t d = ColourDistance(entry.colour, colour);
+  const ColourIndex::Entry* entries = index_.entries_.data();
+  auto consider = [&](const ColourIndex::Entry& entry) {
+    const int32_t d = ColourDistance(entry.colour, colour);
     if (d < best_distance_ || (d == best_distance_ && entry.index < best_index_)) {
       best_distance_ = d;
       best_index_ = entry.index;
     }
+  };
+  if (end - begin <= 4) {
+    for (int32_t e = begin; e < end; e++) consider(entries[e]);
+    return;
+  }
+  const int32_t g = int32_t(Channel(colour, 1));
+  const ColourIndex::Entry* first = std::lower_bound(
+      entries + begin, entries + end, g,
+      [](const ColourIndex::Entry& a, int32_t v) { return int32_t(Channel(a.colour, 1)) < v; });
+  for (const ColourIndex::Entry* p = first; p < entries + end; p++) {
+    const int32_t dg = int32_t(Channel(p->colour, 1)) - g;
+    if (dg * dg > best_distance_) break;
+    consider(*p);
+  }
+  for (const ColourIndex::Entry* p = first; p > entries + begin;) {
+    --p;
+    const int32_t dg = g - int32_t(Channel(p->colour, 1));
+    if (dg * dg > best_distance_) break;
+    consider(*p);
   }
 }
 
@@ -111,6 +138,8 @@ int NearestSearch::GridFind(uint32_t colour) {
     hi[k] = std::min(hi[k], 7);
     gap = std::min(gap, std::min(low5 + 1, 32 - low5));
   }
+  // The colour's own cell first: what it finds prunes the others.
+  Visit(axis[0] << 6 | axis[1] << 3 | axis[2], colour);
   for (int r = lo[0]; r <= hi[0]; r++)
     for (int g = lo[1]; g <= hi[1]; g++)
       for (int b = lo[2]; b <= hi[2]; b++) Visit(r << 6 | g << 3 | b, colour);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/codec_table.h"
@@ -454,6 +455,29 @@ TEST(GifWrite, LayoutOfTheFile) {
   ASSERT_TRUE(SaveGif(&big.im, "0", path));
   EXPECT_GT(ReadFile(path).size(), packed);
   std::remove(path.c_str());
+}
+
+TEST(GifWrite, SavesOnSeveralThreadsAtOnce) {
+  // The writer keeps its state per save: simultaneous saves do not mix their codes.
+  InstallColourReducer();
+  std::vector<std::thread> threads;
+  std::vector<int> good(6, 0);
+  for (int t = 0; t < 6; t++)
+    threads.emplace_back([t, &good] {
+      Picture src;
+      FillPicture(&src.im, 150 + t * 13, 90 + t, t % 2 ? 8 : 24, 200);
+      const std::string path = TempPath("thread" + std::to_string(t) + ".gif");
+      int ok = 1;
+      for (int round = 0; round < 3 && ok; round++) {
+        ok = SaveGif(&src.im, round % 2 ? "0" : "1", path);
+        PictureLoader back;
+        ok = ok && back.LoadFile(path) && back.info.frames[0].width == src.im.width;
+      }
+      std::remove(path.c_str());
+      good[size_t(t)] = ok;
+    });
+  for (auto& th : threads) th.join();
+  for (int g : good) EXPECT_EQ(g, 1);
 }
 
 TEST(GifWrite, TooLargeForTheFormat) {
