@@ -26,6 +26,21 @@ extern const CodecEntry kTgaDecoder;
 extern const CodecEntry kTgaEncoder;
 extern const CodecEntry kPcxDecoder;
 extern const CodecEntry kPcxEncoder;
+extern const CodecEntry kPnmDecoder;
+extern const CodecEntry kPbmEncoder;
+extern const CodecEntry kPgmEncoder;
+extern const CodecEntry kPpmEncoder;
+extern const CodecEntry kRasDecoder;
+extern const CodecEntry kRasEncoder;
+extern const CodecEntry kSgiDecoder;
+extern const CodecEntry kSgiEncoder;
+extern const CodecEntry kPsdDecoder;
+extern const CodecEntry kWbmpDecoder;
+extern const CodecEntry kWbmpEncoder;
+extern const CodecEntry kIlbmDecoder;
+extern const CodecEntry kIlbmEncoder;
+extern const CodecEntry kXbmEncoder;
+extern const CodecEntry kXpmEncoder;
 
 namespace {
 
@@ -37,12 +52,12 @@ const CodecEntry* const kBuiltInDecoders[] = {
     &kPngDecoder,
     &kGifDecoder,
     &kIcoDecoder, &kTgaDecoder, &kPcxDecoder, &kBmpDecoder,
-    // PPM   "*.ppm"        Portable Pixmap
-    // RAS   "*.ras"        Sun Raster file
-    // RGB   "*.rgb;*.sgi"  Silicon Graphics
-    // PSD   "*.psd"        Photoshop
-    // WBMP  "*.wbmp"       Wireless Bitmap
-    // ILBM  "*.iff"        Interleaved Bitmap
+    &kPnmDecoder,
+    &kRasDecoder,
+    &kSgiDecoder,
+    &kPsdDecoder,
+    &kWbmpDecoder,  // a weak signature: it never claims a file it cannot read whole
+    &kIlbmDecoder,
     &kTiffDecoder,
     // WMF   "*.wmf;*.emf"  Windows Meta File
 };
@@ -50,20 +65,20 @@ const CodecEntry* const kBuiltInDecoders[] = {
 // Encoders as registered; the table is sorted by short name once the plug-ins are in.
 const CodecEntry* const kBuiltInEncoders[] = {
     &kBmpEncoder,
-    // ILBM  "*.iff"        Interleaved Bitmap
+    &kIlbmEncoder,
     &kJpegEncoder,
     &kGifEncoder,
     &kPcxEncoder,
     &kPngEncoder,
-    // PBM   "*.pbm"        Portable Bitmap
-    // PGM   "*.pgm"        Portable Graymap
-    // PPM   "*.ppm"        Portable Pixelmap
-    // RAS   "*.ras"        Sun Raster file
-    // SGI   "*.sgi"        Silicon Graphics
+    &kPbmEncoder,
+    &kPgmEncoder,
+    &kPpmEncoder,
+    &kRasEncoder,
+    &kSgiEncoder,
     &kTgaEncoder,
-    // WBMP  "*.wbmp"       Wireless Bitmap
-    // XBM   "*.xbm"        X11 Bitmap
-    // XPM   "*.xpm"        X11 Pixmap
+    &kWbmpEncoder,
+    &kXbmEncoder,
+    &kXpmEncoder,
 };
 
 // A registered row owns its texts.

@@ -1,0 +1,126 @@
+// Shared by the writers of the small formats (PNM, XBM, XPM, WBMP, Sun raster, SGI, ILBM):
+// output gathered in a buffer and written in large pieces with every write checked, the
+// reduction of a picture to a depth its format holds, and which entry of a two-colour
+// picture is the black one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "image/image.h"
+#include "image/image_transform.h"
+#include "image/plugins/glanc_plugin.h"
+#include "process/reduce_colours.h"
+
+namespace glanc {
+
+// Bytes gathered and handed to the sink in pieces of about kChunk; once a write fails,
+// nothing more is written and failed() stays true.
+class WriteBuffer {
+ public:
+  static constexpr size_t kChunk = size_t(64) << 10;
+
+  explicit WriteBuffer(CodecIo* io) : io_(io) { bytes_.reserve(kChunk + 1024); }
+  WriteBuffer(const WriteBuffer&) = delete;
+  WriteBuffer& operator=(const WriteBuffer&) = delete;
+
+  void Put(uint8_t v) {
+    bytes_.push_back(v);
+    if (bytes_.size() >= kChunk) Flush();
+  }
+  void Put(const void* data, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + n);
+    if (bytes_.size() >= kChunk) Flush();
+  }
+  void Text(std::string_view s) { Put(s.data(), s.size()); }
+  void PutBe16(uint32_t v) {
+    Put(uint8_t(v >> 8));
+    Put(uint8_t(v));
+  }
+  void PutBe32(uint32_t v) {
+    PutBe16(v >> 16);
+    PutBe16(v & 0xFFFF);
+  }
+  // Writes what is gathered; false when this or an earlier write failed.
+  bool Flush() {
+    if (!failed_ && !bytes_.empty() && !io_->Write(io_, bytes_.data(), bytes_.size()))
+      failed_ = true;
+    bytes_.clear();
+    return !failed_;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  CodecIo* io_;
+  std::vector<uint8_t> bytes_;
+  bool failed_ = false;
+};
+
+// An Image freed when the writer returns.
+struct HeldImage {
+  Image image;
+  HeldImage() { InitImage(&image); }
+  ~HeldImage() { FreeImage(&image); }
+  HeldImage(const HeldImage&) = delete;
+  HeldImage& operator=(const HeldImage&) = delete;
+};
+
+// The picture a writer saves: source itself when its depth is at most max_bpp, else source
+// reduced (Wu's quantizer, no dithering) to bpp bits in held. Null when the reduction fails.
+inline const Image* PictureAtDepth(CodecIo* io, const Image* source, int32_t max_bpp, int32_t bpp,
+                                   HeldImage* held) {
+  if (source->bpp <= max_bpp) return source;
+  InstallColourReducer();
+  if (!io->ReduceColours || !io->ReduceColours(&held->image, source, bpp)) return nullptr;
+  return &held->image;
+}
+
+// Which indices of a 1-bit picture are black. The darker entry is black and the other white;
+// two entries alike in brightness are both black when they are dark and both white
+// otherwise, so a plain picture stays plain. An entry beyond the table reads black.
+struct BlackEntries {
+  bool index0 = false;
+  bool index1 = true;
+};
+
+inline BlackEntries BlackEntriesOf(const Image* im) {
+  uint32_t rgb[2] = {0, 0};
+  for (int32_t i = 0; i < 2; i++)
+    if (i < im->colours) std::memcpy(&rgb[i], im->palette + i * 4, 3);
+  auto power = [](uint32_t c) {
+    const uint32_t b = c & 0xFF, g = (c >> 8) & 0xFF, r = (c >> 16) & 0xFF;
+    return b * b + g * g + r * r;
+  };
+  const uint32_t p0 = power(rgb[0]);
+  const uint32_t p1 = power(rgb[1]);
+  BlackEntries k;
+  if (p0 == p1) {
+    const uint32_t c = rgb[0];
+    k.index0 = k.index1 = GrayOf(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF) < 128;
+  } else {
+    k.index1 = p0 > p1;
+    k.index0 = !k.index1;
+  }
+  return k;
+}
+
+// One row of a 1-bit picture as bits that are set for black pixels (set_black) or for white
+// ones, most significant bit first; the bits after the last pixel are 0.
+inline void BilevelRow(const uint8_t* row, int32_t width, BlackEntries k, bool set_black,
+                       uint8_t* out) {
+  const size_t bytes = (size_t(width) + 7) / 8;
+  // Per index, whether its pixels give a set bit.
+  const bool set0 = k.index0 == set_black;
+  const bool set1 = k.index1 == set_black;
+  for (size_t i = 0; i < bytes; i++) {
+    const uint8_t b = row[i];
+    out[i] = set0 ? (set1 ? 0xFF : uint8_t(~b)) : (set1 ? b : 0);
+  }
+  if (width % 8) out[bytes - 1] &= uint8_t(0xFF << (8 - width % 8));
+}
+
+}  // namespace glanc
