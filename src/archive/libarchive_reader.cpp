@@ -303,6 +303,14 @@ int LibarchivePasses(const ArchiveReader& reader) {
   return static_cast<const LibarchiveState*>(reader.state)->passes;
 }
 
+int64_t LibarchiveNextMember(const ArchiveReader& reader) {
+  if (!reader.state || !reader.format ||
+      (reader.format != &kRarFormat && reader.format != &kCabFormat))
+    return 0;
+  const auto* state = static_cast<const LibarchiveState*>(reader.state);
+  return state->handle ? state->next_header : 0;
+}
+
 const ArchiveFormat kRarFormat = {
     .kind = ArchiveKind::Rar,
     .name = "RAR",

@@ -17,4 +17,8 @@ extern const ArchiveFormat kCabFormat;
 // forward walk opens it once).
 int LibarchivePasses(const ArchiveReader& reader);
 
+// The index of the member the kept handle reaches next without starting again (0 when no
+// handle is kept): a forward walk from there reads the archive once.
+int64_t LibarchiveNextMember(const ArchiveReader& reader);
+
 }  // namespace glanc

@@ -15,8 +15,8 @@ struct CliCommand {
 // clang-format off
 const CliCommand kCommands[] = {
     {"scan", glanc::cli::Scan,
-     "scan [--recursive] [--sort name|ext|size|date|random] [--desc] FOLDER\n"
-     "      list FOLDER's rows: D<TAB>folder, A<TAB>archive, P<TAB>picture"},
+     "scan [--recursive] [--sort name|ext|size|date|random] [--desc] [--archive-tree on|off] PATH\n"
+     "      list the rows of a folder or an archive: D<TAB>folder, A<TAB>archive, P<TAB>picture"},
     {"list", glanc::cli::List,
      "list [--password P] [--read] ARCHIVE\n"
      "      list ARCHIVE's members: INDEX<TAB>SIZE<TAB>PATH; --read also reads each one"},

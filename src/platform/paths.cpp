@@ -87,9 +87,13 @@ bool EnsurePrivateFolder(const std::string& path) {
   return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
-std::optional<std::string> TempRoot() {
+std::string TempRootPath() {
   std::string base(StripTrailingSeparator(EnvOr("TMPDIR", "/tmp")));
-  std::string root = base + "/brows145-" + std::to_string(::getuid());
+  return base + "/brows145-" + std::to_string(::getuid());
+}
+
+std::optional<std::string> TempRoot() {
+  std::string root = TempRootPath();
   if (!EnsurePrivateFolder(root)) return std::nullopt;
   return root;
 }

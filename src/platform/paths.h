@@ -24,6 +24,8 @@ std::optional<std::string> PicturesFolder();
 // 0700. None when it exists but is not a real folder owned by this user with no access
 // for others (a link, someone else's folder): the program then keeps no temporary files.
 std::optional<std::string> TempRoot();
+// The path TempRoot checks and makes, whether or not it is usable (for messages).
+std::string TempRootPath();
 
 // The per-user runtime folder for sockets and locks: $XDG_RUNTIME_DIR/glancerly, else the
 // temp root's "run" folder; mode 0700, checked like TempRoot.

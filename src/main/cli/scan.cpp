@@ -1,5 +1,6 @@
-// glanc scan: lists a folder's rows as the picture list orders them.
+// glanc scan: lists a folder's rows, or an archive's, as the picture list orders them.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,9 @@
 
 #include "app/options.h"
 #include "app/settings_file.h"
+#include "archive/archive_level.h"
+#include "archive/workspace.h"
+#include "base/path.h"
 #include "browse/picture_list.h"
 #include "browse/random_order.h"
 #include "main/cli.h"
@@ -17,7 +21,8 @@ namespace glanc::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: glanc scan [--recursive] [--sort name|ext|size|date|random] [--desc] FOLDER";
+    "usage: glanc scan [--recursive] [--sort name|ext|size|date|random] [--desc] "
+    "[--archive-tree on|off] FOLDER|ARCHIVE";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "glanc scan: %s\n", message.c_str());
@@ -59,12 +64,41 @@ class BlockWriter {
   bool failed_ = false;
 };
 
+void PrintLevel(BlockWriter& out, const ListLevel& level) {
+  for (int32_t i = 0; i < level.ContainerCount(); i++)
+    out.Row(level.IsFolderRow(i) ? 'D' : 'A', level.containers[static_cast<size_t>(i)]->name);
+  for (const auto& picture : level.pictures) out.Row('P', picture->name);
+}
+
+// The archive opened as the list would open it from its folder's row: a root with that one
+// row, entered.
+bool OpenArchiveRow(PictureList& list, const std::string& path) {
+  std::optional<std::string_view> folder = ParentPart(path);
+  list.folderPath = folder ? std::string(*folder) : (path.starts_with('/') ? "/" : ".");
+  std::string_view name = NamePart(path);
+  auto row = MakeContainerEntry(name, name, kArchiveContainer);
+  if (!row) return false;
+  list.root.containers.push_back(std::move(row));
+  return SelectRow(list, kFolderComboLevel, 0) && list.archiveLevel;
+}
+
+// Messages are one line: the stored texts break theirs with CR LF.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::string out;
+  for (char c : text)
+    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+  return out;
+}
+
 }  // namespace
 
 int Scan(int argc, char** argv) {
   bool recursive = false;
   bool descending = false;
   int32_t kind = -1;
+  int archiveTree = -1;  // -1: as the settings say
   const char* folder = nullptr;
   for (int i = 0; i < argc; i++) {
     std::string_view arg = argv[i];
@@ -78,6 +112,12 @@ int Scan(int argc, char** argv) {
       for (const SortName& s : kSortNames)
         if (std::string_view(argv[i]) == s.name) kind = s.kind;
       if (kind < 0) return Fail(std::string("unknown sort kind '") + argv[i] + "'");
+    } else if (arg == "--archive-tree") {
+      if (++i >= argc) return Fail(std::string("--archive-tree needs on or off; ") + kUsage);
+      std::string_view value = argv[i];
+      if (value != "on" && value != "off")
+        return Fail(std::string("--archive-tree takes on or off, not '") + argv[i] + "'");
+      archiveTree = value == "on" ? 1 : 0;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
       return Fail(std::string("unknown option '") + argv[i] + "'; " + kUsage);
     } else {
@@ -93,27 +133,45 @@ int Scan(int argc, char** argv) {
   CreateOptions();
   RecentList recentFolders, recentArchives;
   LoadSettings(recentFolders, recentArchives);  // missing settings keep the defaults
-  const Options& options = TheOptions();
+  Options& options = TheOptions();
+  if (archiveTree == 1) options.generalFlags |= kOptArchiveFolders;
+  if (archiveTree == 0) options.generalFlags &= ~kOptArchiveFolders;
   if (kind < 0) {
     kind = static_cast<int32_t>(options.sortOrder & ~kSortDescending);
     descending = descending || (options.sortOrder & kSortDescending);
   }
   SeedRandom(StartupRandomSeed());
 
+  PictureList& list = ThePictureList();
+  struct stat st;
+  if (::stat(folder, &st) == 0 && S_ISREG(st.st_mode)) {
+    InstallArchiveHooks(list);
+    Sort(list, kind, !descending);  // recorded for the level about to open
+    bool opened = OpenArchiveRow(list, folder);
+    int rc = 0;
+    if (!opened) {
+      rc = Fail(OneLine(list.errorText.empty() ? "Unknown archive file!" : list.errorText));
+    } else {
+      BlockWriter out(stdout);
+      PrintLevel(out, *list.archiveLevel);
+      out.Flush();
+      if (out.Failed() || std::fflush(stdout) != 0) rc = Fail("cannot write the list");
+    }
+    Clear(list);
+    ReleaseWorkspace(TheWorkspace());
+    return rc;
+  }
+
   // The list treats an unreadable folder as an empty one; here that is an error.
   int probe = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (probe < 0) return Fail(std::string("cannot open folder ") + folder);
   close(probe);
 
-  PictureList& list = ThePictureList();
   ScanFolder(list, folder, recursive);
   Sort(list, kind, !descending);
 
   BlockWriter out(stdout);
-  const ListLevel& root = list.root;
-  for (int32_t i = 0; i < root.ContainerCount(); i++)
-    out.Row(root.IsFolderRow(i) ? 'D' : 'A', root.containers[static_cast<size_t>(i)]->name);
-  for (const auto& picture : root.pictures) out.Row('P', picture->name);
+  PrintLevel(out, list.root);
   out.Flush();
   if (out.Failed() || std::fflush(stdout) != 0) return Fail("cannot write the list");
   return 0;

@@ -1,0 +1,139 @@
+#include "archive/extract_archive.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "app/port.h"
+#include "archive/archive_handler.h"
+#include "archive/member_extract.h"
+#include "archive/password_prompt.h"
+#include "archive/workspace.h"
+
+namespace glanc {
+namespace {
+
+// Runs a view slot on the main thread with the run kept alive for it.
+template <class Call>
+void Post(const std::weak_ptr<ExtractionJob>& weak, Call call) {
+  ExtractionRun job = weak.lock();
+  if (!job) return;
+  PostToMain(ThePort(), [job, call] { call(TheExtractionViewHooks(), job); });
+}
+
+void RunExtraction(ExtractionJob* self, std::weak_ptr<ExtractionJob> weak) {
+  ArchiveReader& reader = *self->level->state.reader;
+  int64_t total = static_cast<int64_t>(reader.members.size());
+  {
+    // An explicit command asks again even where browsing was told Cancel.
+    std::lock_guard<std::mutex> hold(reader.lock);
+    reader.cancelled = false;
+  }
+  Post(weak, [total](ExtractionViewHooks& v, const ExtractionRun& job) {
+    if (v.begin) v.begin(job, total);
+  });
+  PasswordPrompt prompt = MemberPasswordPrompt();
+  int64_t done = 0;
+  for (const ArchiveMember& member : reader.members) {
+    if (self->stop) break;
+    std::string path = member.path;
+    Post(weak, [path](ExtractionViewHooks& v, const ExtractionRun& job) {
+      if (v.member) v.member(job, path);
+    });
+    ArchiveError error = ExtractMember(reader, member.index, self->destination, prompt);
+    if (error == ArchiveError::None)
+      self->written++;
+    else
+      self->passed++;
+    done++;
+    Post(weak, [done, total](ExtractionViewHooks& v, const ExtractionRun& job) {
+      if (v.step) v.step(job, done, total);
+    });
+    if (error == ArchiveError::Cancelled) {
+      std::lock_guard<std::mutex> hold(reader.lock);
+      if (reader.cancelled) break;  // Cancel in the prompt ends the run
+    }
+  }
+  bool stopped = self->stop;
+  Post(weak, [stopped](ExtractionViewHooks& v, const ExtractionRun& job) {
+    if (v.end) v.end(job, stopped);
+  });
+  self->finished = true;
+}
+
+// Joins and drops the runs whose workers have returned.
+void ReapFinished(ArchiveWorkspace& ws) {
+  std::vector<ExtractionRun> done;
+  {
+    std::lock_guard<std::mutex> hold(ws.lock);
+    for (auto it = ws.jobs.begin(); it != ws.jobs.end();) {
+      if ((*it)->finished) {
+        done.push_back(std::move(*it));
+        it = ws.jobs.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (ExtractionRun& job : done)
+    if (job->worker.joinable()) job->worker.join();
+}
+
+}  // namespace
+
+ExtractionJob::~ExtractionJob() {
+  if (worker.joinable()) worker.join();
+}
+
+ExtractionViewHooks& TheExtractionViewHooks() {
+  static ExtractionViewHooks hooks;
+  return hooks;
+}
+
+bool StartExtraction(ArchiveWorkspace& ws, const std::shared_ptr<ArchiveLevel>& level,
+                     const std::string& destination) {
+  if (!level || !level->state.reader) return false;
+  ReapFinished(ws);
+  auto job = std::make_shared<ExtractionJob>();
+  job->level = level;
+  job->destination = destination;
+  std::lock_guard<std::mutex> hold(ws.lock);
+  ws.jobs.push_back(job);
+  // The worker gets the run without owning it: the workspace joins it before letting go.
+  job->worker = std::thread(RunExtraction, job.get(), std::weak_ptr<ExtractionJob>(job));
+  return true;
+}
+
+bool ExtractArchive(ArchiveWorkspace& ws, const std::string& destination) {
+  std::shared_ptr<ArchiveLevel> top;
+  {
+    std::lock_guard<std::mutex> hold(ws.lock);
+    if (!ws.levels.empty()) top = ws.levels.back();
+  }
+  if (!top || !top->handler || !top->handler->ExtractAll || destination.empty()) return false;
+  if (::mkdir(destination.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  if (::stat(destination.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return top->handler->ExtractAll(ws, top, destination);
+}
+
+void StopExtraction(ExtractionJob& job) {
+  job.stop = true;
+}
+
+void JoinExtractions(ArchiveWorkspace& ws) {
+  std::vector<ExtractionRun> jobs;
+  {
+    std::lock_guard<std::mutex> hold(ws.lock);
+    jobs.swap(ws.jobs);
+  }
+  if (jobs.empty()) return;
+  for (ExtractionRun& job : jobs) job->stop = true;
+  // A worker may be waiting for a password from the main thread, which is here.
+  CallOffPasswordPrompts();
+  for (ExtractionRun& job : jobs)
+    if (job->worker.joinable()) job->worker.join();
+  ResumePasswordPrompts();
+}
+
+}  // namespace glanc

@@ -1,0 +1,65 @@
+// "Extract archive file": every member of the innermost open archive written below a chosen
+// folder by a worker thread, with a progress window. Members whose paths would leave the
+// folder, links and members that fail are passed over; Cancel in the password prompt ends
+// the run, and so does the window's Cancel button (after the member being written).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace glanc {
+
+struct ArchiveLevel;
+struct ArchiveWorkspace;
+
+// One run. The worker holds the level, so closing the archive meanwhile frees nothing it
+// uses. The workspace keeps the run until its worker has been joined; the window may keep it
+// longer.
+struct ExtractionJob {
+  ExtractionJob() = default;
+  ~ExtractionJob();
+  ExtractionJob(const ExtractionJob&) = delete;
+  ExtractionJob& operator=(const ExtractionJob&) = delete;
+
+  std::shared_ptr<ArchiveLevel> level;
+  std::string destination;
+  std::atomic<bool> stop{false};      // the window's Cancel, or the program ends
+  std::atomic<bool> finished{false};  // the worker has returned
+  std::atomic<int64_t> written{0};    // members written
+  std::atomic<int64_t> passed{0};     // members passed over
+  std::thread worker;
+};
+
+// The progress window. Every slot runs on the main thread (the worker posts to it) and may
+// be empty. The window asks to stop with StopExtraction.
+using ExtractionRun = std::shared_ptr<ExtractionJob>;
+struct ExtractionViewHooks {
+  std::function<void(const ExtractionRun& job, int64_t total)> begin;  // shows "Extracting"
+  std::function<void(const ExtractionRun& job, std::string_view member)> member;
+  std::function<void(const ExtractionRun& job, int64_t done, int64_t total)> step;  // "%d/%d"
+  // The run has ended; stopped tells whether the user asked it to.
+  std::function<void(const ExtractionRun& job, bool stopped)> end;
+};
+
+ExtractionViewHooks& TheExtractionViewHooks();
+
+// The row slot: starts the worker for level; false when it cannot start.
+bool StartExtraction(ArchiveWorkspace& ws, const std::shared_ptr<ArchiveLevel>& level,
+                     const std::string& destination);
+
+// The command: the innermost open archive to destination, made (one level) when missing.
+// False when no archive is open, its kind cannot extract, or the folder cannot be made.
+bool ExtractArchive(ArchiveWorkspace& ws, const std::string& destination);
+
+// Asks a run to stop after the member being written.
+void StopExtraction(ExtractionJob& job);
+
+// Stops every run of ws and waits for its worker (exit, tests).
+void JoinExtractions(ArchiveWorkspace& ws);
+
+}  // namespace glanc

@@ -1,0 +1,115 @@
+// The fixture of the workspace tests: a private temporary root (TMPDIR points into a fresh
+// folder, so the instance folders of a test are its own), the settings' defaults, the codec
+// tables, the picture list with the archive hooks, and a fake Port for prompts and posts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/port.h"
+#include "archive/archive_level.h"
+#include "archive/archive_test_util.h"
+#include "archive/password_prompt.h"
+#include "archive/workspace.h"
+#include "browse/picture_list.h"
+#include "image/codec_table.h"
+#include "platform/paths.h"
+#include "support/fake_port.h"
+
+namespace glanc::test {
+
+inline std::string WorkspaceFixture(const std::string& name) {
+  return std::string(GLANC_TEST_DATA) + "/workspace/" + name;
+}
+
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TMPDIR");
+    oldTmp = old ? old : "";
+    hadTmp = old != nullptr;
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    CreateOptions();
+    CreateCodecTables(true);
+    FinishCodecTables();
+    ThePort() = fake.port;
+    TheArchivePromptHooks() = ArchivePromptHooks{};
+    PictureList& l = ThePictureList();
+    Create(l);
+    InstallArchiveHooks(l);
+    Sort(l, kSortByName, true);
+  }
+  void TearDown() override {
+    Clear(ThePictureList());
+    ReleaseWorkspace(TheWorkspace());
+    ThePort() = Port{};
+    TheArchivePromptHooks() = ArchivePromptHooks{};
+    if (hadTmp)
+      setenv("TMPDIR", oldTmp.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+  PictureList& list() { return ThePictureList(); }
+  std::string Root() const { return TempRootPath(); }
+
+  // Puts the archive (copied into the test's folder as name) on the list's root as its one
+  // row and enters it, as the navigation would.
+  bool EnterArchive(const std::string& source, const std::string& name) {
+    fs::create_directories(tmp.path / "pics");
+    fs::copy_file(source, tmp.path / "pics" / name, fs::copy_options::overwrite_existing);
+    return EnterRowNamed(name);
+  }
+  bool EnterArchiveBytes(const std::string& bytes, const std::string& name) {
+    fs::create_directories(tmp.path / "pics");
+    WriteFile((tmp.path / "pics" / name).string(), bytes);
+    return EnterRowNamed(name);
+  }
+  bool EnterRowNamed(const std::string& name) {
+    PictureList& l = list();
+    l.folderPath = (tmp.path / "pics").string();
+    int32_t row = -1;
+    for (int32_t i = 0; i < l.root.ContainerCount(); i++)
+      if (l.root.containers[size_t(i)]->name == name) row = i;
+    if (row < 0) {
+      auto entry = MakeContainerEntry(name, name, kArchiveContainer);
+      l.root.containers.push_back(std::move(entry));
+      row = l.root.ContainerCount() - 1;
+    }
+    return SelectRow(l, kFolderComboLevel, row);
+  }
+
+  // The rows of a level as "D name", "A name", "P name".
+  static std::vector<std::string> Rows(const ListLevel& level) {
+    std::vector<std::string> rows;
+    for (int32_t i = 0; i < level.ContainerCount(); i++)
+      rows.push_back(std::string(level.IsFolderRow(i) ? "D " : "A ") +
+                     std::string(level.containers[size_t(i)]->name));
+    for (const auto& p : level.pictures) rows.push_back("P " + std::string(p->name));
+    return rows;
+  }
+
+  // The picture of the current level named name; -1 when none.
+  int32_t PictureIndex(const std::string& name) const {
+    const ListLevel& level = *ThePictureList().currentLevel;
+    for (int32_t i = 0; i < level.PictureCount(); i++)
+      if (level.pictures[size_t(i)]->name == name) return i;
+    return -1;
+  }
+
+  std::string InstanceFolder() {
+    std::lock_guard<std::mutex> hold(TheWorkspace().lock);
+    return TheWorkspace().tempFolder;
+  }
+
+  TempFolder tmp;
+  FakePort fake;
+  std::string oldTmp;
+  bool hadTmp = false;
+};
+
+}  // namespace glanc::test
