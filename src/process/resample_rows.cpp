@@ -2,33 +2,17 @@
 
 #include <cstring>
 
-// The lane helpers are always inlined into each clone, so no vector crosses a call between
-// code built for different targets (their calling conventions differ).
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace glanc {
 namespace {
 
 // Eight 32-bit lanes; the compiler maps them to what the target has (two SSE registers, or
-// one AVX2 register in the clone made for it).
+// one AVX2 register in the clone made for it). No vector crosses a function call: code built
+// for different targets passes them differently, so loads and sums are written out in place.
 typedef int32_t Lanes __attribute__((vector_size(32)));
 typedef int16_t ShortLanes __attribute__((vector_size(16)));
 
-[[gnu::always_inline]] inline Lanes Load(const int32_t* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof(v));
-  return v;
-}
-
-[[gnu::always_inline]] inline Lanes LoadShorts(const int16_t* p) {
-  ShortLanes v;
-  std::memcpy(&v, p, sizeof(v));
-  return __builtin_convertvector(v, Lanes);
-}
-
-[[gnu::always_inline]] inline int32_t Total(Lanes v) {
-  return v[0] + v[1] + v[2] + v[3] + v[4] + v[5] + v[6] + v[7];
-}
+#define GLANC_LOAD(lanes, pointer) std::memcpy(&(lanes), (pointer), sizeof(lanes))
+#define GLANC_TOTAL(v) ((v)[0] + (v)[1] + (v)[2] + (v)[3] + (v)[4] + (v)[5] + (v)[6] + (v)[7])
 
 // A horizontal sum (16 fraction bits) to the intermediate value: below 0 gives 0, 255.0 or
 // more gives 255.0.
@@ -36,20 +20,12 @@ inline int16_t ClampMid(int32_t v) {
   return static_cast<int16_t>(v < 0 ? 0 : v >= (255 << 16) ? kMidMax : v >> (16 - kMidBits));
 }
 
-}  // namespace
-
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define GLANC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef GLANC_VECTOR_CLONES
-#define GLANC_VECTOR_CLONES
-#endif
-
-GLANC_VECTOR_CLONES
-void FilterPlanes(const ContributionTable& h, const int32_t* const* planes, int channels,
-                  int32_t x0, int32_t width, int16_t* out) {
+// The loops are written once and inlined into a plain and an AVX2 copy; the copy is chosen
+// on the first call by what the processor has. (A resolver run by the dynamic loader would
+// run before the sanitizers' own start-up.)
+[[gnu::always_inline]] inline void FilterPlanesBody(const ContributionTable& h,
+                                                    const int32_t* const* planes, int channels,
+                                                    int32_t x0, int32_t width, int16_t* out) {
   const int32_t taps = h.taps;
   const int32_t padded = h.padded_taps;
   for (int32_t j = x0; j < x0 + width; j++, out += channels) {
@@ -63,19 +39,28 @@ void FilterPlanes(const ContributionTable& h, const int32_t* const* planes, int 
         const int32_t* r = planes[2] + start;
         Lanes sb = {}, sg = {}, sr = {};
         for (int32_t k = 0; k < padded; k += kTapLanes) {
-          const Lanes w = Load(wt + k);
-          sb += w * Load(b + k);
-          sg += w * Load(g + k);
-          sr += w * Load(r + k);
+          Lanes w, vb, vg, vr;
+          GLANC_LOAD(w, wt + k);
+          GLANC_LOAD(vb, b + k);
+          GLANC_LOAD(vg, g + k);
+          GLANC_LOAD(vr, r + k);
+          sb += w * vb;
+          sg += w * vg;
+          sr += w * vr;
         }
-        out[0] = ClampMid(Total(sb));
-        out[1] = ClampMid(Total(sg));
-        out[2] = ClampMid(Total(sr));
+        out[0] = ClampMid(GLANC_TOTAL(sb));
+        out[1] = ClampMid(GLANC_TOTAL(sg));
+        out[2] = ClampMid(GLANC_TOTAL(sr));
       } else {
         const int32_t* v = planes[0] + start;
         Lanes s = {};
-        for (int32_t k = 0; k < padded; k += kTapLanes) s += Load(wt + k) * Load(v + k);
-        out[0] = ClampMid(Total(s));
+        for (int32_t k = 0; k < padded; k += kTapLanes) {
+          Lanes w, x;
+          GLANC_LOAD(w, wt + k);
+          GLANC_LOAD(x, v + k);
+          s += w * x;
+        }
+        out[0] = ClampMid(GLANC_TOTAL(s));
       }
       continue;
     }
@@ -91,14 +76,69 @@ void FilterPlanes(const ContributionTable& h, const int32_t* const* planes, int 
   }
 }
 
-GLANC_VECTOR_CLONES
-void SumRows(const int32_t* weights, const int16_t* const* rows, int32_t taps, int32_t n,
-             int32_t* acc) {
+[[gnu::always_inline]] inline void SumRowsBody(const int32_t* weights, const int16_t* const* rows,
+                                               int32_t taps, int32_t n, int32_t* acc) {
   for (int32_t x = 0; x < n; x += kTapLanes) {
-    Lanes sum = weights[0] * LoadShorts(rows[0] + x);
-    for (int32_t k = 1; k < taps; k++) sum += weights[k] * LoadShorts(rows[k] + x);
+    Lanes sum = {};
+    for (int32_t k = 0; k < taps; k++) {
+      ShortLanes v;
+      GLANC_LOAD(v, rows[k] + x);
+      sum += weights[k] * __builtin_convertvector(v, Lanes);
+    }
     std::memcpy(acc + x, &sum, sizeof(sum));
   }
+}
+
+void FilterPlanesPlain(const ContributionTable& h, const int32_t* const* planes, int channels,
+                       int32_t x0, int32_t width, int16_t* out) {
+  FilterPlanesBody(h, planes, channels, x0, width, out);
+}
+void SumRowsPlain(const int32_t* weights, const int16_t* const* rows, int32_t taps, int32_t n,
+                  int32_t* acc) {
+  SumRowsBody(weights, rows, taps, n, acc);
+}
+
+#if defined(__x86_64__)
+#define GLANC_HAVE_AVX2_COPY 1
+__attribute__((target("avx2"))) void FilterPlanesAvx2(const ContributionTable& h,
+                                                      const int32_t* const* planes, int channels,
+                                                      int32_t x0, int32_t width, int16_t* out) {
+  FilterPlanesBody(h, planes, channels, x0, width, out);
+}
+__attribute__((target("avx2"))) void SumRowsAvx2(const int32_t* weights, const int16_t* const* rows,
+                                                 int32_t taps, int32_t n, int32_t* acc) {
+  SumRowsBody(weights, rows, taps, n, acc);
+}
+#endif
+
+bool HaveAvx2() {
+#if defined(GLANC_HAVE_AVX2_COPY)
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void FilterPlanes(const ContributionTable& h, const int32_t* const* planes, int channels,
+                  int32_t x0, int32_t width, int16_t* out) {
+#if defined(GLANC_HAVE_AVX2_COPY)
+  if (HaveAvx2()) return FilterPlanesAvx2(h, planes, channels, x0, width, out);
+#endif
+  FilterPlanesPlain(h, planes, channels, x0, width, out);
+}
+
+void SumRows(const int32_t* weights, const int16_t* const* rows, int32_t taps, int32_t n,
+             int32_t* acc) {
+#if defined(GLANC_HAVE_AVX2_COPY)
+  if (HaveAvx2()) return SumRowsAvx2(weights, rows, taps, n, acc);
+#endif
+  SumRowsPlain(weights, rows, taps, n, acc);
 }
 
 }  // namespace glanc
