@@ -189,7 +189,7 @@ struct LzwTables {
 void DecodeImage(StreamReader& r, PictureInfo* info, RowSink* sink) {
   const int size = r.get_u8();
   if (r.bad() || size < 2 || size > 9) return;
-  auto t = std::unique_ptr<LzwTables>(new (std::nothrow) LzwTables);
+  auto t = std::unique_ptr<LzwTables>(new (std::nothrow) LzwTables());
   if (!t) return;
   const int clear = 1 << size;
   const int end = clear + 1;
@@ -220,11 +220,16 @@ void DecodeImage(StreamReader& r, PictureInfo* info, RowSink* sink) {
       if (!sink->Put(first)) break;
       continue;
     }
-    const int incoming = code;
+    int incoming = code;
     int sp = 0;
     if (code >= free) {
-      if (code > free) bad_codes++;
-      t->stack[sp++] = first;  // the old string followed by its own first byte
+      // The old string followed by its own first byte: the entry about to be made. A code
+      // beyond it is damage; it is read the same way, and the entry stands for it after.
+      if (code > free) {
+        bad_codes++;
+        incoming = free < kMaxCodes ? free : old;
+      }
+      t->stack[sp++] = first;
       code = old;
     }
     while (code >= clear && sp < kMaxCodes) {
