@@ -19,7 +19,6 @@ bool MakeGrayPlane(const Image* source, GrayPlane* gray) {
     return false;
   }
   BgrRowReader reader(source);
-  bool ok = true;
   ParallelFor(source->height, 64, [&](int64_t begin, int64_t end) {
     std::vector<uint8_t> scratch;
     if (source->bpp != 24) scratch.resize(size_t(source->width) * 3);
@@ -30,7 +29,7 @@ bool MakeGrayPlane(const Image* source, GrayPlane* gray) {
         out[x] = uint8_t((601 * p[1] + 306 * p[2] + 117 * p[0]) >> 10);
     }
   });
-  return ok;
+  return true;
 }
 
 }  // namespace
