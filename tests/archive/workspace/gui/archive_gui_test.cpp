@@ -1,0 +1,151 @@
+// The password dialog's three answers and the extraction window through a run, on Qt's
+// offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "archive/extract_archive.h"
+#include "archive/gui/extraction_window.h"
+#include "archive/gui/password_dialog.h"
+#include "ui/progress.h"
+
+namespace glanc {
+namespace {
+
+int g_argc = 1;
+char g_name[] = "tests_archive_workspace_gui";
+char* g_argv[] = {g_name, nullptr};
+
+// One application for the program, destroyed after the last test.
+class QtEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = new QApplication(g_argc, g_argv);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] testing::Environment* const g_env =
+    testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs action on the dialog once its loop runs.
+PasswordAnswer AskWith(void (*action)(PasswordDialog& dialog), std::string& password) {
+  PasswordDialog dialog(nullptr);
+  QTimer::singleShot(0, &dialog, [&dialog, action] { action(dialog); });
+  return dialog.Ask(password);
+}
+
+QPushButton* Button(QWidget& w, const char* id) {
+  return w.findChild<QPushButton*>(id);
+}
+
+TEST(PasswordDialog, AnswersByHowItIsLeft) {
+  struct Case {
+    const char* what;
+    void (*action)(PasswordDialog& dialog);
+    PasswordAnswer answer;
+    const char* password;
+  } cases[] = {
+      {"OK",
+       [](PasswordDialog& d) {
+         d.edit()->setText("secret");
+         Button(d, "1")->click();
+       },
+       PasswordAnswer::Ok, "secret"},
+      {"Cancel button",
+       [](PasswordDialog& d) {
+         d.edit()->setText("typed");
+         Button(d, "2")->click();
+       },
+       PasswordAnswer::Cancel, ""},
+      {"Escape",
+       [](PasswordDialog& d) {
+         QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&d, &key);
+       },
+       PasswordAnswer::Cancel, ""},
+      {"close box", [](PasswordDialog& d) { d.close(); }, PasswordAnswer::Dismissed, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string password = "stale";
+    EXPECT_EQ(AskWith(c.action, password), c.answer);
+    EXPECT_EQ(password, c.password);
+  }
+}
+
+TEST(PasswordDialog, IsTheMaskedDialog187) {
+  PasswordDialog dialog(nullptr);
+  EXPECT_EQ(dialog.objectName(), "187");
+  EXPECT_EQ(dialog.windowTitle(), "Enter Password");
+  QLineEdit* edit = dialog.findChild<QLineEdit*>("1029");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+  EXPECT_GT(edit->maxLength(), 30) << "long ZIP passwords must fit";
+}
+
+class ExtractionWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+      owner.resize(640, 480);
+    InstallExtractionWindow(&owner);
+  }
+  void TearDown() override { TheExtractionViewHooks() = ExtractionViewHooks{}; }
+  static void Settle() {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  QWidget owner;
+  ExtractionRun job = std::make_shared<ExtractionJob>();
+};
+
+TEST_F(ExtractionWindowTest, ShowsTheRunAndOffersCloseAtTheEnd) {
+  ExtractionViewHooks& v = TheExtractionViewHooks();
+  v.begin(job, 2);
+  QPointer<ProgressWindow> w = ExtractionWindowOf(job.get());
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->size(), QSize(300, 100));
+  EXPECT_EQ(w->progressText(), "Extracting");
+  EXPECT_EQ(w->ButtonText(1), "Cancel");
+  v.member(job, "a/x.jpg");
+  EXPECT_EQ(w->progressText(), "a/x.jpg");
+  v.step(job, 1, 2);
+  EXPECT_EQ(w->bar()->text(), "1/2");
+  EXPECT_EQ(w->bar()->position(), 1);
+  v.end(job, false);
+  EXPECT_EQ(w->ButtonText(1), "Close");
+  EXPECT_FALSE(job->stop);
+  w->button(1)->click();
+  Settle();
+  EXPECT_FALSE(w) << "Close closes the window";
+}
+
+TEST_F(ExtractionWindowTest, CancelStopsTheRunAndTheWindowClosesByItself) {
+  ExtractionViewHooks& v = TheExtractionViewHooks();
+  v.begin(job, 3);
+  QPointer<ProgressWindow> w = ExtractionWindowOf(job.get());
+  ASSERT_TRUE(w);
+  w->button(1)->click();
+  EXPECT_TRUE(job->stop);
+  Settle();
+  EXPECT_TRUE(w) << "the window stays until the run has ended";
+  job->finished = true;
+  v.end(job, true);
+  Settle();
+  EXPECT_FALSE(w);
+}
+
+}  // namespace
+}  // namespace glanc
