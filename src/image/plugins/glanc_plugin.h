@@ -1,6 +1,7 @@
 // The records Glancerly shares with plug-in libraries: the in-memory picture (Image), the
-// description of one file (PictureInfo) and the context handed to every codec (CodecIo),
-// plus the function slots of decoder and encoder rows. Plug-ins are built against this
+// description of one file (PictureInfo), the context handed to every codec (CodecIo) and the
+// one handed to every picture operation (OperationHost), plus the function slots of decoder
+// and encoder rows and of operations. Plug-ins are built against this
 // header alone and read and write these records by layout, so every field keeps its place:
 // pointers and function slots are 8 bytes, counts and flags 32-bit, stream offsets 64-bit.
 // The offsets are pinned below; a change that moves one breaks every plug-in built before.
@@ -128,6 +129,76 @@ using EncoderDestroyPageFn = void (*)();
 using EncoderSaveFn = int (*)(CodecIo* io, PictureInfo* info);
 using EncoderCleanupFn = void (*)(CodecIo* io);
 
+// The record handed to every picture operation, built-in or a plug-in's: the picture
+// services, the edit-session calls of the dialogs, the selection and the four parameter
+// strings. The program fills it; an operation reads the strings and selection, may call the
+// slots, and leaves its error text and the handled flag.
+constexpr size_t kOperationErrorSize = 128;
+constexpr size_t kOperationParamSize = 64;  // 63 characters and a terminator
+
+struct OperationHost {
+  int (*CreateImage)(Image* image, int32_t width, int32_t height, int32_t bpp);
+  void (*SetColourCount)(Image* image, int32_t n);
+  void (*MakeGrayPalette)(Image* image);
+  void* reserved24;
+  int (*AllocAlpha)(Image* image, int32_t rows, int clear);
+  uint32_t (*GetPixel)(const Image* image, int32_t x, int32_t y);  // 0xAARRGGBB
+  void (*SetPixelRgb)(Image* image, int32_t x, int32_t y, uint32_t rgb);
+  uint32_t (*GetIndex)(const Image* image, int32_t x, int32_t y);
+  void (*SetIndex)(Image* image, int32_t x, int32_t y, uint32_t index);
+  void (*GetRow)(const Image* image, int32_t y, uint32_t* out);
+  void (*GetColumn)(const Image* image, int32_t x, uint32_t* out);
+  void (*GetRowIndices)(const Image* image, int32_t y, uint8_t* out);
+  void (*GetColumnIndices)(const Image* image, int32_t x, uint8_t* out);
+  void (*SetRow)(Image* image, int32_t y, const uint32_t* in);
+  void (*SetColumn)(Image* image, int32_t x, const uint32_t* in);
+  // Wu's quantizer without error diffusion; bpp 1, 4 or 8.
+  int (*ReduceColours)(Image* destination, const Image* source, int32_t bpp);
+  void (*InitImage)(Image* image);
+  void (*FreeImage)(Image* image);
+  void (*MoveImage)(Image* destination, Image* source);
+  int (*CopyImage)(Image* destination, const Image* source);
+  void (*Progress)(OperationHost* host, int percent);  // percent 0-100; does nothing
+  // The picture an Apply starts from. With revert set, the step this operation applied
+  // last is taken back first; the redo branch is discarded in every case. Null when there
+  // is no picture. The picture stays the program's: read it, do not free or keep it.
+  Image* (*RevertAndGetPicture)(OperationHost* host, int revert);
+  // result becomes the selection (selection set and one exists) or the whole picture,
+  // resampled with the triangle kernel to width x height and brought to bpp (reduced with
+  // Wu's quantizer, widened exactly, or left). 1, or 0 when memory is short.
+  int (*ResampleAndConvert)(OperationHost* host, Image* result, int32_t width, int32_t height,
+                            int32_t bpp, int selection);
+  // Takes back the step this operation applied last and shows the picture. 1 when done.
+  int (*UndoLast)(OperationHost* host);
+  // picture (moved from; left empty) replaces the current one, which becomes the undo step
+  // label. 1 when the picture was replaced; 0 (picture freed) when there is no picture.
+  int (*RecordAndReplace)(OperationHost* host, const char* label, Image* picture);
+  char error[kOperationErrorSize];  // set by the operation; shown by the program
+  // The selection in picture pixels, columns x1..x2 and rows y1..y2 counted from the top,
+  // both inclusive, x1 <= x2 and y1 <= y2; all 0 when there is none.
+  int32_t sel_x1;
+  int32_t sel_y1;
+  int32_t sel_x2;
+  int32_t sel_y2;
+  int32_t handled;  // set by the operation when the runner has no result picture to take
+  uint32_t pad0;
+  void* owner;            // the window that owns the operation's dialogs
+  int32_t batch;          // 1 in batch runs and batch setup
+  int32_t apply_default;  // "Set apply button as default in edit dialog"
+  char param1[kOperationParamSize];
+  char param2[kOperationParamSize];
+  char param3[kOperationParamSize];
+  char param4[kOperationParamSize];
+  void* program;  // the program's own state for this run; operations leave it alone
+};
+
+// An operation's run: may fill result, change the picture through the host, or do nothing.
+// Nonzero on success. Its setup asks for the batch parameters: nonzero when confirmed.
+using OperationRunFn = int (*)(OperationHost* host, Image* result, Image* source);
+using OperationSetupFn = int (*)(OperationHost* host);
+// The registration function handed to a plug-in's AddMod: the index of the new entry, or -1.
+using RegisterOperationFn = int (*)(const char* name, OperationRunFn run, OperationSetupFn setup);
+
 static_assert(offsetof(Image, dib) == 0);
 static_assert(offsetof(Image, bits) == 8);
 static_assert(offsetof(Image, width) == 16);
@@ -196,5 +267,46 @@ static_assert(offsetof(CodecIo, scratch) == 256);
 static_assert(offsetof(CodecIo, source) == 512);
 static_assert(offsetof(CodecIo, progress_context) == 520);
 static_assert(sizeof(CodecIo) == 528);
+
+static_assert(offsetof(OperationHost, CreateImage) == 0);
+static_assert(offsetof(OperationHost, SetColourCount) == 8);
+static_assert(offsetof(OperationHost, MakeGrayPalette) == 16);
+static_assert(offsetof(OperationHost, reserved24) == 24);
+static_assert(offsetof(OperationHost, AllocAlpha) == 32);
+static_assert(offsetof(OperationHost, GetPixel) == 40);
+static_assert(offsetof(OperationHost, SetPixelRgb) == 48);
+static_assert(offsetof(OperationHost, GetIndex) == 56);
+static_assert(offsetof(OperationHost, SetIndex) == 64);
+static_assert(offsetof(OperationHost, GetRow) == 72);
+static_assert(offsetof(OperationHost, GetColumn) == 80);
+static_assert(offsetof(OperationHost, GetRowIndices) == 88);
+static_assert(offsetof(OperationHost, GetColumnIndices) == 96);
+static_assert(offsetof(OperationHost, SetRow) == 104);
+static_assert(offsetof(OperationHost, SetColumn) == 112);
+static_assert(offsetof(OperationHost, ReduceColours) == 120);
+static_assert(offsetof(OperationHost, InitImage) == 128);
+static_assert(offsetof(OperationHost, FreeImage) == 136);
+static_assert(offsetof(OperationHost, MoveImage) == 144);
+static_assert(offsetof(OperationHost, CopyImage) == 152);
+static_assert(offsetof(OperationHost, Progress) == 160);
+static_assert(offsetof(OperationHost, RevertAndGetPicture) == 168);
+static_assert(offsetof(OperationHost, ResampleAndConvert) == 176);
+static_assert(offsetof(OperationHost, UndoLast) == 184);
+static_assert(offsetof(OperationHost, RecordAndReplace) == 192);
+static_assert(offsetof(OperationHost, error) == 200);
+static_assert(offsetof(OperationHost, sel_x1) == 328);
+static_assert(offsetof(OperationHost, sel_y1) == 332);
+static_assert(offsetof(OperationHost, sel_x2) == 336);
+static_assert(offsetof(OperationHost, sel_y2) == 340);
+static_assert(offsetof(OperationHost, handled) == 344);
+static_assert(offsetof(OperationHost, owner) == 352);
+static_assert(offsetof(OperationHost, batch) == 360);
+static_assert(offsetof(OperationHost, apply_default) == 364);
+static_assert(offsetof(OperationHost, param1) == 368);
+static_assert(offsetof(OperationHost, param2) == 432);
+static_assert(offsetof(OperationHost, param3) == 496);
+static_assert(offsetof(OperationHost, param4) == 560);
+static_assert(offsetof(OperationHost, program) == 624);
+static_assert(sizeof(OperationHost) == 632);
 
 }  // namespace glanc

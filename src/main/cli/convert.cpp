@@ -10,14 +10,15 @@
 #include "image/picture_loader.h"
 #include "image/save.h"
 #include "main/cli.h"
+#include "main/cli/convert_edit.h"
 #include "main/cli/convert_ops.h"
 
 namespace glanc::cli {
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: glanc convert [--type SHORT] [--settings A,B,C] [OPERATIONS] IN OUT\n%s\n",
-               kConvertOpsUsage);
+  std::fprintf(stderr, "usage: glanc convert [--type SHORT] [--settings A,B,C] [OPERATIONS] IN OUT\n%s\n%s\n",
+               kConvertOpsUsage, kConvertEditUsage);
   return 1;
 }
 
@@ -34,8 +35,13 @@ int Convert(int argc, char** argv) {
   const char* settings = nullptr;
   std::vector<const char*> args;
   ConvertOps ops;
+  ConvertEditOps edits;
   for (int i = 0; i < argc; i++) {
     if (int taken = TakeConvertOption(argc, argv, &i, &ops)) {
+      if (taken < 0) return 1;
+      continue;
+    }
+    if (int taken = TakeConvertEditOption(argc, argv, &i, ops.steps.size(), &edits)) {
       if (taken < 0) return 1;
       continue;
     }
@@ -63,7 +69,7 @@ int Convert(int argc, char** argv) {
     return Error(in, why);
   }
   std::string op_error;
-  if (!ApplyConvertOps(ops, &loader.info.frames[0], &op_error)) return Error(in, op_error);
+  if (!ApplyConvertSteps(ops, edits, &loader.info.frames[0], &op_error)) return Error(in, op_error);
   int encoder = type ? FindEncoder(type) : FindEncoderForPath(out);
   if (encoder < 0)
     return Error(out, type ? "Encoder not found" : "No encoder for this file name's extension");

@@ -1,0 +1,205 @@
+#include "process/edit_commands.h"
+
+#include <string>
+
+#include "app/port.h"
+#include "image/dib_import.h"
+#include "image/image.h"
+#include "process/edit_surface.h"
+#include "process/operation_registry.h"
+#include "process/operation_runner.h"
+#include "process/selection.h"
+#include "process/transforms.h"
+#include "process/undo_history.h"
+
+namespace glanc {
+namespace {
+
+void ErrorBox(std::string_view text) {
+  ShowMessage(ThePort(), text, "Error", MessageButtons::Ok, MessageIcon::Error);
+}
+
+Image* PictureOf(EditSurface& s) {
+  return s.picture ? s.picture() : nullptr;
+}
+
+void Changed(EditSurface& s) {
+  if (s.pictureChanged) s.pictureChanged();
+}
+
+bool InEditMode(EditSurface& s) {
+  return s.inEditMode && s.inEditMode();
+}
+
+// The clipboard's picture, checked like every bitmap from outside. failed_text is the
+// message for a block that does not convert.
+bool ClipboardPicture(EditSurface& s, Image* out, const char* failed_text) {
+  if (!s.readClipboard) return false;
+  DibBytes dib;
+  std::string why;
+  if (!s.readClipboard(&dib, &why)) {
+    ErrorBox(why.empty() ? "Cannot get clipboard data" : why);
+    return false;
+  }
+  if (!ImageFromPackedDib(out, dib.data(), dib.size(), &why)) {
+    ErrorBox(failed_text);
+    return false;
+  }
+  return true;
+}
+
+PasteSide SideOf(CommandId command) {
+  switch (command) {
+    case kCmdPasteLeft:
+      return PasteSide::kLeft;
+    case kCmdPasteRight:
+      return PasteSide::kRight;
+    case kCmdPasteAbove:
+      return PasteSide::kAbove;
+    default:
+      return PasteSide::kBelow;
+  }
+}
+
+}  // namespace
+
+EditSurface& TheEditSurface() {
+  static EditSurface surface;
+  return surface;
+}
+
+bool RunEditOperation(EditSurface& surface, CommandId command) {
+  const int index = OperationForCommand(command);
+  if (index < 0) {
+    ErrorBox("Function not available");
+    return true;
+  }
+  RunOperation(index, surface, TheUndoHistory());
+  return true;
+}
+
+bool RunEditTransform(EditSurface& surface, CommandId command) {
+  Image* picture = PictureOf(surface);
+  if (!picture || !picture->dib || !IsTransform(command)) return false;
+  if (RunTransform(TheUndoHistory(), command, picture, true)) Changed(surface);
+  return true;
+}
+
+bool RunUndoCommand(EditSurface& surface, CommandId command) {
+  Image* picture = PictureOf(surface);
+  if (!picture) return false;
+  const bool done = command == kCmdRedo ? RedoNextStep(TheUndoHistory(), picture)
+                                        : UndoLastStep(TheUndoHistory(), picture);
+  if (done) Changed(surface);
+  return done;
+}
+
+bool CopyToClipboard(EditSurface& surface) {
+  Image* picture = PictureOf(surface);
+  if (!picture || !picture->dib || !surface.writeClipboard) return false;
+  Image part;
+  InitImage(&part);
+  const Image* source = picture;
+  int32_t x1, y1, x2, y2;
+  PixelRect sel;
+  std::string why;
+  if (InEditMode(surface) && surface.selection && surface.selection(&x1, &y1, &x2, &y2) &&
+      NormalizeSelection(x1, y1, x2, y2, picture->width, picture->height, &sel)) {
+    if (!CopySelection(picture, sel, &part, &why)) {
+      ErrorBox(why);
+      return true;
+    }
+    source = &part;
+  }
+  if (!surface.writeClipboard(PackedDib(source), PackedDibSize(source), &why))
+    ErrorBox(why.empty() ? "Unable to set clipboard data!" : why);
+  FreeImage(&part);
+  return true;
+}
+
+bool PasteFromClipboard(EditSurface& surface) {
+  Image pasted;
+  InitImage(&pasted);
+  if (!ClipboardPicture(surface, &pasted, "Cannot create bitmap")) return true;
+  if (InEditMode(surface)) {
+    if (Image* picture = PictureOf(surface); picture && picture->dib)
+      RecordStep(TheUndoHistory(), "Paste", kCmdNone, picture);
+  } else if (surface.enterEditMode) {
+    surface.enterEditMode();
+  }
+  Image* picture = PictureOf(surface);
+  if (!picture) {
+    FreeImage(&pasted);
+    return false;
+  }
+  MoveImage(picture, &pasted);
+  if (surface.pictureReplaced) surface.pictureReplaced();
+  return true;
+}
+
+bool PasteToSide(EditSurface& surface, PasteSide side) {
+  Image* picture = PictureOf(surface);
+  if (!picture || !picture->dib) return false;
+  Image pasted, joined;
+  InitImage(&pasted);
+  InitImage(&joined);
+  std::string why;
+  if (ClipboardPicture(surface, &pasted, "Cannot copy content")) {
+    if (JoinPictures(picture, &pasted, side, &joined, &why)) {
+      RecordStep(TheUndoHistory(), "Paste insert", kCmdNone, picture);
+      MoveImage(picture, &joined);
+      Changed(surface);
+    } else {
+      ErrorBox(why);
+    }
+  }
+  FreeImage(&pasted);
+  FreeImage(&joined);
+  return true;
+}
+
+void InstallEditCommands() {
+  EnsureOperationRegistry();
+  DispatchHooks& hooks = TheDispatchHooks();
+  hooks.Owner(CommandOwner::kOperations) = [](CommandId command, uint32_t) {
+    return RunEditOperation(TheEditSurface(), command);
+  };
+  hooks.Owner(CommandOwner::kTransforms) = [](CommandId command, uint32_t) {
+    return RunEditTransform(TheEditSurface(), command);
+  };
+  hooks.Owner(CommandOwner::kUndo) = [](CommandId command, uint32_t) {
+    return RunUndoCommand(TheEditSurface(), command);
+  };
+  hooks.Owner(CommandOwner::kClipboard) = [](CommandId command, uint32_t) {
+    EditSurface& surface = TheEditSurface();
+    switch (command) {
+      case kCmdCopy:
+        return CopyToClipboard(surface);
+      case kCmdPaste:
+        return PasteFromClipboard(surface);
+      case kCmdPasteLeft:
+      case kCmdPasteRight:
+      case kCmdPasteAbove:
+      case kCmdPasteBelow:
+        return PasteToSide(surface, SideOf(command));
+      default:
+        return false;
+    }
+  };
+}
+
+void FillEditFacts(CommandFacts* facts) {
+  const UndoHistory& history = TheUndoHistory();
+  facts->undoLabel = UndoLabel(history);
+  facts->redoLabel = RedoLabel(history);
+  const OperationRegistry& r = TheOperationRegistry();
+  facts->pluginOperations.clear();
+  for (size_t i = size_t(r.builtinCount); i < r.entries.size(); i++)
+    facts->pluginOperations.push_back(r.entries[i]->name);
+}
+
+void ResetEditHistory() {
+  ResetHistory(TheUndoHistory());
+}
+
+}  // namespace glanc

@@ -1,0 +1,172 @@
+#include "process/gaussian.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "process/parallel.h"
+
+namespace glanc {
+namespace {
+
+// a / divisor for 0 <= a < 2^31 by one multiplication: m = ceil(2^(31 + l) / divisor) with
+// 2^l >= divisor makes the error of the product below 1 / divisor, so the truncated
+// quotient is exact; a * m stays below 2^63.
+struct Divider {
+  uint64_t multiplier;
+  int shift;
+  explicit Divider(uint32_t divisor) {
+    int l = 0;
+    while ((uint64_t(1) << l) < divisor) l++;
+    shift = 31 + l;
+    multiplier = ((uint64_t(1) << shift) + divisor - 1) / divisor;
+  }
+};
+
+// The hot loops, built for AVX2 as well where the compiler can; the loader picks the one
+// the processor runs. Weights are symmetric, so the taps are summed in mirrored pairs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define GLANC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define GLANC_VECTOR_CLONES
+#endif
+
+// acc[q] = sum over j of weight[j] * rows[j][q], for n bytes; rows has taps entries.
+GLANC_VECTOR_CLONES
+void SumTaps(const uint8_t* const* rows, const int32_t* weight, int32_t taps, int32_t n,
+             int32_t* acc) {
+  const int32_t half = taps / 2;
+  const uint8_t* centre = rows[half];
+  const int32_t wc = weight[half];
+  for (int32_t q = 0; q < n; q++) acc[q] = wc * int32_t(centre[q]);
+  for (int32_t j = 0; j < half; j++) {
+    const uint8_t* a = rows[j];
+    const uint8_t* b = rows[taps - 1 - j];
+    const int32_t w = weight[j];
+    for (int32_t q = 0; q < n; q++) acc[q] += w * (int32_t(a[q]) + int32_t(b[q]));
+  }
+}
+
+GLANC_VECTOR_CLONES
+void DivideRow(const int32_t* acc, int32_t n, uint64_t multiplier, int shift, uint8_t* out) {
+  for (int32_t q = 0; q < n; q++) {
+    const uint32_t v = uint32_t((uint64_t(uint32_t(acc[q])) * multiplier) >> shift);
+    out[q] = uint8_t(v > 255 ? 255 : v);
+  }
+}
+
+struct Scratch {
+  std::vector<uint8_t> extended;
+  std::vector<int32_t> acc;
+  std::vector<const uint8_t*> rows;
+};
+
+}  // namespace
+
+int MakeGaussianKernel(double radius, GaussianKernel* kernel, std::string* error) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return 0;
+  };
+  // Also refuses NaN: every comparison with it is false.
+  if (!(radius > 0)) return fail("Radius is too small");
+  if (!(radius <= kMaxGaussianRadius)) return fail("Radius is too big");
+  const int32_t taps = int32_t(5 * radius + 1) | 1;
+  if (taps > kMaxGaussianTaps) return fail("Radius is too big");
+  if (taps < 1) return fail("Radius is too small");
+  GaussianKernel k;
+  k.taps = taps;
+  k.half = taps / 2;
+  const double two_r2 = 2 * radius * radius;
+  const double top = std::exp(double(k.half) * k.half / two_r2);
+  int64_t sum = 0;
+  for (int32_t i = -k.half; i <= k.half; i++) {
+    k.weight[i + k.half] = int32_t(top * std::exp(-double(i) * i / two_r2));
+    sum += k.weight[i + k.half];
+  }
+  k.sum = int32_t(std::max<int64_t>(sum, 1));
+  *kernel = k;
+  return 1;
+}
+
+int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const PlaneRegion& region,
+                   const PlaneRows& dst) {
+  const int c = src.channels;
+  const int32_t h = kernel.half;
+  const int32_t taps = kernel.taps;
+  const int32_t region_width = region.x1 - region.x0 + 1;
+  const int32_t region_rows = region.y1 - region.y0 + 1;
+  if (region_width < 1 || region_rows < 1) return 1;
+  const int32_t n = region_width * c;
+  const Divider divide(uint32_t(kernel.sum));
+  // The horizontally filtered region rows, which the vertical pass reads.
+  std::vector<uint8_t> filtered;
+  try {
+    filtered.resize(size_t(n) * size_t(region_rows));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  auto filtered_row = [&](int32_t y) {
+    return filtered.data() + size_t(y - region.y0) * size_t(n);
+  };
+  const int64_t min_rows =
+      std::max<int64_t>(1, (int64_t(1) << 16) / std::max<int64_t>(int64_t(n) * taps, 1));
+  std::atomic<bool> short_of_memory{false};
+
+  ParallelFor(region_rows, min_rows, [&](int64_t begin, int64_t end) {
+    Scratch s;
+    try {
+      s.extended.resize(size_t(src.width + 2 * h) * size_t(c));
+      s.acc.resize(size_t(n));
+      s.rows.resize(size_t(taps));
+    } catch (const std::bad_alloc&) {
+      short_of_memory = true;
+      return;
+    }
+    uint8_t* ext = s.extended.data();
+    for (int64_t k = begin; k < end; k++) {
+      const int32_t y = region.y0 + int32_t(k);
+      const uint8_t* row = src.Row(y);
+      // h copies of the first pixel, the row, h copies of the last.
+      for (int32_t i = 0; i < h; i++) {
+        std::memcpy(ext + size_t(i) * c, row, size_t(c));
+        std::memcpy(ext + size_t(h + src.width + i) * c, row + size_t(src.width - 1) * c,
+                    size_t(c));
+      }
+      std::memcpy(ext + size_t(h) * c, row, size_t(src.width) * c);
+      // Output column x takes extended columns x .. x + 2h.
+      for (int32_t j = 0; j < taps; j++) s.rows[size_t(j)] = ext + size_t(region.x0 + j) * c;
+      SumTaps(s.rows.data(), kernel.weight, taps, n, s.acc.data());
+      DivideRow(s.acc.data(), n, divide.multiplier, divide.shift, filtered_row(y));
+    }
+  });
+  if (short_of_memory) return 0;
+
+  ParallelFor(region_rows, min_rows, [&](int64_t begin, int64_t end) {
+    Scratch s;
+    try {
+      s.acc.resize(size_t(n));
+      s.rows.resize(size_t(taps));
+    } catch (const std::bad_alloc&) {
+      short_of_memory = true;
+      return;
+    }
+    for (int64_t k = begin; k < end; k++) {
+      const int32_t y = region.y0 + int32_t(k);
+      for (int32_t j = 0; j < taps; j++) {
+        const int32_t r = std::clamp(y - h + j, 0, src.height - 1);
+        s.rows[size_t(j)] =
+            r >= region.y0 && r <= region.y1 ? filtered_row(r) : src.Row(r) + size_t(region.x0) * c;
+      }
+      SumTaps(s.rows.data(), kernel.weight, taps, n, s.acc.data());
+      DivideRow(s.acc.data(), n, divide.multiplier, divide.shift,
+                dst.Row(y) + size_t(region.x0) * c);
+    }
+  });
+  return short_of_memory ? 0 : 1;
+}
+
+}  // namespace glanc

@@ -1,0 +1,112 @@
+#include "process/operation_runner.h"
+
+#include "app/port.h"
+#include "image/image.h"
+#include "process/edit_surface.h"
+#include "process/operation_host.h"
+#include "process/operation_registry.h"
+#include "process/selection.h"
+#include "process/undo_history.h"
+
+namespace glanc {
+namespace {
+
+void Status(EditSurface& surface, std::string_view text) {
+  if (surface.status) surface.status(text);
+}
+
+struct ResultHolder {
+  Image image;
+  ResultHolder() { InitImage(&image); }
+  ~ResultHolder() { FreeImage(&image); }
+};
+
+}  // namespace
+
+int RunOperation(int index, EditSurface& surface, UndoHistory& history) {
+  const OperationEntry* entry = OperationAt(index);
+  if (!entry) {
+    ShowMessage(ThePort(), "Function not available", "Error", MessageButtons::Ok,
+                MessageIcon::Error);
+    return 0;
+  }
+  Image* picture = surface.picture ? surface.picture() : nullptr;
+  if (!picture || !picture->dib) return 0;
+
+  HostRun run;
+  run.picture = picture;
+  run.history = &history;
+  run.pictureChanged = surface.pictureChanged;
+  OperationHost host;
+  BuildHost(&host, &run, surface.dialogOwner ? surface.dialogOwner() : nullptr,
+            (TheOptions().generalFlags & kOptApplyButtonDefault) != 0);
+  int32_t x1, y1, x2, y2;
+  PixelRect sel;
+  if (surface.selection && surface.selection(&x1, &y1, &x2, &y2) &&
+      NormalizeSelection(x1, y1, x2, y2, picture->width, picture->height, &sel))
+    SetHostSelection(&host, &sel);
+
+  ResultHolder result;
+  Status(surface, "Working..");
+  SetHostStrings(&host, GetOperationParameters(entry->name));
+  // The entry is copied: a plug-in's dialog could register more operations meanwhile.
+  const std::string name = entry->name;
+  const int ok = entry->run(&host, &result.image, picture);
+  if (host.param1[0]) StoreOperationParameters(name, HostStrings(&host));
+
+  if (ok) {
+    if (result.image.dib && result.image.width > 0 && result.image.height > 0 && !host.handled) {
+      RecordStep(history, name, kCmdNone, picture);
+      MoveImage(picture, &result.image);
+      if (surface.pictureChanged) surface.pictureChanged();
+    } else {
+      DiscardRedo(history);
+    }
+    Status(surface, "");
+    return 1;
+  }
+  Status(surface, "");
+  const std::string_view error = HostError(&host);
+  ShowMessage(ThePort(), error.empty() ? std::string_view("Error") : error, name,
+              MessageButtons::Ok, MessageIcon::Error);
+  return 0;
+}
+
+int RunOperationBatch(int index, const OperationStrings& strings, Image* picture,
+                      std::string* error) {
+  const OperationEntry* entry = OperationAt(index);
+  if (!entry) {
+    if (error) *error = "Function not available";
+    return 0;
+  }
+  HostRun run;
+  run.picture = picture;
+  OperationHost host;
+  BuildHost(&host, &run, nullptr, false);
+  host.batch = 1;
+  SetHostStrings(&host, strings);
+  ResultHolder result;
+  if (!entry->run(&host, &result.image, picture)) {
+    const std::string_view why = HostError(&host);
+    if (error) *error = why.empty() ? std::string_view("Error") : why;
+    return 0;
+  }
+  if (result.image.dib && !host.handled) MoveImage(picture, &result.image);
+  return 1;
+}
+
+int SetupOperation(int index, OperationStrings* strings, void* owner) {
+  const OperationEntry* entry = OperationAt(index);
+  if (!entry) return 0;
+  if (!entry->setup) return 1;
+  HostRun run;
+  OperationHost host;
+  BuildHost(&host, &run, owner, (TheOptions().generalFlags & kOptApplyButtonDefault) != 0);
+  host.batch = 1;
+  SetHostStrings(&host, *strings);
+  const int ok = entry->setup(&host);
+  if (ok) *strings = HostStrings(&host);
+  return ok;
+}
+
+}  // namespace glanc
