@@ -1,0 +1,83 @@
+// The picture view widget: the window of ViewCore. It paints the pages through the view's
+// renderer, moves the screen contents when scrolling (only the uncovered strip is drawn
+// again), turns Qt's keys, mouse, wheel and scroll bars into the view's input, shows the
+// pixel tip, and runs the page-ready step when the page loader reports.
+//
+// The shell puts one into the main pane (pane 1100) and talks to it through:
+//   GoTo / Load / DropPictures / Empty / ShowPanel   what is shown
+//   Command(id)                                      zoom, fit, alignment, auto scroll,
+//                                                    drag lock, edit mode
+//   SetViewModeWord(word), ViewModeWord()            the fit and continuous bits
+//   IdleStep()                                       run by the main loop's precise timer
+//   SetStatusCallback(fn)                            the counter and information texts
+//   FillFacts(facts)                                 what the menus and the dispatcher ask
+// InstallPictureView (view_wiring.h) connects all of it to the navigation, the dispatcher
+// and the main frame.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "view/view_core.h"
+
+class QScrollBar;
+
+namespace glanc {
+
+class ViewCanvas;
+
+class PictureView : public QWidget {
+ public:
+  explicit PictureView(QWidget* parent = nullptr);
+  ~PictureView() override;
+
+  ViewCore& core() { return core_; }
+  const ViewCore& core() const { return core_; }
+
+  void GoTo(int32_t step, int32_t index) { core_.GoTo(step, index); }
+  void Load(int32_t index) { core_.Load(index); }
+  void DropPictures() { core_.DropPictures(); }
+  void Empty() { core_.Empty(); }
+  void ShowPanel(std::string_view title, std::string_view text) { core_.ShowPanel(title, text); }
+  bool Command(CommandId command);
+  void SetAlignment(int32_t alignment) { core_.SetAlignment(alignment); }
+  void SetViewModeWord(uint32_t word) { core_.SetViewModeWord(word); }
+  uint32_t ViewModeWord() const { return core_.state().viewModeWord; }
+  void IdleStep() { core_.IdleStep(); }
+  void FillFacts(CommandFacts& facts) const { core_.FillFacts(facts); }
+  void KeyDown(uint32_t key) { core_.KeyDown(key); }
+  void KeyUp(uint32_t key) { core_.KeyUp(key); }
+
+  // Where the counter and information texts go; called at once with the current ones.
+  void SetStatusCallback(std::function<void(const StatusTexts& texts)> callback);
+  // Whether the menu bar shows (the counter field is there then); true without it.
+  void SetMenuBarQuery(std::function<bool()> query);
+  // The frame window that takes the focus on a click.
+  void SetFrameWindow(QWidget* frame) { frame_ = frame; }
+
+  // The drawing surface (tests send it events and grab it).
+  QWidget* canvas() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  friend class ViewCanvas;
+  void FillWindow();
+  void UpdateScrollBars();
+  void SetCursorShape(ViewCursor cursor);
+
+  ViewCore core_;
+  ViewCanvas* canvas_ = nullptr;
+  QScrollBar* horizontalBar_ = nullptr;
+  QScrollBar* verticalBar_ = nullptr;
+  QPointer<QWidget> frame_;
+  std::function<void(const StatusTexts& texts)> statusCallback_;
+  std::function<bool()> menuBarQuery_;
+  bool updatingBars_ = false;
+};
+
+}  // namespace glanc

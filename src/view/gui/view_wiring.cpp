@@ -1,0 +1,78 @@
+#include "view/gui/view_wiring.h"
+
+#include <functional>
+#include <utility>
+
+#include "app/command_owners.h"
+#include "app/main_frame.h"
+#include "browse/folder_loader.h"
+#include "browse/navigation.h"
+#include "view/gui/picture_view.h"
+
+namespace glanc {
+namespace {
+
+// The folder loader's stop hook as it was before the view joined it.
+struct SavedStop {
+  bool installed = false;
+  std::function<void()> before;
+};
+
+SavedStop& Saved() {
+  static SavedStop saved;
+  return saved;
+}
+
+}  // namespace
+
+void InstallPictureView(PictureView* view) {
+  NavigationHooks& nav = TheNavigationHooks();
+  DispatchHooks& dispatch = TheDispatchHooks();
+  MainFrame& frame = TheMainFrame();
+  FolderLoaderHooks& folder = TheFolderLoaderHooks();
+  if (!view) {
+    nav.viewGoTo = nullptr;
+    nav.viewEmpty = nullptr;
+    nav.viewPanel = nullptr;
+    nav.viewDropPictures = nullptr;
+    nav.viewSetAlignment = nullptr;
+    nav.viewFocus = nullptr;
+    dispatch.Owner(CommandOwner::kView) = nullptr;
+    dispatch.viewKeyDown = nullptr;
+    dispatch.viewKeyUp = nullptr;
+    frame.idleStep = nullptr;
+    if (Saved().installed) folder.stopOtherLoading = std::move(Saved().before);
+    Saved() = SavedStop{};
+    return;
+  }
+  nav.viewGoTo = [view](int32_t step, int32_t index) { view->GoTo(step, index); };
+  nav.viewEmpty = [view] { view->Empty(); };
+  nav.viewPanel = [view](std::string_view title, std::string_view text) {
+    view->ShowPanel(title, text);
+  };
+  nav.viewDropPictures = [view] { view->DropPictures(); };
+  nav.viewSetAlignment = [view](int32_t alignment) { view->SetAlignment(alignment); };
+  nav.viewFocus = [view] { view->setFocus(); };
+  dispatch.Owner(CommandOwner::kView) = [view](CommandId command, uint32_t) {
+    return view->Command(command);
+  };
+  dispatch.viewKeyDown = [view](uint32_t key) { view->KeyDown(key); };
+  dispatch.viewKeyUp = [view](uint32_t key) { view->KeyUp(key); };
+  if (!dispatch.facts) {
+    dispatch.facts = [view] {
+      CommandFacts facts;
+      view->FillFacts(facts);
+      return facts;
+    };
+  }
+  frame.idleStep = [view] { view->IdleStep(); };
+  // The folder loader is about to change the list: the view's thread must not be reading
+  // an entry of it then.
+  if (!Saved().installed) Saved() = {true, folder.stopOtherLoading};
+  folder.stopOtherLoading = [view] {
+    if (Saved().before) Saved().before();
+    view->core().StopLoading(false);
+  };
+}
+
+}  // namespace glanc

@@ -1,0 +1,278 @@
+#include "view/page_loader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "browse/picture_list.h"
+#include "image/image.h"
+#include "image/picture_info.h"
+
+namespace glanc {
+namespace {
+
+bool DefaultLoad(const PageRequest& request, PictureLoader& loader) {
+  if (!request.path.empty()) return loader.LoadFile(request.path) != 0;
+  PictureList& list = ThePictureList();
+  if (!request.entry || !list.hooks.loadMember) return false;
+  return list.hooks.loadMember(list, *request.entry, loader);
+}
+
+}  // namespace
+
+PageLoader::PageLoader() : load_(DefaultLoad) {
+  loader_.io.Progress = OnProgress;
+  loader_.io.progress_context = this;
+}
+
+PageLoader::~PageLoader() {
+  Stop(true);
+}
+
+void PageLoader::SetNotify(std::function<void()> notify) {
+  notify_ = std::move(notify);
+}
+
+void PageLoader::SetLoad(LoadFn load) {
+  load_ = load ? std::move(load) : LoadFn(DefaultLoad);
+}
+
+void PageLoader::SetAbort(int32_t value) {
+  std::atomic_ref<int32_t>(loader_.info.abort).store(value);
+}
+
+uint32_t PageLoader::Request(std::vector<PageRequest> requests, std::vector<PageRequest> prefetch,
+                             int32_t listGeneration, int32_t pageCount) {
+  const PictureEntry* first = requests.empty() ? nullptr : requests.front().entry;
+  uint32_t generation;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    requests_ = std::move(requests);
+    prefetch_ = std::move(prefetch);
+    requestListGeneration_ = listGeneration;
+    requestPageCount_ = std::clamp<int32_t>(pageCount, 1, kMaxPages);
+    results_.clear();
+    progress_ = -1;
+    generation = generation_.fetch_add(1) + 1;
+  }
+  // The picture being decoded may be the one now wanted (decoded ahead): it goes on and is
+  // taken from its slot; anything else is stopped.
+  if (!(first && decoding_.load() == first && decodingList_.load() == listGeneration)) SetAbort(1);
+  if (!thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      run_ = true;
+    }
+    state_ = LoaderState::kStarting;
+    try {
+      thread_ = std::thread(&PageLoader::Run, this);
+    } catch (const std::system_error&) {
+      // No thread to be had: the list is handled here, at once.
+      std::vector<PageRequest> r, p;
+      int32_t list, count;
+      {
+        std::lock_guard<std::mutex> hold(mutex_);
+        r = requests_;
+        p = prefetch_;
+        list = requestListGeneration_;
+        count = requestPageCount_;
+        run_ = false;
+      }
+      state_ = LoaderState::kLoading;
+      HandleList(generation, r, p, list, count);
+      state_ = LoaderState::kEnded;
+      return generation;
+    }
+  }
+  wake_.notify_one();
+  return generation;
+}
+
+void PageLoader::Stop(bool wait) {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    generation_.fetch_add(1);
+    requests_.clear();
+    prefetch_.clear();
+    results_.clear();
+    if (wait) run_ = false;
+  }
+  SetAbort(1);
+  wake_.notify_all();
+  if (wait) {
+    if (thread_.joinable()) thread_.join();
+    state_ = LoaderState::kEnded;
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return state_.load() != LoaderState::kLoading; });
+}
+
+void PageLoader::DropSlots() {
+  for (Slot& s : slots_) s = Slot{};
+}
+
+std::vector<PageResult> PageLoader::TakeResults() {
+  std::vector<PageResult> taken;
+  std::lock_guard<std::mutex> hold(mutex_);
+  notifyPending_ = false;
+  const uint32_t generation = generation_.load();
+  for (PageResult& r : results_)
+    if (r.generation == generation) taken.push_back(std::move(r));
+  results_.clear();
+  return taken;
+}
+
+bool PageLoader::Current(uint32_t generation) const {
+  return generation_.load() == generation;
+}
+
+void PageLoader::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  uint32_t handled = 0;
+  while (run_) {
+    if (generation_.load() == handled) {
+      state_ = LoaderState::kIdle;
+      idle_.notify_all();
+      wake_.wait(lock);
+      continue;
+    }
+    handled = generation_.load();
+    std::vector<PageRequest> requests = requests_;
+    std::vector<PageRequest> prefetch = prefetch_;
+    const int32_t list = requestListGeneration_;
+    const int32_t count = requestPageCount_;
+    state_ = LoaderState::kLoading;
+    lock.unlock();
+    HandleList(handled, requests, prefetch, list, count);
+    lock.lock();
+  }
+  state_ = LoaderState::kEnded;
+  idle_.notify_all();
+}
+
+int PageLoader::FindSlot(const PictureEntry* entry, int32_t listGeneration) const {
+  if (!entry) return -1;
+  for (int i = 0; i < kPageSlots; i++)
+    if (slots_[i].entry == entry && slots_[i].listGeneration == listGeneration && slots_[i].picture)
+      return i;
+  return -1;
+}
+
+void PageLoader::KeepAside(int slot, int32_t pageCount) {
+  if (!slots_[slot].picture) return;
+  for (int i = pageCount; i < kPageSlots; i++) {
+    if (!slots_[i].picture) {
+      slots_[i] = std::move(slots_[slot]);
+      break;
+    }
+  }
+  slots_[slot] = Slot{};
+}
+
+// Kept pictures that no request or read-ahead names and that lie more than one step from
+// the current picture go, so at most a few decoded pictures are held.
+void PageLoader::TrimSpares(const std::vector<PageRequest>& requests,
+                            const std::vector<PageRequest>& prefetch, int32_t pageCount) {
+  if (requests.empty()) return;
+  const int32_t current = requests.front().index;
+  for (int i = pageCount; i < kPageSlots; i++) {
+    Slot& s = slots_[i];
+    if (!s.picture) continue;
+    bool named = false;
+    for (const auto* list : {&requests, &prefetch})
+      for (const PageRequest& r : *list) named = named || r.entry == s.entry;
+    if (!named && std::abs(int64_t(s.index) - current) > 1) s = Slot{};
+  }
+}
+
+void PageLoader::HandleList(uint32_t generation, const std::vector<PageRequest>& requests,
+                            const std::vector<PageRequest>& prefetch, int32_t listGeneration,
+                            int32_t pageCount) {
+  for (Slot& s : slots_)
+    if (s.picture && s.listGeneration != listGeneration) s = Slot{};
+  // A picture already decoded (shown before, or read ahead) moves to the slot it is wanted
+  // in instead of being decoded again.
+  for (const PageRequest& r : requests) {
+    if (r.slot < 0 || r.slot >= kPageSlots) continue;
+    int found = FindSlot(r.entry, listGeneration);
+    if (found >= 0 && found != r.slot) std::swap(slots_[found], slots_[r.slot]);
+  }
+  for (size_t k = 0; k < requests.size(); k++) {
+    const PageRequest& r = requests[k];
+    if (!Current(generation)) return;
+    if (r.slot < 0 || r.slot >= kPageSlots) continue;
+    Slot& s = slots_[r.slot];
+    if (!(s.entry == r.entry && s.listGeneration == listGeneration && s.picture)) {
+      KeepAside(r.slot, pageCount);
+      SharedPicture picture = Decode(generation, listGeneration, r, k == 0);
+      if (!picture) continue;  // aborted: the slot stays empty
+      s = Slot{r.entry, r.index, listGeneration, std::move(picture)};
+    }
+    Publish({generation, r.slot, r.entry, r.index, s.picture});
+  }
+  for (const PageRequest& p : prefetch) {
+    if (!Current(generation)) return;
+    if (FindSlot(p.entry, listGeneration) >= 0) continue;
+    TrimSpares(requests, prefetch, pageCount);
+    int spare = -1;
+    for (int i = pageCount; i < kPageSlots && spare < 0; i++)
+      if (!slots_[i].picture) spare = i;
+    if (spare < 0) break;
+    SharedPicture picture = Decode(generation, listGeneration, p, false);
+    if (picture) slots_[spare] = Slot{p.entry, p.index, listGeneration, std::move(picture)};
+  }
+  TrimSpares(requests, prefetch, pageCount);
+}
+
+SharedPicture PageLoader::Decode(uint32_t generation, int32_t listGeneration,
+                                 const PageRequest& request, bool progress) {
+  decoding_ = request.entry;
+  decodingList_ = listGeneration;
+  reportProgress_ = progress;
+  SetAbort(0);
+  // A list that came in before the flag was cleared is seen here; one that comes later
+  // sets the flag again.
+  if (!Current(generation)) {
+    decoding_ = nullptr;
+    return nullptr;
+  }
+  const bool ok = load_(request, loader_);
+  reportProgress_ = false;
+  decoding_ = nullptr;
+  PictureInfo& info = loader_.info;
+  if (!ok && std::atomic_ref<int32_t>(info.abort).load() != 0) return nullptr;
+  if (ok) {
+    auto picture = std::make_shared<LoadedPicture>();
+    if (info.frame_count > 0) MoveImage(&picture->image, &info.frames[0]);
+    picture->fileWidth = info.width;
+    picture->fileHeight = info.height;
+    picture->fileBpp = info.file_bpp;
+    return picture;
+  }
+  std::string message = HasMessage(&info) ? std::string(info.message) : request.name;
+  return MakeErrorPage("Error", message, ErrorIcon::kError);
+}
+
+void PageLoader::Publish(PageResult result) {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (result.generation != generation_.load()) return;
+    results_.push_back(std::move(result));
+  }
+  Notify();
+}
+
+void PageLoader::Notify() {
+  if (!notifyPending_.exchange(true) && notify_) notify_();
+}
+
+void PageLoader::OnProgress(CodecIo* io, int percent) {
+  auto* self = static_cast<PageLoader*>(io->progress_context);
+  if (!self || !self->reportProgress_.load()) return;
+  percent = std::clamp(percent, 0, 100);
+  if (self->progress_.exchange(percent) != percent) self->Notify();
+}
+
+}  // namespace glanc

@@ -1,0 +1,143 @@
+// The view's page loader: one worker thread that decodes the requested pictures into its
+// own slots and hands each finished one to the main thread.
+//
+// A request list replaces the one before it: its generation is raised and a picture in
+// progress is aborted through the loader's abort flag (unless it is the picture the new
+// list asks for first). The thread looks at the generation between pictures, so only the
+// newest list is ever shown. Results are kept under one small lock until the main thread
+// takes them; the thread never touches the view's own pages. Between lists the thread also
+// decodes the picture the user is likely to step to next into a spare slot, so that the
+// step finds it ready.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "image/picture_loader.h"
+#include "view/page_slot.h"
+
+namespace glanc {
+
+struct PictureList;
+
+// One picture to load.
+struct PageRequest {
+  // The thread reads no field of it: it only tells pages apart, and an archive member is
+  // handed to the picture list's member loader.
+  PictureEntry* entry = nullptr;
+  int32_t index = -1;  // in the current level
+  int32_t slot = 0;    // 0..3; -1 for a picture decoded ahead
+  std::string path;    // the file of a folder picture; "" for an archive member
+  std::string name;    // shown on the error page when the decoder gives no message
+};
+
+// A finished page.
+struct PageResult {
+  uint32_t generation = 0;
+  int32_t slot = 0;
+  PictureEntry* entry = nullptr;
+  int32_t index = -1;
+  SharedPicture picture;  // never null
+};
+
+enum class LoaderState : int32_t { kStarting = 0, kIdle = 1, kLoading = 2, kEnded = 3 };
+
+class PageLoader {
+ public:
+  // Decodes one request into loader (frame 0 of loader.info); true when it loaded. The
+  // default reads the file, or the member through the picture list's hook.
+  using LoadFn = std::function<bool(const PageRequest& request, PictureLoader& loader)>;
+
+  PageLoader();
+  ~PageLoader();  // stops and joins the thread
+  PageLoader(const PageLoader&) = delete;
+  PageLoader& operator=(const PageLoader&) = delete;
+
+  // Called on the thread after a result was stored or the progress changed; the receiver
+  // posts the page-ready step to the main thread. At most one call is outstanding until
+  // TakeResults runs.
+  void SetNotify(std::function<void()> notify);
+  // Replaces the decoding step (tests put in a slow one). Only while no thread runs.
+  void SetLoad(LoadFn load);
+
+  // Starts loading requests (the first is the current picture and reports progress);
+  // prefetch lists pictures to decode ahead afterwards, into spare slots, without a
+  // result. listGeneration identifies the list the entries belong to: slots kept from
+  // another one are freed. Returns the new request generation.
+  uint32_t Request(std::vector<PageRequest> requests, std::vector<PageRequest> prefetch,
+                   int32_t listGeneration, int32_t pageCount);
+
+  // Aborts the picture in progress. wait: also ends the thread and joins it. Otherwise the
+  // current list is dropped and the call returns once the thread is no longer loading,
+  // so the picture list may change.
+  void Stop(bool wait);
+  // Frees every kept slot (the thread must not be loading: after Stop).
+  void DropSlots();
+
+  // The results of the current generation; older ones are dropped.
+  std::vector<PageResult> TakeResults();
+
+  uint32_t Generation() const { return generation_.load(); }
+  LoaderState State() const { return state_.load(); }
+  // The decoder's progress of the current picture in percent; -1 when none is reported.
+  int32_t Progress() const { return progress_.load(); }
+
+ private:
+  struct Slot {
+    const PictureEntry* entry = nullptr;
+    int32_t index = -1;
+    int32_t listGeneration = -1;
+    SharedPicture picture;
+  };
+
+  void Run();
+  void HandleList(uint32_t generation, const std::vector<PageRequest>& requests,
+                  const std::vector<PageRequest>& prefetch, int32_t listGeneration,
+                  int32_t pageCount);
+  SharedPicture Decode(uint32_t generation, int32_t listGeneration, const PageRequest& request,
+                       bool progress);
+  int FindSlot(const PictureEntry* entry, int32_t listGeneration) const;
+  void KeepAside(int slot, int32_t pageCount);
+  void TrimSpares(const std::vector<PageRequest>& requests,
+                  const std::vector<PageRequest>& prefetch, int32_t pageCount);
+  void SetAbort(int32_t value);
+  bool Current(uint32_t generation) const;
+  void Publish(PageResult result);
+  void Notify();
+  static void OnProgress(CodecIo* io, int percent);
+
+  PictureLoader loader_;
+  LoadFn load_;
+  std::function<void()> notify_;
+  std::array<Slot, kPageSlots> slots_;
+
+  std::thread thread_;
+  std::mutex mutex_;  // guards the fields below it
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::vector<PageRequest> requests_;
+  std::vector<PageRequest> prefetch_;
+  int32_t requestListGeneration_ = -1;
+  int32_t requestPageCount_ = 1;
+  std::vector<PageResult> results_;
+  bool run_ = false;
+  bool dropList_ = false;
+
+  std::atomic<uint32_t> generation_{0};
+  std::atomic<LoaderState> state_{LoaderState::kEnded};
+  std::atomic<int32_t> progress_{-1};
+  std::atomic<bool> notifyPending_{false};
+  std::atomic<bool> reportProgress_{false};
+  // The entry being decoded, and the list it belongs to.
+  std::atomic<const PictureEntry*> decoding_{nullptr};
+  std::atomic<int32_t> decodingList_{-1};
+};
+
+}  // namespace glanc

@@ -1,0 +1,153 @@
+// The picture view's behaviour without its window: loading the current picture (and the
+// page window around it), the page-ready step, the zoom, fit and alignment commands,
+// scrolling by keys, wheel, scroll bars, dragging and auto scroll, the idle step, edit mode
+// with its selection, and the status texts. The window layer (view/gui) implements
+// ViewWindow, feeds the events in and paints through view_paint.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/command_table.h"
+#include "view/page_loader.h"
+#include "view/view_paint.h"
+#include "view/view_state.h"
+#include "view/view_status.h"
+
+namespace glanc {
+
+struct CommandFacts;
+
+enum class ViewCursor { kArrow, kHand, kSizeAll, kCross };
+
+// What the view asks of its window. Every slot is optional.
+struct ViewWindow {
+  std::function<void()> repaint;  // the whole client area
+  // The contents moved by (dx, dy) window pixels; the part uncovered is to be painted.
+  std::function<void(int32_t dx, int32_t dy)> scroll;
+  std::function<void()> scrollBarsChanged;
+  std::function<void(ViewCursor cursor)> setCursor;
+  std::function<void(bool on)> capture;
+  std::function<void(int32_t x, int32_t y)> warpCursor;  // window pixels
+  std::function<void()> focusFrame;
+  std::function<void(const StatusTexts& texts)> status;
+  std::function<void(const TipPlace& place, const std::string& text)> showTip;
+  std::function<void()> hideTip;
+  std::function<bool()> shiftHeld;
+  std::function<bool()> ctrlHeld;
+  std::function<bool()> menuBarVisible;
+  std::function<void(bool on)> editModeChanged;
+  // Runs PageReady on the main thread later; called from the loader thread.
+  std::function<void()> postPageReady;
+  // The slide show's tick, run by the idle step while it is on.
+  std::function<void()> slideShowTick;
+};
+
+// One scroll bar as the window shows it.
+struct ScrollBarState {
+  bool visible = false;
+  bool enabled = false;
+  int32_t maximum = 0;
+  int32_t position = 0;
+  bool tracking = true;  // thumb tracking moves the view
+};
+
+enum class ScrollAction { kLineBack, kLineForward, kPageBack, kPageForward, kThumb };
+
+class ViewCore {
+ public:
+  ViewCore();
+  ~ViewCore();
+  ViewCore(const ViewCore&) = delete;
+  ViewCore& operator=(const ViewCore&) = delete;
+
+  ViewState& state() { return state_; }
+  const ViewState& state() const { return state_; }
+  PageLoader& loader() { return loader_; }
+  ViewWindow& window() { return window_; }
+
+  // Picture mode on and off: the client size, or the loader stopped and the drags ended.
+  void Attach(int32_t width, int32_t height);
+  void Detach();
+  void Resize(int32_t width, int32_t height);
+
+  // Loads picture index of the current level (-1: the current index) with its page window.
+  void Load(int32_t index);
+  // The navigation's move: by step (past either end beeps and does nothing), else to index.
+  void GoTo(int32_t step, int32_t index);
+  // Takes finished pages from the loader and lays them out.
+  void PageReady();
+  // The current level changed: the pages and the loader's kept pictures go.
+  void DropPictures();
+  // Nothing to show.
+  void Empty();
+  // An information or error page alone, at once.
+  void ShowPanel(std::string_view title, std::string_view text, ErrorIcon icon = ErrorIcon::kError);
+  // Stops loading; wait ends the thread too.
+  void StopLoading(bool wait);
+
+  // A view command (zoom, fit, alignment, auto scroll, drag lock, edit mode); true when it
+  // was the view's.
+  bool Command(CommandId command);
+  void SetAlignment(int32_t alignment);
+  // Applies a view-mode word (fit and continuous bits) from the layout.
+  void SetViewModeWord(uint32_t word);
+  void FillFacts(CommandFacts& facts) const;
+
+  // 1 when the position moved, 0 at the limit.
+  int ScrollBy(int32_t dx, int32_t dy);
+  void KeyDown(uint32_t key);
+  void KeyUp(uint32_t key);
+  void Wheel(int32_t delta, bool leftHeld);
+  ScrollBarState ScrollBar(bool vertical) const;
+  void ScrollBarRequest(bool vertical, ScrollAction action, int32_t position);
+
+  // The left button and the mouse in window pixels.
+  void MouseDown(int32_t x, int32_t y);
+  void MouseMove(int32_t x, int32_t y, bool leftHeld);
+  void MouseUp(int32_t x, int32_t y);
+  void ToggleDragLock(int32_t cursorX, int32_t cursorY);
+
+  void StartAutoScroll(int32_t direction);
+  void StopAutoScroll();
+  void EnterEditMode();
+  void LeaveEditMode();
+
+  // One step of keyboard scrolling, auto scroll or the slide show.
+  void IdleStep();
+
+  void UpdateStatus();
+  void SetInfoText(std::string_view text);
+  const StatusTexts& status() const { return status_; }
+
+  // Draws a rectangle of the window.
+  void Paint(const ViewRect& rect, const PaintSink& sink);
+
+ private:
+  void Relayout();
+  void SetActivity(int32_t* flag, bool on);
+  void PauseAutoScroll();
+  void ResumeAutoScroll();
+  void Collapse();
+  bool ShiftHeld() const;
+  bool CtrlHeld() const;
+  void MoveSelectionByKeys();
+  void ShowPixelTip(int32_t x, int32_t y);
+  bool InsideSelection(int32_t contentX, int32_t contentY, int32_t margin) const;
+  void Repaint();
+
+  ViewState state_;
+  PageLoader loader_;
+  PageRenderer renderer_;
+  ViewWindow window_;
+  StatusTexts status_;
+  std::string info_;
+  int32_t direction_ = 1;  // of the last step, for reading ahead
+  int32_t dragX0_ = 0;
+  int32_t dragY0_ = 0;
+  uint32_t requested_ = 0;  // the loader generation of the last load
+};
+
+}  // namespace glanc

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "app/command_owners.h"
+#include "app/main_frame.h"
+#include "app/options.h"
+#include "app/port.h"
+#include "browse/navigation.h"
+#include "browse/navigation_models.h"
+#include "browse/picture_list.h"
+#include "image/picture_info.h"
+#include "support/fake_port.h"
+#include "view/view_core.h"
+#include "view/view_test_util.h"
+
+namespace glanc {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The colour of pixel (x, y) of fixture picture i.
+uint32_t FixtureColour(int i, int32_t x, int32_t y) {
+  return uint32_t(i * 20) << 16 | uint32_t(x * 7 & 0xFF) << 8 | uint32_t(y * 5 & 0xFF);
+}
+
+class ViewLoading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateOptions();
+    savedPort_ = ThePort();
+    ThePort() = port_.port;
+    core_ = std::make_unique<ViewCore>();
+    core_->window().postPageReady = [this] { posted_ = true; };
+    core_->window().status = [this](const StatusTexts& t) {
+      std::lock_guard<std::mutex> hold(mutex_);
+      statuses_.push_back(t);
+    };
+    core_->Attach(800, 600);
+  }
+  void TearDown() override {
+    core_.reset();
+    Create(ThePictureList());
+    ThePort() = savedPort_;
+  }
+
+  // count pictures p00.bmp.. of (20 + i) x (10 + i) in a fresh folder, listed by name.
+  void MakeFolder(int count) {
+    for (int i = 0; i < count; i++) {
+      char name[16];
+      std::snprintf(name, sizeof name, "p%02d.bmp", i);
+      test::WriteBmp(folder_.Path(name), 20 + i, 10 + i,
+                     [i](int32_t x, int32_t y) { return FixtureColour(i, x, y); });
+    }
+    ListFolder();
+  }
+  void ListFolder() {
+    PictureList& list = ThePictureList();
+    Create(list);
+    list.folderPath = folder_.root();
+    ASSERT_TRUE(ScanFolder(list, folder_.root(), false));
+    Sort(list, kSortByName, true);
+    list.generation++;
+  }
+
+  // Runs the page-ready steps the loader asks for until done() or a guard passed.
+  bool PumpUntil(const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      if (posted_.exchange(false)) {
+        core_->PageReady();
+        const PageSlot& p = core_->state().pages[0];
+        if (p.ready && (shown_.empty() || shown_.back() != p.listIndex))
+          shown_.push_back(p.listIndex);
+      } else {
+        std::this_thread::sleep_for(1ms);
+      }
+    }
+    return true;
+  }
+  bool PageShown(int32_t index) {
+    return PumpUntil([&] {
+      const PageSlot& p = core_->state().pages[0];
+      return p.ready && p.listIndex == index;
+    });
+  }
+  void WaitIdle() {
+    PumpUntil([&] { return core_->loader().State() == LoaderState::kIdle; });
+  }
+
+  test::TempFolder folder_;
+  FakePort port_;
+  Port savedPort_;
+  std::unique_ptr<ViewCore> core_;
+  std::atomic<bool> posted_{false};
+  std::vector<int32_t> shown_;
+  std::mutex mutex_;
+  std::vector<StatusTexts> statuses_;
+};
+
+TEST_F(ViewLoading, ShowsThePictureWithItsStatus) {
+  MakeFolder(10);
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  const ViewState& view = core_->state();
+  const Image* image = view.pages[0].image();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, 20);
+  EXPECT_EQ(image->height, 10);
+  EXPECT_EQ(GetPixel(image, 3, image->height - 1 - 2) & 0xFFFFFF, FixtureColour(0, 3, 2));
+  EXPECT_EQ(core_->status().counter, "File 1 of 10");
+  EXPECT_EQ(core_->status().info, "20 x 10 x 24");
+  EXPECT_EQ(TheNavigationModels().pictureTitle, "p00.bmp");
+  // While it loaded, the information field said so.
+  EXPECT_EQ(statuses_.front().info, "Loading");
+  // A step past the first picture beeps and changes nothing.
+  int beeps = 0;
+  TheNavigationHooks().beep = [&] { beeps++; };
+  core_->GoTo(-1, 0);
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(view.currentIndex, 0);
+  TheNavigationHooks().beep = nullptr;
+  core_->GoTo(0, 99);  // an index is clamped
+  ASSERT_TRUE(PageShown(9));
+  EXPECT_EQ(core_->status().counter, "File 10 of 10");
+  EXPECT_EQ(core_->status().info, "29 x 19 x 24");
+}
+
+// Five quick steps while a slow decoder works: each load is aborted by the next request,
+// and only the last picture is ever shown.
+TEST_F(ViewLoading, QuickStepsShowOnlyTheLast) {
+  MakeFolder(10);
+  std::mutex m;
+  std::set<int32_t> finished;
+  core_->loader().SetLoad([&](const PageRequest& r, PictureLoader& loader) {
+    for (int k = 0; k < 40; k++) {
+      if (AbortRequested(&loader.info)) return false;
+      std::this_thread::sleep_for(5ms);
+    }
+    std::lock_guard<std::mutex> hold(m);
+    finished.insert(r.index);
+    return loader.LoadFile(r.path) != 0;
+  });
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  for (int k = 0; k < 5; k++) core_->GoTo(1, 0);
+  EXPECT_EQ(core_->state().currentIndex, 5);
+  ASSERT_TRUE(PageShown(5));
+  WaitIdle();
+  EXPECT_EQ(shown_, (std::vector<int32_t>{0, 5}));
+  // 2 and 3 were stopped as soon as the next step came (4 is decoded afterwards, as the
+  // picture behind the current one).
+  std::lock_guard<std::mutex> hold(m);
+  for (int32_t skipped : {2, 3}) EXPECT_EQ(finished.count(skipped), 0u) << skipped;
+}
+
+TEST_F(ViewLoading, UndecodableFilesShowTheErrorPage) {
+  MakeFolder(2);
+  const std::string bad = folder_.Path("q_bad.bmp");
+  {
+    FILE* f = std::fopen(bad.c_str(), "wb");
+    std::fputs("BM this is no bitmap at all, only words.", f);
+    std::fclose(f);
+  }
+  test::WriteBmp(folder_.Path("q_gone.bmp"), 4, 4, [](int32_t, int32_t) { return 0u; });
+  ListFolder();
+  std::remove(folder_.Path("q_gone.bmp").c_str());  // listed, then gone: no message
+  PictureLoader reference;
+  reference.LoadFile(bad);
+  const std::string expectedMessage = reference.info.message;
+
+  struct Case {
+    int32_t index;
+    std::string message;
+  } cases[] = {{2, expectedMessage.empty() ? "q_bad.bmp" : expectedMessage}, {3, "q_gone.bmp"}};
+  for (const Case& c : cases) {
+    core_->GoTo(0, c.index);
+    ASSERT_TRUE(PageShown(c.index));
+    const PageSlot& page = core_->state().pages[0];
+    EXPECT_EQ(page.placeholder, 1);
+    ASSERT_NE(page.image(), nullptr);
+    EXPECT_EQ(page.image()->width, kErrorPageWidth);
+    EXPECT_EQ(page.image()->height, kErrorPageHeight);
+    EXPECT_EQ(page.displayWidth, kErrorPageWidth);  // never zoomed
+    EXPECT_EQ(page.picture->title, "Error");
+    EXPECT_EQ(page.picture->message, c.message);
+    CommandFacts facts;
+    core_->FillFacts(facts);
+    EXPECT_FALSE(facts.validPicture);
+  }
+  // The error page ignores the zoom.
+  core_->Command(kCmdZoomIn);
+  EXPECT_EQ(core_->state().pages[0].displayWidth, kErrorPageWidth);
+}
+
+TEST_F(ViewLoading, CounterCountsThePagesStillLoading) {
+  MakeFolder(10);
+  std::atomic<bool> release{false};
+  core_->loader().SetLoad([&](const PageRequest& r, PictureLoader& loader) {
+    if (r.index == 2 || r.index == 3)
+      while (!release && !AbortRequested(&loader.info)) std::this_thread::sleep_for(1ms);
+    return loader.LoadFile(r.path) != 0;
+  });
+  core_->state().viewModeWord |= kViewContinuous;
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return core_->state().pages[1].ready != 0; }));
+  EXPECT_EQ(core_->state().pageCount, 4);
+  EXPECT_EQ(core_->state().pageGap, kPageGap);
+  EXPECT_EQ(core_->status().counter, "(+2) File 1 of 10");
+  release = true;
+  ASSERT_TRUE(PumpUntil([&] { return core_->state().pages[3].ready != 0; }));
+  EXPECT_EQ(core_->status().counter, "File 1 of 10");
+  // The pages lie one under the other with the gap between them.
+  EXPECT_EQ(PageContentRect(core_->state(), 1).top, 10 + kPageGap);
+  EXPECT_EQ(PageContentRect(core_->state(), 3).top, 10 + 11 + 12 + 3 * kPageGap);
+}
+
+// The next picture is decoded while the current one is looked at, so the step finds it
+// ready; the one left behind is kept for a step back.
+TEST_F(ViewLoading, StepsFindTheNeighbourDecodedAhead) {
+  MakeFolder(5);
+  std::mutex m;
+  std::vector<int32_t> decoded;
+  core_->loader().SetLoad([&](const PageRequest& r, PictureLoader& loader) {
+    std::lock_guard<std::mutex> hold(m);
+    decoded.push_back(r.index);
+    return loader.LoadFile(r.path) != 0;
+  });
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  WaitIdle();
+  core_->GoTo(1, 0);
+  ASSERT_TRUE(PageShown(1));
+  WaitIdle();
+  core_->GoTo(-1, 0);
+  ASSERT_TRUE(PageShown(0));
+  WaitIdle();
+  std::lock_guard<std::mutex> hold(m);
+  EXPECT_EQ(decoded, (std::vector<int32_t>{0, 1, 2})) << "each picture decoded once";
+}
+
+TEST_F(ViewLoading, APictureWithoutPixelsIsReported) {
+  MakeFolder(1);
+  core_->loader().SetLoad([](const PageRequest&, PictureLoader&) { return true; });
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  ASSERT_EQ(port_.shown.size(), 1u);
+  EXPECT_EQ(port_.shown[0].caption, "Error");
+  EXPECT_EQ(port_.shown[0].text, "Cannot create bitmap!");
+}
+
+TEST_F(ViewLoading, DroppingPicturesForgetsThemAndTheirList) {
+  MakeFolder(3);
+  core_->GoTo(0, 1);
+  ASSERT_TRUE(PageShown(1));
+  core_->DropPictures();
+  EXPECT_EQ(core_->state().pageCount, 0);
+  EXPECT_EQ(core_->state().currentIndex, -1);
+  ListFolder();  // a new list: the old results never show
+  core_->GoTo(0, 2);
+  ASSERT_TRUE(PageShown(2));
+  core_->Empty();
+  EXPECT_EQ(core_->status().counter, "");
+  EXPECT_EQ(core_->status().info, "");
+}
+
+TEST_F(ViewLoading, PixelTipInEditMode) {
+  MakeFolder(2);
+  TheOptions().generalFlags |= kOptTooltipWhileEditing;
+  TheOptions().alignment = 0;
+  std::vector<std::pair<TipPlace, std::string>> tips;
+  core_->window().showTip = [&](const TipPlace& place, const std::string& text) {
+    tips.push_back({place, text});
+  };
+  core_->GoTo(0, 1);
+  ASSERT_TRUE(PageShown(1));
+  core_->Command(kCmdEditImage);
+  ASSERT_EQ(core_->state().mode, kEditMode);
+  core_->MouseMove(0, 0, false);
+  core_->MouseMove(20, 10, false);
+  core_->MouseMove(21, 11, false);  // beside the 21 x 11 picture: no tip
+  ASSERT_EQ(tips.size(), 2u);
+  auto text = [](int32_t x, int32_t y, uint32_t c) {
+    char s[96];
+    std::snprintf(s, sizeof s, "%d, %d\r\nRGB:%u,%u,%u\r\nHEX:%02X%02X%02X", x, y, c >> 16,
+                  (c >> 8) & 255, c & 255, c >> 16, (c >> 8) & 255, c & 255);
+    return std::string(s);
+  };
+  EXPECT_EQ(tips[0].second, text(0, 0, FixtureColour(1, 0, 0)));
+  EXPECT_EQ(tips[1].second, text(20, 10, FixtureColour(1, 20, 10)));
+  EXPECT_EQ(tips[0].first.y, 30);
+  // The status shows the picture's own size in edit mode, and a selection's corners.
+  EXPECT_EQ(core_->status().info, "21 x 11 x 24");
+  core_->MouseDown(2, 3);
+  core_->MouseMove(12, 8, true);
+  core_->MouseUp(12, 8);
+  EXPECT_EQ(core_->status().counter, "(2,3 - 12,8) File 2 of 2");
+  core_->Command(kCmdStopEdit);
+  EXPECT_EQ(core_->state().mode, kViewMode);
+}
+
+TEST(ViewStatus, Texts) {
+  EXPECT_EQ(PixelTipText(0, 0, 0xFF8000), "0, 0\r\nRGB:255,128,0\r\nHEX:FF8000");
+  EXPECT_EQ(PixelTipText(12, 345, 0x0A0B0C), "12, 345\r\nRGB:10,11,12\r\nHEX:0A0B0C");
+  EXPECT_EQ(CounterText(0, 10, 2), "(+2) File 1 of 10");
+  EXPECT_EQ(CounterText(4, 10, 0), "File 5 of 10");
+  EXPECT_EQ(LoadingText(-1), "Loading");
+  EXPECT_EQ(LoadingText(42), "Loading (42%)");
+  EXPECT_EQ(SizeText(640, 480, 24), "640 x 480 x 24");
+
+  struct Case {
+    StatusFacts facts;
+    StatusTexts expected;
+  } cases[] = {
+      {{10, 0, 2, false, {}, true, "1 x 2 x 8"}, {"1 x 2 x 8", "(+2) File 1 of 10"}},
+      {{10, 3, 0, true, {1, 2, 30, 40}, true, "9 x 9 x 24"},
+       {"9 x 9 x 24", "(1,2 - 30,40) File 4 of 10"}},
+      {{10, 3, 0, true, {1, 2, 30, 40}, false, "9 x 9 x 24"},
+       {"(1,2 - 30,40) 9 x 9 x 24", "File 4 of 10"}},
+      {{0, -1, 0, false, {}, true, ""}, {"", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ComposeStatus(c.facts), c.expected);
+
+  TipPlace low = PlacePixelTip(50, 550, 600);
+  EXPECT_EQ(low.y, 450);
+  TipPlace high = PlacePixelTip(50, 100, 600);
+  EXPECT_EQ(high.y, 130);
+  EXPECT_EQ(high.area, (ViewRect{45, 95, 55, 105}));
+}
+
+}  // namespace
+}  // namespace glanc
