@@ -67,22 +67,20 @@ std::unique_ptr<ContainerEntry> ArchiveRow(const PictureEntry& entry, std::strin
   return row;
 }
 
-// Files entry (taken from the archive node) under its folders: a nested archive becomes an
-// archive row there, anything else a picture. False when it could not be moved.
-bool FileUnder(ListLevel& folder, const PictureEntry& entry, std::string_view leaf) {
+// Files entry (taken from the archive node) under its folder: a nested archive becomes an
+// archive row there, anything else stays a picture, shown by the name after its folder
+// (the tail of its full name, so the entry keeps its one allocation). False when it could
+// not be moved; entry is then still the caller's.
+bool FileUnder(ListLevel& folder, std::unique_ptr<PictureEntry>& entry, std::string_view leaf) {
   if (IsArchive(leaf)) {
-    auto row = ArchiveRow(entry, leaf);
+    auto row = ArchiveRow(*entry, leaf);
     if (!row) return false;
     folder.containers.push_back(std::move(row));
+    entry.reset();
     return true;
   }
-  auto moved = MakePictureEntry(leaf, entry.fullName);
-  if (!moved) return false;
-  CopyFields(entry, *moved);
-  moved->width = entry.width;
-  moved->height = entry.height;
-  moved->bpp = entry.bpp;
-  folder.pictures.push_back(std::move(moved));
+  entry->name = leaf;
+  folder.pictures.push_back(std::move(entry));
   return true;
 }
 
@@ -92,13 +90,22 @@ void BuildArchiveTree(PictureList& list, ListLevel& node) {
   std::vector<ListLevel*> made;
   PtrList<PictureEntry> staying;
   bool folders = (TheOptions().generalFlags & kOptArchiveFolders) != 0;
+  // Members of one folder mostly follow each other: the last folder found is tried first.
+  std::string lastPart;
+  ListLevel* lastFolder = nullptr;
   // Member order is kept within every level, for sort kinds that leave it.
   for (auto& entry : node.pictures) {
     std::string_view full = entry->fullName;
     size_t sep = full.find_last_of("/\\");
     if (folders && sep != full.npos && sep >= 1 && sep + 1 < full.size()) {
-      ListLevel* folder = FolderLevelFor(node, full.substr(0, sep + 1), *entry, made);
-      if (folder && FileUnder(*folder, *entry, full.substr(sep + 1))) continue;
+      std::string_view part = full.substr(0, sep + 1);
+      ListLevel* folder =
+          lastFolder && part == lastPart ? lastFolder : FolderLevelFor(node, part, *entry, made);
+      if (folder) {
+        lastPart = part;
+        lastFolder = folder;
+        if (FileUnder(*folder, entry, full.substr(sep + 1))) continue;
+      }
     }
     if (IsArchive(full)) {
       // A nested archive left in the archive level is a row under its full member path.

@@ -394,15 +394,25 @@ FileTime DosTimeToFileTime(uint32_t dos) {
   t.tm_mon = int((dos >> 21) & 0x0F) - 1;
   t.tm_mday = int((dos >> 16) & 0x1F);
   t.tm_hour = int((dos >> 11) & 0x1F);
-  t.tm_min = int((dos >> 5) & 0x3F);
-  t.tm_sec = int(dos & 0x1F) * 2;
-  if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_hour > 23 || t.tm_min > 59 ||
-      t.tm_sec > 59)
+  int minute = int((dos >> 5) & 0x3F);
+  int second = int(dos & 0x1F) * 2;
+  if (t.tm_mon < 0 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_hour > 23 || minute > 59 ||
+      second > 59)
     return 0;
-  t.tm_isdst = -1;
-  time_t seconds = mktime(&t);
-  if (seconds == time_t(-1)) return 0;
-  return FileTime(seconds) * 1000000000;
+  // mktime takes the time-zone lock and walks its rules: listing a large archive calls it
+  // once per hour its members were written in, not once per member. Clocks change on the
+  // hour, so minutes and seconds add up within one.
+  thread_local uint32_t cachedHour = ~0u;
+  thread_local time_t cachedStart = 0;
+  uint32_t hour = dos >> 11;
+  if (hour != cachedHour) {
+    t.tm_isdst = -1;
+    time_t start = mktime(&t);
+    if (start == time_t(-1)) return 0;
+    cachedHour = hour;
+    cachedStart = start;
+  }
+  return FileTime(cachedStart + minute * 60 + second) * 1000000000;
 }
 
 const ArchiveFormat kZipFormat = {

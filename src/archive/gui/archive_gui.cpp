@@ -1,5 +1,6 @@
 #include "archive/gui/archive_gui.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +30,12 @@ void InstallArchiveGui(QWidget* mainWindow) {
     ExtractArchive(TheWorkspace(), *folder);  // the run reports through its window
     return true;
   };
+  // Runs still going when the loop ends are stopped while the application can still take
+  // what they post; no question is put to it from then on.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+    JoinExtractions(TheWorkspace());
+    CallOffPasswordPrompts();
+  });
 }
 
 }  // namespace glanc
