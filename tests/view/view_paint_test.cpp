@@ -59,8 +59,8 @@ TEST_F(ViewPaint, FilteredBandsEqualTheFullResample) {
         int32_t b = t + 1 + int32_t(rng() % (page.displayHeight - t));
         parts.push_back({l, t, r, b});
       }
-      parts.push_back({page.displayWidth - 1, page.displayHeight - 70, page.displayWidth,
-                       page.displayHeight});  // a one-pixel column across a band edge
+      // A one-pixel column down the last column, across a band edge.
+      parts.push_back({page.displayWidth - 1, 0, page.displayWidth, page.displayHeight});
       PageRenderer renderer;
       for (const ViewRect& part : parts) {
         Framebuffer fb(part.Width(), part.Height());
