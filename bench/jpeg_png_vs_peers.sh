@@ -17,7 +17,11 @@ runs=${2:-5}
 glanc=$build/glanc
 bench=$build/bench/jpeg_png_bench
 magick=$(command -v convert-im6.q16 || command -v convert)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
+# In memory (tmpfs) when there is one: glanc syncs each file it writes before renaming it
+# into place, djpeg does not, and on a disk that sync would be most of what is timed.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+work=$(mktemp -d "${GLANC_BENCH_DIR:-$shm}/glanc-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 [ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
@@ -46,15 +50,19 @@ best() {
   echo "$b"
 }
 
-# The PPM writer is another codec's; until it is in the table the BMP writer, which writes
-# the same bytes of rows behind a header, stands in.
-out=ppm
-"$glanc" convert "$work/photo.jpg" "$work/probe.ppm" >/dev/null 2>&1 || out=bmp
-g=$(best "$glanc" convert "$work/photo.jpg" "$work/glanc.$out")
+# To PPM as djpeg writes it, and to BMP (the picture's block as it lies) to show what is the
+# JPEG reader's share.
 d=$(best djpeg -outfile "$work/djpeg.ppm" "$work/photo.jpg")
 m=$(best "$magick" "$work/photo.jpg" "$work/magick.ppm")
-printf 'JPEG->%s 6000x4000: glanc %.3f s, djpeg %.3f s (glanc/djpeg %.2f, target <= 1.15), ImageMagick %.3f s (ImageMagick/glanc %.2f, target >= 2)\n' \
-  "$(echo $out | tr a-z A-Z)" "$g" "$d" "$(echo "$g / $d" | bc -l)" "$m" "$(echo "$m / $g" | bc -l)"
+for out in ppm bmp; do
+  if ! "$glanc" convert "$work/photo.jpg" "$work/probe.$out" >/dev/null 2>&1; then
+    echo "glanc has no $out writer" >&2
+    continue
+  fi
+  g=$(best "$glanc" convert "$work/photo.jpg" "$work/glanc.$out")
+  printf 'JPEG->%s 6000x4000: glanc %.3f s, djpeg %.3f s (glanc/djpeg %.2f, target <= 1.15), ImageMagick %.3f s (ImageMagick/glanc %.2f, target >= 2)\n' \
+    "$(echo $out | tr a-z A-Z)" "$g" "$d" "$(echo "$g / $d" | bc -l)" "$m" "$(echo "$m / $g" | bc -l)"
+done
 
 if [ -x "$bench" ]; then
   r=$(GLANC_BENCH_JPEG="$work/photo.jpg" "$bench" --benchmark_filter=JpegDecodeReduced8 \

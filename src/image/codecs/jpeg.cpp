@@ -47,7 +47,6 @@ struct JpegError {
   jpeg_error_mgr mgr;  // first: the library hands back &mgr as cinfo->err
   jmp_buf jump;
   PictureInfo* info = nullptr;
-  CodecIo* io = nullptr;
   bool rows_done = false;  // every scanline was delivered; what follows cannot spoil them
   bool damaged = false;    // data of the picture was lost (file cut short, corrupt codes)
   bool ran_out = false;    // the source ended near the end of the data, see EmitMessage
@@ -347,6 +346,7 @@ int JpegLoad(CodecIo* io, PictureInfo* info, int reduced, int wanted_width, int 
     r->source->mgr.skip_input_data = SkipInputData;
     r->source->mgr.resync_to_restart = jpeg_resync_to_restart;
     r->source->mgr.term_source = TermSource;
+    io->private_words[2] = r->source;
   }
   JpegSource* s = r->source;
   s->io = io;
@@ -363,7 +363,6 @@ int JpegLoad(CodecIo* io, PictureInfo* info, int reduced, int wanted_width, int 
   r->cinfo.src = &s->mgr;
 
   r->error.info = info;
-  r->error.io = io;
   r->error.rows_done = false;
   r->error.damaged = false;
   r->error.ran_out = false;
@@ -491,7 +490,6 @@ int JpegSave(CodecIo* io, PictureInfo* info) {
   if (!io->private_words[2]) return Fail(info, "Cannot allocate memory");
   InstallErrorManager(&w->error);
   w->error.info = info;
-  w->error.io = io;
   w->cinfo.err = &w->error.mgr;
   if (setjmp(w->error.jump)) {
     if (w->created) jpeg_abort_compress(&w->cinfo);
