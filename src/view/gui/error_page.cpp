@@ -52,6 +52,7 @@ int PaintErrorPage(Image* image, const std::string& title, const std::string& me
     p.setPen(Qt::black);
     p.drawRect(0, 0, kErrorPageWidth - 1, kErrorPageHeight - 1);
     DrawSign(p, icon);
+    p.setPen(Qt::black);
     QFont font = p.font();
     font.setBold(true);
     p.setFont(font);

@@ -231,15 +231,24 @@ void PictureView::FillWindow() {
 }
 
 void PictureView::UpdateScrollBars() {
-  if (updatingBars_) return;
+  // Showing or hiding a bar resizes the canvas, which changes the ranges: the bars are set
+  // again until they agree with the view.
+  if (updatingBars_) {
+    barsStale_ = true;
+    return;
+  }
   updatingBars_ = true;
-  for (QScrollBar* bar : {horizontalBar_, verticalBar_}) {
-    const ScrollBarState s = core_.ScrollBar(bar == verticalBar_);
-    bar->setRange(0, s.maximum);
-    bar->setValue(s.position);
-    bar->setEnabled(s.enabled);
-    bar->setTracking(s.tracking);
-    bar->setVisible(s.visible);
+  for (int pass = 0; pass < 3; pass++) {
+    barsStale_ = false;
+    for (QScrollBar* bar : {horizontalBar_, verticalBar_}) {
+      const ScrollBarState s = core_.ScrollBar(bar == verticalBar_);
+      bar->setRange(0, s.maximum);
+      bar->setValue(s.position);
+      bar->setEnabled(s.enabled);
+      bar->setTracking(s.tracking);
+      bar->setVisible(s.visible);
+    }
+    if (!barsStale_) break;
   }
   updatingBars_ = false;
 }

@@ -40,7 +40,10 @@ class PictureView : public QWidget {
   void Load(int32_t index) { core_.Load(index); }
   void DropPictures() { core_.DropPictures(); }
   void Empty() { core_.Empty(); }
-  void ShowPanel(std::string_view title, std::string_view text) { core_.ShowPanel(title, text); }
+  void ShowPanel(std::string_view title, std::string_view text,
+                 ErrorIcon icon = ErrorIcon::kError) {
+    core_.ShowPanel(title, text, icon);
+  }
   bool Command(CommandId command);
   void SetAlignment(int32_t alignment) { core_.SetAlignment(alignment); }
   void SetViewModeWord(uint32_t word) { core_.SetViewModeWord(word); }
@@ -78,6 +81,7 @@ class PictureView : public QWidget {
   std::function<void(const StatusTexts& texts)> statusCallback_;
   std::function<bool()> menuBarQuery_;
   bool updatingBars_ = false;
+  bool barsStale_ = false;
 };
 
 }  // namespace glanc

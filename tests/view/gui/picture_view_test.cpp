@@ -1,0 +1,173 @@
+#include "view/gui/picture_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <functional>
+
+#include "app/command_owners.h"
+#include "app/options.h"
+#include "browse/picture_list.h"
+#include "view/gui/error_page.h"
+#include "view/gui/view_wiring.h"
+#include "view/view_test_util.h"
+
+namespace glanc {
+namespace {
+
+int g_argc = 1;
+char g_name[] = "tests_view_gui";
+char* g_argv[] = {g_name, nullptr};
+
+class QtEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { app_ = new QApplication(g_argc, g_argv); }
+  void TearDown() override { delete app_; }
+
+ private:
+  QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] testing::Environment* const g_env =
+    testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+bool ProcessUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 20000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+uint32_t Colour(int32_t x, int32_t y) {
+  return uint32_t(x * 3 & 0xFF) << 16 | uint32_t(y * 2 & 0xFF) << 8 | 0x40;
+}
+
+class PictureViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateOptions();
+    TheOptions().alignment = 0;
+    test::WriteBmp(folder_.Path("a.bmp"), 300, 500, Colour);
+    test::WriteBmp(folder_.Path("b.bmp"), 40, 30, [](int32_t, int32_t) { return 0xFF0000u; });
+    PictureList& list = ThePictureList();
+    Create(list);
+    list.folderPath = folder_.root();
+    ASSERT_TRUE(ScanFolder(list, folder_.root(), false));
+    Sort(list, kSortByName, true);
+    list.generation++;
+    view_ = std::make_unique<PictureView>();
+    view_->resize(200, 150);
+    view_->show();
+    InstallPictureView(view_.get());
+    view_->SetStatusCallback([this](const StatusTexts& t) { status_ = t; });
+  }
+  void TearDown() override {
+    InstallPictureView(nullptr);
+    view_.reset();
+    Create(ThePictureList());
+  }
+  bool Shown(int32_t index) {
+    return ProcessUntil([&] {
+      const PageSlot& p = view_->core().state().pages[0];
+      return p.ready && p.listIndex == index;
+    });
+  }
+  QImage Grab() {
+    QCoreApplication::processEvents();
+    return view_->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  test::TempFolder folder_;
+  std::unique_ptr<PictureView> view_;
+  StatusTexts status_;
+};
+
+TEST_F(PictureViewTest, ShowsThePictureAndScrollsWithTheKeys) {
+  view_->GoTo(0, 0);
+  ASSERT_TRUE(Shown(0));
+  EXPECT_EQ(status_.counter, "File 1 of 2");
+  EXPECT_EQ(status_.info, "300 x 500 x 24");
+  QImage shot = Grab();
+  ASSERT_EQ(shot.size(), QSize(200, 150));
+  for (QPoint p : {QPoint(0, 0), QPoint(199, 149), QPoint(57, 93)})
+    EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, Colour(p.x(), p.y())) << p.x() << "," << p.y();
+
+  // Page Down reaches the view through the key path and the wiring.
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QCoreApplication::sendEvent(view_->canvas(), &down);
+  EXPECT_EQ(view_->core().state().scrollY, 150);
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view_->canvas(), &wheel);
+  EXPECT_EQ(view_->core().state().scrollY, 270);
+  shot = Grab();
+  EXPECT_EQ(shot.pixel(10, 20) & 0xFFFFFF, Colour(10, 290));
+
+  // Zoom commands come through the view's command owner.
+  CallOwner(CommandOwner::kView, kCmdZoomOut);
+  EXPECT_EQ(view_->core().state().zoom, 90);
+  view_->GoTo(1, 0);
+  ASSERT_TRUE(Shown(1));
+  shot = Grab();
+  EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(shot.pixel(150, 100) & 0xFFFFFF, 0u) << "black beside the picture";
+}
+
+TEST_F(PictureViewTest, ScrollBarsFollowTheOption) {
+  TheOptions().generalFlags |= kOptScrollBars;
+  view_->GoTo(0, 0);
+  ASSERT_TRUE(Shown(0));
+  ProcessUntil([] { return true; });
+  auto bars = view_->findChildren<QScrollBar*>();
+  ASSERT_EQ(bars.size(), 2);
+  for (QScrollBar* bar : bars) {
+    EXPECT_TRUE(bar->isVisible());
+    const ScrollBarState s = view_->core().ScrollBar(bar->orientation() == Qt::Vertical);
+    EXPECT_EQ(bar->maximum(), s.maximum);
+  }
+  QScrollBar* vertical = bars[0]->orientation() == Qt::Vertical ? bars[0] : bars[1];
+  vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(view_->core().state().scrollY, 15);
+  vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(view_->core().state().scrollY, 115);
+}
+
+TEST_F(PictureViewTest, ErrorPageHasFrameTitleAndMessage) {
+  Image page;
+  InitImage(&page);
+  ASSERT_TRUE(PaintErrorPage(&page, "Error", "nothing-here.bmp", ErrorIcon::kError));
+  ASSERT_EQ(page.width, kErrorPageWidth);
+  ASSERT_EQ(page.height, kErrorPageHeight);
+  auto at = [&](int32_t x, int32_t y) {
+    return GetPixel(&page, x, page.height - 1 - y) & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(0, 0), 0u);
+  EXPECT_EQ(at(299, 149), 0u);
+  EXPECT_EQ(at(150, 2), 0xFFFFFFu);
+  EXPECT_EQ(at(12, 24), 0xCC0000u) << "the red sign at the top left";
+  auto darkIn = [&](int32_t top, int32_t bottom) {
+    int dark = 0;
+    for (int32_t y = top; y < bottom; y++)
+      for (int32_t x = 60; x < 240; x++) dark += (at(x, y) & 0xFF) < 128;
+    return dark;
+  };
+  EXPECT_GT(darkIn(30, 58), 10) << "the title";
+  EXPECT_GT(darkIn(60, 100), 10) << "the message";
+  FreeImage(&page);
+
+  view_->ShowPanel("Not a supported file type!", "/some/where/file.xyz");
+  const PageSlot& shown = view_->core().state().pages[0];
+  EXPECT_TRUE(shown.ready && shown.placeholder);
+  EXPECT_EQ(shown.displayWidth, kErrorPageWidth);
+}
+
+}  // namespace
+}  // namespace glanc
