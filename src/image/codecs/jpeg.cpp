@@ -214,9 +214,7 @@ void JpegClose(CodecIo* io) {
 int32_t DpiOf(const jpeg_decompress_struct& c, bool x) {
   int32_t density = x ? c.X_density : c.Y_density;
   if (c.density_unit == 2) return static_cast<int32_t>(density * 2.54 + 0.5);
-  // Dots per inch, or only an aspect ratio: the values as they stand (1 x 1, the library's
-  // defaults, for a file without a JFIF header).
-  return density;
+  return density;  // dots per inch, or only an aspect ratio: the values as they stand
 }
 
 // Thumbnails: the largest power-of-two reduction that keeps the picture at least as large
@@ -292,8 +290,12 @@ int DecodeJpeg(JpegReader* r, CodecIo* io, PictureInfo* info, int reduced, int w
   // Checked before the library allocates its whole-picture buffers.
   if (!CheckImageSize(c.output_width, c.output_height, bpp, nullptr, nullptr))
     return Fail(info, "Cannot create bitmap!");
-  info->dpi_x = DpiOf(c, true);
-  info->dpi_y = DpiOf(c, false);
+  // Without a JFIF header the file states no resolution (camera files keep theirs in Exif):
+  // the reset's 96 stays, rather than the library's placeholder 1 x 1.
+  if (c.saw_JFIF_marker) {
+    info->dpi_x = DpiOf(c, true);
+    info->dpi_y = DpiOf(c, false);
+  }
 
   jpeg_start_decompress(&c);
   const int32_t width = static_cast<int32_t>(c.output_width);

@@ -185,6 +185,14 @@ TEST(JpegRead, ResolutionFromTheJfifHeader) {
     EXPECT_EQ(ours.loader.info.dpi_x, c.dpi_x);
     EXPECT_EQ(ours.loader.info.dpi_y, c.dpi_y);
   }
+  // Without the JFIF header (bytes 2-19) the file gives no resolution.
+  std::vector<uint8_t> bare = original;
+  bare.erase(bare.begin() + 2, bare.begin() + 20);
+  Loaded ours;
+  LoadBytes(&ours, bare);
+  ASSERT_TRUE(ours.ok) << ours.message();
+  EXPECT_EQ(ours.loader.info.dpi_x, 96);
+  EXPECT_EQ(ours.loader.info.dpi_y, 96);
 }
 
 TEST(JpegRead, TruncatedFileKeepsTheRowsAndReportsTheLibrarysWarning) {
