@@ -50,16 +50,16 @@ best() {
   echo "$b"
 }
 
-# To PPM as djpeg writes it, and to BMP (the picture's block as it lies) to show what is the
-# JPEG reader's share.
+# To binary PPM as djpeg writes it (the PPM writer's option string 1: "Save as binary"), and
+# to BMP (the picture's block as it lies) to show what is the JPEG reader's share.
 d=$(best djpeg -outfile "$work/djpeg.ppm" "$work/photo.jpg")
 m=$(best "$magick" "$work/photo.jpg" "$work/magick.ppm")
 for out in ppm bmp; do
-  if ! "$glanc" convert "$work/photo.jpg" "$work/probe.$out" >/dev/null 2>&1; then
+  if ! "$glanc" convert --settings 1 "$work/photo.jpg" "$work/probe.$out" >/dev/null 2>&1; then
     echo "glanc has no $out writer" >&2
     continue
   fi
-  g=$(best "$glanc" convert "$work/photo.jpg" "$work/glanc.$out")
+  g=$(best "$glanc" convert --settings 1 "$work/photo.jpg" "$work/glanc.$out")
   printf 'JPEG->%s 6000x4000: glanc %.3f s, djpeg %.3f s (glanc/djpeg %.2f, target <= 1.15), ImageMagick %.3f s (ImageMagick/glanc %.2f, target >= 2)\n' \
     "$(echo $out | tr a-z A-Z)" "$g" "$d" "$(echo "$g / $d" | bc -l)" "$m" "$(echo "$m / $g" | bc -l)"
 done
