@@ -191,8 +191,13 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
 
   // Thinning: a pixel stays when its magnitude is a maximum along its gradient. Of two equal
   // neighbours across a symmetric edge only the one met first keeps it (strictly above the
-  // earlier neighbour, at least the later one), so an edge is one pixel wide.
-  static constexpr int kStep[4][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+  // neighbour behind, at least the one ahead), so an edge is one pixel wide.
+  static constexpr int kAhead[4][3][2] = {
+      {{1, 0}, {0, 0}, {0, 0}},
+      {{0, 1}, {0, 0}, {0, 0}},
+      {{1, 1}, {1, 0}, {0, 1}},
+      {{-1, 1}, {-1, 0}, {0, 1}},
+  };
   auto mag = [&](int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return int32_t(0);
     return int32_t(magnitude[size_t(y) * size_t(w) + size_t(x)]);
@@ -204,12 +209,34 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
         const size_t i = size_t(y) * size_t(w) + size_t(x);
         const int32_t f = magnitude[i];
         if (f == 0 || f < lo) continue;
-        const int* d = kStep[axis[i]];
-        if (!(f > mag(x - d[0], y - d[1]) && f >= mag(x + d[0], y + d[1]))) continue;
-        state[i] = f >= hi ? 2 : 1;
+        const int a = axis[i];
+        const int dx = kAhead[a][0][0], dy = kAhead[a][0][1];
+        const bool peak = f > mag(x - dx, y - dy) && f >= mag(x + dx, y + dy);
+        if (peak) state[i] = f >= hi ? 2 : 1;
       }
     }
   });
+
+  // A diagonal edge keeps two rows of maxima side by side (its diagonal neighbours are two
+  // pixels further along the gradient): a diagonal pixel whose two neighbours ahead, beside
+  // and below (or above), are both kept is left out. They touch each other diagonally, so
+  // the line stays connected and becomes one pixel wide.
+  std::vector<uint8_t> keep(state);
+  ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
+    for (int32_t y = int32_t(begin); y < int32_t(end); y++) {
+      for (int32_t x = 0; x < w; x++) {
+        const size_t i = size_t(y) * size_t(w) + size_t(x);
+        if (!state[i] || axis[i] < 2) continue;
+        auto kept = [&](int k) {
+          const int32_t nx = x + kAhead[axis[i]][k][0], ny = y + kAhead[axis[i]][k][1];
+          return nx >= 0 && ny >= 0 && nx < w && ny < h &&
+                 state[size_t(ny) * size_t(w) + size_t(nx)] != 0;
+        };
+        if (kept(1) && kept(2)) keep[i] = 0;
+      }
+    }
+  });
+  state.swap(keep);
 
   // Hysteresis: weak candidates joined to an edge (through weak ones) become edges.
   std::vector<size_t> stack;
