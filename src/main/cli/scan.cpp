@@ -16,6 +16,7 @@
 #include "browse/picture_list.h"
 #include "browse/random_order.h"
 #include "main/cli.h"
+#include "main/cli/archive_cli.h"
 
 namespace glanc::cli {
 namespace {
@@ -64,10 +65,17 @@ class BlockWriter {
   bool failed_ = false;
 };
 
-void PrintLevel(BlockWriter& out, const ListLevel& level) {
+// Member names of an archive may hold control characters; they print as in glanc list.
+void PrintLevel(BlockWriter& out, const ListLevel& level, bool members) {
+  auto row = [&](char tag, std::string_view name) {
+    if (members)
+      out.Row(tag, PrintablePath(std::string(name)));
+    else
+      out.Row(tag, name);
+  };
   for (int32_t i = 0; i < level.ContainerCount(); i++)
-    out.Row(level.IsFolderRow(i) ? 'D' : 'A', level.containers[static_cast<size_t>(i)]->name);
-  for (const auto& picture : level.pictures) out.Row('P', picture->name);
+    row(level.IsFolderRow(i) ? 'D' : 'A', level.containers[static_cast<size_t>(i)]->name);
+  for (const auto& picture : level.pictures) row('P', picture->name);
 }
 
 // The archive opened as the list would open it from its folder's row: a root with that one
@@ -153,7 +161,7 @@ int Scan(int argc, char** argv) {
       rc = Fail(OneLine(list.errorText.empty() ? "Unknown archive file!" : list.errorText));
     } else {
       BlockWriter out(stdout);
-      PrintLevel(out, *list.archiveLevel);
+      PrintLevel(out, *list.archiveLevel, true);
       out.Flush();
       if (out.Failed() || std::fflush(stdout) != 0) rc = Fail("cannot write the list");
     }
@@ -171,7 +179,7 @@ int Scan(int argc, char** argv) {
   Sort(list, kind, !descending);
 
   BlockWriter out(stdout);
-  PrintLevel(out, list.root);
+  PrintLevel(out, list.root, false);
   out.Flush();
   if (out.Failed() || std::fflush(stdout) != 0) return Fail("cannot write the list");
   return 0;
