@@ -122,7 +122,7 @@ int OpenArchiveLevels(const PictureList& list) {
   return count;
 }
 
-ComboModel& ComboOf(int32_t level) {
+ComboBoxModel& ComboOf(int32_t level) {
   return level == kArchiveComboLevel ? Models().archiveCombo : Models().folderCombo;
 }
 
@@ -540,7 +540,7 @@ void EnterRow(int32_t level, int32_t row, bool keepLoading) {
   bool levelGiven = level != 0;
   if (!levelGiven)
     level = list.currentLevel == list.folderLevel ? kFolderComboLevel : kArchiveComboLevel;
-  ComboModel& combo = ComboOf(level);
+  ComboBoxModel& combo = ComboOf(level);
   if (row < 0 || row >= RowCount(list, level)) {
     combo.selected = -1;
     Changed();
@@ -629,7 +629,7 @@ void RefreshListControls() {
   NavigationModels& models = Models();
   models.buttons.goUp = list.hasParent != 0;
   if (Hooks().explorerRefresh) Hooks().explorerRefresh(list.currentLevel->currentRow);
-  auto fill = [&list](ComboModel& combo, int32_t level) {
+  auto fill = [&list](ComboBoxModel& combo, int32_t level) {
     combo.rows = RowCount(list, level);
     int32_t row = GetCurrentRow(list, level);
     combo.selected = row >= 0 && row < combo.rows ? row : -1;
@@ -663,8 +663,8 @@ void UpdateNavigationButtons() {
 
 void ClearForOpen() {
   NavigationModels& models = Models();
-  models.folderCombo = ComboModel{};
-  models.archiveCombo = ComboModel{};
+  models.folderCombo = ComboBoxModel{};
+  models.archiveCombo = ComboBoxModel{};
   Clear(ThePictureList());
   ViewEmpty();
   if (Hooks().explorerClear) Hooks().explorerClear();

@@ -19,7 +19,7 @@ struct AddressBarModel {
   int32_t focusRequests = 0;       // raised when the edit field should take the focus
 };
 
-struct ComboModel {
+struct ComboBoxModel {
   int32_t rows = 0;       // rows of the level the combo shows
   int32_t selected = -1;  // -1 none
   // Shown instead of a row while there is none to show ("Loading...", "No supported file
@@ -38,8 +38,8 @@ struct PictureListPaneModel {
 
 struct NavigationModels {
   AddressBarModel address;
-  ComboModel folderCombo;   // the rows of the folder level
-  ComboModel archiveCombo;  // the rows of the archive level
+  ComboBoxModel folderCombo;   // the rows of the folder level
+  ComboBoxModel archiveCombo;  // the rows of the archive level
   PictureListPaneModel pane;
   NavigationButtonState buttons;
   std::string pictureTitle;               // the shown picture's name

@@ -12,15 +12,19 @@
 
 #include "app/gui/gui_port.h"
 #include "app/gui/main_window.h"
+#include "app/gui/shell.h"
 #include "app/main_frame.h"
 #include "app/options.h"
 #include "app/port.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
+#include "archive/gui/archive_gui.h"
 #include "browse/random_order.h"
 #include "image/codec_table.h"
+#include "image/gui/option_pages.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
+#include "ui/toolbar.h"
 
 namespace {
 
@@ -109,25 +113,20 @@ int main(int argc, char** argv) {
 
   frame.startPath = AbsolutePath(line.startPath, currentFolder);
   // The codec tables, then (once they exist) the plug-ins, which may add rows before the
-  // encoders are sorted.
+  // encoders are sorted; then the save dialog's option pages join their rows.
   CreateCodecTables((options.generalFlags & kOptNoBuiltInCodecs) == 0);
   FinishCodecTables();
+  InstallOptionPages();
   MainWindow window(frame, options, lockState == LockState::Owned ? &server : nullptr);
   WatchExitSignals(window);
+  Shell& shell = window.BuildShell();
+  InstallArchiveGui(&window);
 
   StartPlan plan = PlanStart(frame.startPath, options.startMode, options.generalFlags,
                              frame.recentFolders, PicturesFolder().value_or(""));
   frame.viewMode = plan.viewMode;
   frame.recurseNextScan = plan.recurseNextScan ? 1 : 0;
-  frame.introShown = 0;
-  window.RestorePlacement();
-  window.show();
-  window.setFocus();
-  if (plan.showIntro) {
-    frame.introShown = 1;  // the quick-start page is drawn in the view
-  } else if (!plan.target.empty()) {
-    OpenPath(frame, plan.target);
-  }
+  shell.Start(plan);
   SeedRandom(StartupRandomSeed());
   QTimer::singleShot(0, [] { TraceLine("ready"); });
 
@@ -135,6 +134,7 @@ int main(int argc, char** argv) {
 
   // Workers are stopped and joined inside the shut-down, before anything they use goes.
   window.FinishShutdown();
+  ReleaseToolkitWindows();
   // Later: plug-ins, resampling kernels, scanner library and the operation registry.
   ShutdownCodecTables();
   server.Stop();  // before the lock goes, so a later owner's socket is never removed

@@ -4,16 +4,23 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
 #include <utility>
 
+#include "app/gui/key_translation.h"
+#include "app/gui/shell.h"
+#include "app/key_handler.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "browse/picture_list.h"
 #include "platform/single_instance.h"
+#include "ui/ui_message.h"
 
 namespace glanc {
 namespace {
@@ -145,8 +152,8 @@ CloseState MainWindow::GatherCloseState() const {
   state.normalRect = {normal.left(), normal.top(), normal.left() + normal.width(),
                       normal.top() + normal.height()};
   state.showState = isMaximized() ? 1 : isMinimized() ? 2 : 0;
-  // The current folder and the alignment come from the picture list and the view.
-  state.currentFolder = "";
+  // The folder browsed (written by the main thread only) and the alignment the view uses.
+  state.currentFolder = ThePictureList().folderPath;
   state.alignment = options_.alignment;
   return state;
 }
@@ -173,6 +180,65 @@ void MainWindow::FinishShutdown() {
                                                                        : frame_.slideShowSavedMode;
   }
   RunShutdown(frame_, GatherCloseState());
+}
+
+Shell& MainWindow::BuildShell() {
+  if (!shell_) {
+    shell_ = new Shell(*this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+              if (shell_) shell_->ApplicationActive(state == Qt::ApplicationActive);
+            });
+    WatchScreens();
+  }
+  return *shell_;
+}
+
+// A change of the screens (one added or removed, a new resolution) fits the window again.
+void MainWindow::WatchScreens() {
+  auto refit = [this] {
+    if (shell_) shell_->Refit();
+  };
+  auto watch = [this, refit](QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, refit);
+    connect(screen, &QScreen::virtualGeometryChanged, this, refit);
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  connect(qApp, &QGuiApplication::screenAdded, this, [watch, refit](QScreen* screen) {
+    watch(screen);
+    refit();
+  });
+  connect(qApp, &QGuiApplication::screenRemoved, this, refit);
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, refit);
+}
+
+bool MainWindow::event(QEvent* e) {
+  if (e->type() == UiMessage::Type()) {
+    if (shell_) shell_->Message(*static_cast<UiMessage*>(e));
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (HandleKey(KeySource::kMainWindow, TranslateKeyEvent(*event, true)) == KeyResult::kDefault)
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (HandleKey(KeySource::kMainWindow, TranslateKeyEvent(*event, false)) == KeyResult::kDefault)
+    QWidget::keyReleaseEvent(event);
+}
+
+// A wheel turn over the bars or the frame: with the left button held the mouse shortcut runs;
+// otherwise it goes to the list or the view of the main pane.
+void MainWindow::wheelEvent(QWheelEvent* event) {
+  if (shell_) {
+    shell_->Wheel(event);
+    return;
+  }
+  if (event->buttons() & Qt::LeftButton)
+    RunMouseAction(MouseEvent::kWheel, true, event->angleDelta().y(), false);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,10 +1,13 @@
 // The main window: its size rules, dropped files, hand-overs from later starts, the idle
-// step and the folder-watch poll, and the shut-down when it closes.
+// step and the folder-watch poll, the shut-down when it closes, and the routing of its
+// messages: keys to the key path, commands, combo Enter and menu requests to the shell, the
+// wheel with the left button held to the mouse shortcuts, screen changes to a re-fit.
 #pragma once
 
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "app/main_frame.h"
@@ -13,6 +16,7 @@ namespace glanc {
 
 struct HandoverServer;
 struct Options;
+class Shell;
 
 class MainWindow : public QWidget {
  public:
@@ -27,8 +31,17 @@ class MainWindow : public QWidget {
   // Runs the shut-down when the loop ended without the window being closed.
   void FinishShutdown();
 
+  // Builds the docking manager, the bars and the panes inside the window and wires them to
+  // the program; once, after the codec tables exist.
+  Shell& BuildShell();
+  Shell* shell() const { return shell_; }
+
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -38,10 +51,12 @@ class MainWindow : public QWidget {
   void RetryDeferredHandover();
   void IdleActivityChanged(bool on);
   CloseState GatherCloseState() const;
+  void WatchScreens();
 
   MainFrame& frame_;
   Options& options_;
   HandoverServer* server_;
+  Shell* shell_ = nullptr;  // a child of the window
   QSocketNotifier* handoverNotifier_ = nullptr;
   QTimer idleTimer_;
   QTimer watchTimer_;

@@ -1,0 +1,577 @@
+#include "app/gui/shell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QWheelEvent>
+
+#include "app/command_owners.h"
+#include "app/command_wiring.h"
+#include "app/dispatch.h"
+#include "app/gui/explorer_stand_in.h"
+#include "app/gui/main_window.h"
+#include "app/key_handler.h"
+#include "app/menus.h"
+#include "app/options.h"
+#include "app/toolbar_strips.h"
+#include "app/view_mode.h"
+#include "base/path.h"
+#include "browse/folder_loader.h"
+#include "browse/gui/navigation_controls.h"
+#include "browse/gui/open_file_dialog.h"
+#include "browse/gui/picture_list_pane.h"
+#include "browse/navigation.h"
+#include "browse/navigation_models.h"
+#include "browse/picture_list.h"
+#include "image/gui/save_dialog.h"
+#include "image/gui/wallpaper.h"
+#include "image/picture_loader.h"
+#include "image/save_rules.h"
+#include "ui/dock_manager.h"
+#include "ui/menu_item.h"
+#include "ui/texture_maker.h"
+#include "ui/toolbar.h"
+#include "ui/ui_message.h"
+#include "ui/window_classes.h"
+#include "view/gui/picture_view.h"
+#include "view/gui/view_wiring.h"
+
+namespace glanc {
+namespace {
+
+constexpr int kMenuBarRowHeight = 20;
+constexpr int kToolbarRowHeight = 23;
+
+QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The strip the bars draw from: the replacement file in the strip folder when it makes
+// fifteen pictures, else the built-in PNG that "Export toolbar images" writes, decoded, so
+// that what is exported and what is shown are the same pictures.
+ToolbarImages LoadBarPictures(bool deep) {
+  ToolbarImages images;
+  QString path = Q(JoinPath(ToolbarStripFolder(), ToolbarStripFileName(deep)));
+  QImage file;
+  if (QFile::exists(path) && file.load(path) && MakeToolbarImages(file, &images)) return images;
+  std::span<const uint8_t> bytes = BuiltInToolbarStrip(deep);
+  QImage builtIn = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "PNG");
+  if (MakeToolbarImages(builtIn, &images)) return images;
+  MakeToolbarImages(BuiltinToolbarStrip(deep), &images);
+  return images;
+}
+
+bool DeepScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return !screen || screen->depth() > 8;
+}
+
+std::unique_ptr<MenuItem> ItemOfRow(const BarItem& row, QWidget* window) {
+  std::unique_ptr<MenuItem> item;
+  switch (row.kind) {
+    case BarItemKind::kHeading:
+      item = MakeHeading(row.command, row.text);
+      break;
+    case BarItemKind::kPicture:
+      item = MakePictureButton(row.command, row.picture);
+      item->tooltip = row.tooltip.empty() ? nullptr : row.tooltip.c_str();
+      break;
+    case BarItemKind::kText:
+      item = MakeTextItem(row.command, row.text, row.width);
+      break;
+    case BarItemKind::kSeparator:
+      item = MakeSeparator(row.command);
+      break;
+    case BarItemKind::kCombo:
+      item = MakeWindowItem(window, row.command, window ? window->width() : row.width,
+                            window ? window->height() : 0);
+      break;
+  }
+  item->Set(kItemDisabled, row.disabled);
+  item->Set(kItemVisible, row.visible);
+  return item;
+}
+
+PtrList<MenuItem> PopupItems(const PopupRequest& request) {
+  PtrList<MenuItem> items;
+  for (const MenuLine& line : request.lines) {
+    std::unique_ptr<MenuItem> item;
+    switch (line.kind) {
+      case MenuLineKind::kSeparator:
+        item = MakeSeparator();
+        break;
+      case MenuLineKind::kHeader:
+        item = MakeTextItem(0, EscapeAmpersands(line.text));
+        break;
+      case MenuLineKind::kCommand:
+        item = MakeHeading(CommandNumber(line.command), MarkedMenuText(line));
+        item->Set(kItemDisabled, !line.enabled);
+        item->Set(kItemPressed, line.ticked);
+        break;
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+QWidget* MakeTreeStandIn(QWidget* parent) {
+  auto* tree = new QWidget(parent);
+  tree->setAutoFillBackground(true);
+  QPalette pal = tree->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  tree->setPalette(pal);
+  return tree;
+}
+
+std::string IdentifyFile(const std::string& path) {
+  PictureLoader loader;
+  loader.identify_only = 1;
+  if (!loader.LoadFile(path)) return {};
+  return std::string(loader.info.message);
+}
+
+}  // namespace
+
+Shell::Shell(MainWindow& window) : QObject(&window), window_(window) {
+  dock_ = new DockManager(&window_);
+  images_ = LoadBarPictures(DeepScreen());
+  BuildBars();
+  BuildPanes();
+  InstallHooks();
+  InstallShutdownSteps();
+}
+
+Shell::~Shell() {
+  InstallPictureView(nullptr);
+  TheNavigationHooks() = NavigationHooks{};
+  TheViewModeHooks() = ViewModeHooks{};
+  DispatchHooks& hooks = TheDispatchHooks();
+  hooks.facts = nullptr;
+  hooks.showPopup = nullptr;
+  for (CommandOwner owner : {CommandOwner::kShell, CommandOwner::kPanes, CommandOwner::kSave,
+                             CommandOwner::kLayout, CommandOwner::kNavigation})
+    hooks.Owner(owner) = nullptr;
+  TheMainFrame().shutdown = ShutdownHooks{};
+  QObject::disconnect(clipboardWatch_);
+}
+
+void Shell::BuildBars() {
+  rows_[0] = MenuBarItems();
+  rows_[1] = ToolbarItems();
+  rows_[2] = SecondaryToolbarItems();
+  const int ids[3] = {CommandNumber(kCmdMenuBar), CommandNumber(kCmdToolbar),
+                      CommandNumber(kCmdSecondaryToolbar)};
+  QFont captionFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  for (int b = 0; b < 3; b++) {
+    auto* bar = new Toolbar(&window_, ids[b], b == 0);
+    bar->SetMinRowHeight(b == 0 ? kMenuBarRowHeight : kToolbarRowHeight);
+    bar->SetMessageTarget(&window_);
+    bar->SetBarFont(captionFont);
+    bar->SetPictures(&images_);
+    bar->SetTexture(b == 0 ? kTextureRamp : kTextureNoise);
+    bars_[b] = bar;
+  }
+  controls_ = std::make_unique<NavigationControls>(bars_[1], bars_[2]);
+  for (int b = 0; b < 3; b++) {
+    for (const BarItem& row : rows_[b]) {
+      if (row.kind == BarItemKind::kCombo) {
+        bars_[b]->AddWindow(controls_->ComboWindow(row.command), row.command);
+      } else {
+        bars_[b]->AddItem(ItemOfRow(row, nullptr));
+      }
+    }
+  }
+  for (int b = 0; b < 3; b++) {
+    Toolbar* bar = bars_[b];
+    int id = ids[b];
+    bar->LayoutBar(false);
+    dock_->SetPane(id, bar, -1, bar->model().height);
+    connect(bar, &Toolbar::heightChanged, dock_,
+            [this, id](int h) { dock_->SetPane(id, nullptr, -1, h); });
+  }
+}
+
+void Shell::BuildPanes() {
+  Options& options = TheOptions();
+  // The saved arrangement; a broken one (or none) gives the default panes.
+  if (!options.dockLayout.empty()) dock_->LoadLayout(options.dockLayout, true);
+
+  host_ = new ToolkitWindow(WindowClass::kParentDblDc, &window_);
+  host_->setObjectName(WindowClassName(WindowClass::kParentDblDc));
+  auto* stack = new QStackedLayout(host_);
+  stack->setContentsMargins(0, 0, 0, 0);
+  view_ = new PictureView(host_);
+  view_->SetFrameWindow(&window_);
+  explorer_ = new ExplorerStandIn(host_);
+  stack->addWidget(view_);
+  stack->addWidget(explorer_);
+  tree_ = MakeTreeStandIn(&window_);
+  listPane_ = new PictureListPane(&window_);
+
+  QString empty, treeCaption = "Directory Tree", listCaption = "Picture List";
+  dock_->SetPane(kPaneMain, host_, -1, -1, &empty);
+  dock_->SetPane(kPaneDirectoryTree, tree_, -1, -1, &treeCaption);
+  dock_->SetPane(kPanePictureList, listPane_, -1, -1, &listCaption);
+  dock_->ShowPane(kPaneMain, true);
+  connect(dock_, &DockManager::paneHidden, this, [this](int) { Sync(); });
+}
+
+void Shell::ShowMainHalf(bool view) {
+  auto* stack = static_cast<QStackedLayout*>(host_->layout());
+  stack->setCurrentWidget(view ? static_cast<QWidget*>(view_) : explorer_);
+}
+
+bool Shell::WindowFramed() const {
+  return !(window_.windowFlags() & Qt::FramelessWindowHint);
+}
+
+Toolbar* Shell::statusBar() const {
+  return statusOnToolbar_ ? bars_[1] : bars_[0];
+}
+
+PaneVisibility Shell::Panes() const {
+  PaneVisibility p;
+  p.menuBar = dock_->PaneVisible(kPaneMenuBar);
+  p.toolbar = dock_->PaneVisible(kPaneToolbar);
+  p.secondaryToolbar = dock_->PaneVisible(kPaneSecondaryToolbar);
+  p.tree = dock_->PaneVisible(kPaneDirectoryTree);
+  p.pictureList = dock_->PaneVisible(kPanePictureList);
+  return p;
+}
+
+uint32_t Shell::ComposeLayout() const {
+  return ComposeLayoutWord(view_->ViewModeWord(), Panes(), TheOptions().displayFlags);
+}
+
+void Shell::InstallHooks() {
+  MainFrame& frame = TheMainFrame();
+  InstallCoreCommands();
+  InstallViewModes();
+  InstallPictureView(view_);
+  view_->SetStatusCallback(
+      [this](const StatusTexts& texts) { SetStatus(texts.counter, texts.info); });
+  view_->SetMenuBarQuery([this] { return dock_->PaneVisible(kPaneMenuBar); });
+  // Edit mode shows its group of the secondary toolbar; the view says when it changes.
+  ViewWindow& viewWindow = view_->core().window();
+  auto before = viewWindow.editModeChanged;
+  viewWindow.editModeChanged = [this, before](bool on) {
+    if (before) before(on);
+    SetEditTools(on);
+  };
+
+  DispatchHooks& dispatch = TheDispatchHooks();
+  dispatch.facts = [this] {
+    CommandFacts facts;
+    view_->FillFacts(facts);
+    PaneVisibility p = Panes();
+    facts.menuBarVisible = p.menuBar;
+    facts.toolbarVisible = p.toolbar;
+    facts.secondaryToolbarVisible = p.secondaryToolbar;
+    facts.treeVisible = p.tree;
+    facts.pictureListVisible = p.pictureList;
+    return facts;
+  };
+  dispatch.showPopup = [this](const PopupRequest& request) { ShowPopup(request); };
+  dispatch.Owner(CommandOwner::kShell) = [this](CommandId command, uint32_t) {
+    if (command != kCmdExit) return false;
+    QMetaObject::invokeMethod(
+        &window_, [this] { window_.close(); }, Qt::QueuedConnection);
+    return true;
+  };
+  dispatch.Owner(CommandOwner::kPanes) = [this](CommandId command, uint32_t) {
+    TogglePane(CommandNumber(command));
+    return true;
+  };
+  dispatch.Owner(CommandOwner::kSave) = [this](CommandId command, uint32_t) {
+    return SaveCommand(command);
+  };
+
+  NavigationHooks& nav = TheNavigationHooks();
+  nav.beep = [] { QApplication::beep(); };
+  nav.explorerSelect = [this](int32_t row) { explorer_->Select(row); };
+  nav.explorerRefresh = [this](int32_t row) { explorer_->Refresh(row); };
+  nav.explorerClear = [this] { explorer_->Clear(); };
+  nav.explorerFocus = [this] { explorer_->setFocus(); };
+  nav.explorerHasFocus = [this] { return explorer_->hasFocus(); };
+  nav.treeVisible = [this] { return dock_->PaneVisible(kPaneDirectoryTree); };
+  nav.togglePictureListPane = [this] {
+    bool show = !dock_->PaneVisible(kPanePictureList);
+    dock_->ShowPane(kPanePictureList, show);
+    return show;
+  };
+  nav.openDialog = [this](const OpenDialogRequest& request, int32_t* filterIndex) {
+    return RunOpenFileDialog(&window_, request, filterIndex);
+  };
+  nav.identify = IdentifyFile;
+  nav.ctrlHeld = [] {
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+  };
+  nav.changed = [this] { Sync(); };
+
+  ViewModeHooks& modes = TheViewModeHooks();
+  modes.composeLayout = [this] { return ComposeLayout(); };
+  modes.applyLayout = [this](uint32_t word) { ApplyLayout(word); };
+  modes.showExplorer = [this](bool shown) {
+    if (shown) ShowMainHalf(false);
+  };
+  modes.showView = [this](bool shown) {
+    if (shown) ShowMainHalf(true);
+  };
+  modes.explorerFocus = [this] { explorer_->setFocus(); };
+  modes.viewEditMode = [this] { return view_->core().state().mode == kEditMode; };
+  modes.editTools = [this](bool on) { SetEditTools(on); };
+  modes.viewFocus = [this] { view_->setFocus(); };
+  modes.viewListGeneration = [this] { return view_->core().state().listGeneration; };
+  modes.refreshStatus = [this] { view_->core().UpdateStatus(); };
+  modes.ctrlHeld = nav.ctrlHeld;
+
+  listPane_->contextMenu = [this](QPoint) {
+    PopupRequest request;
+    request.kind = kMenuContext;
+    MenuLine line;
+    line.text = PaneOrientationItem();
+    request.lines.push_back(line);
+    Toolbar* bar = dock_->PaneVisible(kPaneSecondaryToolbar) ? bars_[2] : statusBar();
+    PtrList<MenuItem> items;
+    items.push_back(
+        MakeHeading(PictureListPane::kPaneOrientationCommand, EscapeAmpersands(line.text)));
+    bar->ShowMenu(listPane_, CommandNumber(kCmdContextMenu), std::move(items));
+  };
+
+  // The paste commands follow what the clipboard offers.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  auto check = [clipboard] {
+    const QMimeData* mime = clipboard->mimeData();
+    TheMainFrame().clipboardHasBitmap = mime && mime->hasImage() ? 1 : 0;
+  };
+  check();
+  clipboardWatch_ = connect(clipboard, &QClipboard::dataChanged, this, check);
+
+  // The access keys of the menu bar, then of the secondary toolbar, wherever the focus is.
+  qApp->installEventFilter(this);
+  (void)frame;
+}
+
+void Shell::InstallShutdownSteps() {
+  ShutdownHooks& steps = TheMainFrame().shutdown;
+  steps.closeFolderWatch = [this] { QObject::disconnect(clipboardWatch_); };
+  steps.stopWorkers = [this] {
+    StopLoading(true);
+    view_->core().StopLoading(true);
+  };
+  steps.disableEditTools = [this] { SetEditTools(false); };
+  steps.composeLayout = [this] {
+    uint32_t word = ComposeLayout();
+    // The two panes a mode shows by its word start hidden; the word shows them again.
+    dock_->ShowPane(kPanePictureList, false, false);
+    dock_->ShowPane(kPaneDirectoryTree, false);
+    return word;
+  };
+  steps.storePanes = [this](Options& options) {
+    uint32_t& flags = options.displayFlags;
+    flags = listPane_->singleColumn() ? (flags | kDisplaySingleColumnList)
+                                      : (flags & ~kDisplaySingleColumnList);
+    options.dockLayout = dock_->SaveLayout();
+  };
+  steps.destroyPanes = [this] {
+    InstallPictureView(nullptr);
+    TheNavigationHooks() = NavigationHooks{};
+  };
+}
+
+void Shell::Start(const StartPlan& plan) {
+  MainFrame& frame = TheMainFrame();
+  Options& options = TheOptions();
+  ShowMainHalf(frame.viewMode != ViewMode::Explorer);
+  uint32_t word = StartLayoutWord(frame.viewMode);
+  // The placement first, so that a start in full screen keeps the window to return to.
+  window_.RestorePlacement();
+  window_.show();
+  ApplyLayout(word);
+  dock_->Relayout();
+  view_->SetAlignment(options.alignment);
+  frame.introShown = 0;
+  SyncBars();
+  window_.setFocus();
+
+  if (plan.showIntro) {
+    TheNavigationModels().address.text = plan.target;
+    frame.introShown = 1;
+    view_->ShowPanel("Glancerly 4.2",
+                     "Quick start : To open a file, use the File menu Open file command, or drag "
+                     "and drop a file/directory in this window.\nYou can also type in the "
+                     "directory location in the address bar above, and press Enter key.");
+    if (dock_->PaneVisible(kPaneToolbar)) TheNavigationModels().address.focusRequests++;
+    Sync();
+  } else if (!plan.target.empty()) {
+    OpenPath(frame, plan.target);
+  } else {
+    Sync();
+  }
+}
+
+void Shell::Sync() {
+  MainFrame& frame = TheMainFrame();
+  NavigationModels& models = TheNavigationModels();
+  models.pane.visible = dock_->PaneVisible(kPanePictureList);
+  controls_->Sync();
+  listPane_->Sync();
+  window_.setWindowTitle(Q(models.windowTitle));
+  if (models.statusCleared) SetStatus("", "");
+  ApplyNavigationButtons(rows_[1], models.buttons);
+  SyncBars();
+  (void)frame;
+}
+
+void Shell::SyncBars() {
+  MainFrame& frame = TheMainFrame();
+  BarVisibility state;
+  state.explorerShown = frame.viewMode == ViewMode::Explorer;
+  state.editMode = frame.editToolsEnabled != 0;
+  state.pluginOperations = !CurrentFacts().pluginOperations.empty();
+  state.fullScreen = frame.fullScreen != 0;
+  for (int b = 0; b < 3; b++) {
+    ApplyBarVisibility(rows_[b], state);
+    bool changed = false;
+    for (const BarItem& row : rows_[b]) {
+      if (row.kind == BarItemKind::kText || row.kind == BarItemKind::kCombo) continue;
+      if (row.kind == BarItemKind::kSeparator && row.command == 0) continue;
+      MenuItem* item = bars_[b]->FindItem(row.command);
+      if (!item) continue;
+      if (item->Visible() != row.visible) {
+        item->Set(kItemVisible, row.visible);
+        changed = true;
+      }
+      if (item->Disabled() != row.disabled) {
+        bars_[b]->SetEnabled(*item, !row.disabled);
+      }
+    }
+    if (changed) bars_[b]->LayoutBar();
+  }
+}
+
+void Shell::SetStatus(const std::string& counter, const std::string& info) {
+  counter_ = counter;
+  info_ = info;
+  statusBar()->SetItemText(CommandNumber(kCmdStatusText), counter);
+  bars_[2]->SetItemText(CommandNumber(kCmdStatusText2), info);
+}
+
+void Shell::MoveStatusItem(bool toToolbar) {
+  if (toToolbar == statusOnToolbar_) return;
+  Toolbar* from = statusBar();
+  std::unique_ptr<MenuItem> item = from->RemoveItem(CommandNumber(kCmdStatusText));
+  statusOnToolbar_ = toToolbar;
+  if (item) {
+    Toolbar* to = statusBar();
+    // On the toolbar it sits before the Exit button, which stays the last.
+    to->AddItem(std::move(item), toToolbar ? CommandNumber(kCmdExit) : 0);
+    to->LayoutBar();
+  }
+  from->LayoutBar();
+}
+
+void Shell::SetEditTools(bool on) {
+  MainFrame& frame = TheMainFrame();
+  if ((frame.editToolsEnabled != 0) == on) return;
+  frame.editToolsEnabled = on ? 1 : 0;
+  std::optional<bool> secondary = SecondaryToolbarForEditMode(
+      on, dock_->PaneVisible(kPaneSecondaryToolbar), &frame.secondaryBarWasVisible);
+  if (secondary) dock_->ShowPane(kPaneSecondaryToolbar, *secondary);
+  SyncBars();
+}
+
+void Shell::TogglePane(int paneId) {
+  dock_->ShowPane(paneId, !dock_->PaneVisible(paneId));
+  Sync();
+}
+
+void Shell::ShowPopup(const PopupRequest& request) {
+  Toolbar* bar = request.underMenuBar ? bars_[0] : bars_[2];
+  if (menuRequester_ && menuRequester_->isVisible()) bar = menuRequester_;
+  if (!bar->isVisible()) {
+    for (Toolbar* other : {bars_[2], bars_[1], bars_[0]})
+      if (other->isVisible()) bar = other;
+  }
+  bar->ShowMenu(&window_, request.kind, PopupItems(request));
+}
+
+bool Shell::Message(const UiMessage& m) {
+  switch (m.message) {
+    case kMsgCommand:
+      controls_->TakeChoice(m.id, m.code);
+      RunCommand(static_cast<uint32_t>(m.code) << 16 | static_cast<uint16_t>(m.id));
+      return true;
+    case kMsgComboEnter:
+      controls_->TakeEnter(m.id);
+      RunCommand(MakeCommandParam(m.id == CommandNumber(kCmdAddressBar) ? kCmdOpenLocation
+                                                                        : kCmdFolderComboEnter));
+      return true;
+    case kMsgBuildMenu:
+      menuRequester_ = qobject_cast<Toolbar*>(m.from.data());
+      BuildPopup(m.id);
+      menuRequester_ = nullptr;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Shell::Wheel(QWheelEvent* event) {
+  int delta = event->angleDelta().y();
+  bool leftHeld = (event->buttons() & Qt::LeftButton) != 0;
+  bool editMode = view_->core().state().mode == kEditMode;
+  if (leftHeld && RunMouseAction(MouseEvent::kWheel, true, delta, editMode)) return;
+  QWidget* to = TheMainFrame().viewMode == ViewMode::Explorer ? static_cast<QWidget*>(explorer_)
+                                                              : view_->canvas();
+  // A turn the main pane itself let go comes back up here: it is not sent down again.
+  if (!to || forwardingWheel_ || host_->isAncestorOf(window_.childAt(event->position().toPoint())))
+    return;
+  forwardingWheel_ = true;
+  QCoreApplication::sendEvent(to, event);
+  forwardingWheel_ = false;
+}
+
+SaveSource Shell::ShownPicture() const {
+  SaveSource source;
+  const ViewState& state = view_->core().state();
+  int slot = state.currentIndex - state.firstIndex;
+  if (slot < 0 || slot >= state.pageCount) return source;
+  const PageSlot& page = state.pages[static_cast<size_t>(slot)];
+  if (!page.ready || page.placeholder || !page.image() || !page.image()->dib) return source;
+  source.image = page.image();
+  source.keepAlive = page.picture;
+  if (!FolderLoaderRunning()) {
+    const ListLevel& level = *ThePictureList().currentLevel;
+    if (state.currentIndex >= 0 && state.currentIndex < level.PictureCount())
+      source.name = std::string(level.pictures[static_cast<size_t>(state.currentIndex)]->fullName);
+  }
+  return source;
+}
+
+bool Shell::SaveCommand(CommandId command) {
+  SaveSource source = ShownPicture();
+  if (!source.image) return false;
+  const std::string& folder = ThePictureList().folderPath;
+  switch (command) {
+    case kCmdSaveAs:
+      RunSaveDialog(&window_, source, folder, false);
+      return true;
+    case kCmdSaveInPreviousFolder:
+      RunSaveDialog(&window_, source, PreviousSaveFolder(folder), true);
+      return true;
+    case kCmdSetWallpaper:
+      SetAsWallpaper(source);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace glanc

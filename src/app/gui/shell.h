@@ -1,0 +1,118 @@
+// The contents of the main window: the docking manager with the menu bar, the toolbar and
+// the secondary toolbar, the main pane (the picture view, or the explorer list in Explorer
+// mode), the directory tree and the picture list pane; the layout word applied to them
+// (panes, full screen); and the wiring of the navigation, the dispatcher, the view modes and
+// the save commands to these widgets.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/bars.h"
+#include "app/layout_word.h"
+#include "app/startup.h"
+#include "ui/toolbar_images.h"
+
+class QWheelEvent;
+
+namespace glanc {
+
+class DockManager;
+class ExplorerStandIn;
+class MainWindow;
+class NavigationControls;
+class PictureListPane;
+class PictureView;
+class Toolbar;
+class UiMessage;
+struct PopupRequest;
+struct SaveSource;
+
+class Shell : public QObject {
+ public:
+  explicit Shell(MainWindow& window);
+  ~Shell() override;
+
+  // The rest of start-up once the window exists: the mode's half of the main pane, the
+  // saved placement, the layout word (full screen included), the alignment, and the initial
+  // target opened (or the quick-start page with the target in the address bar).
+  void Start(const StartPlan& plan);
+
+  // The main window's messages: commands, combo Enter and menu requests. True when taken.
+  bool Message(const UiMessage& message);
+  // A wheel turn that reached the main window itself.
+  void Wheel(QWheelEvent* event);
+  // The screens changed: the window is fitted to them again.
+  void Refit();
+  // The program became active or inactive.
+  void ApplicationActive(bool active);
+
+  uint32_t ComposeLayout() const;
+  void ApplyLayout(uint32_t word);
+  PaneVisibility Panes() const;
+
+  // Redraws the combos, the list pane, the bars and the title from the models.
+  void Sync();
+  void SetStatus(const std::string& counter, const std::string& info);
+  // The edit-mode group of the secondary toolbar (which it shows while edit mode needs it).
+  void SetEditTools(bool on);
+
+  DockManager* dock() const { return dock_; }
+  Toolbar* menuBar() const { return bars_[0]; }
+  Toolbar* toolbar() const { return bars_[1]; }
+  Toolbar* secondaryToolbar() const { return bars_[2]; }
+  NavigationControls* controls() const { return controls_.get(); }
+  PictureView* view() const { return view_; }
+  ExplorerStandIn* explorer() const { return explorer_; }
+  PictureListPane* pictureListPane() const { return listPane_; }
+  QWidget* mainHost() const { return host_; }
+  const ToolbarImages& images() const { return images_; }
+  // Which bar holds the status text 30019 now: the toolbar in full screen, else the menu bar.
+  Toolbar* statusBar() const;
+
+  // The picture the save commands write: the current page of the view.
+  SaveSource ShownPicture() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildBars();
+  void BuildPanes();
+  void InstallHooks();
+  void InstallShutdownSteps();
+  void ShowPopup(const PopupRequest& request);
+  void SyncBars();
+  void MoveStatusItem(bool toToolbar);
+  void TogglePane(int paneId);
+  bool SaveCommand(CommandId command);
+  void ShowMainHalf(bool view);
+  void PlaceFullScreen();
+  bool WindowFramed() const;
+
+  MainWindow& window_;
+  DockManager* dock_ = nullptr;
+  Toolbar* bars_[3] = {nullptr, nullptr, nullptr};
+  // The bars' rows; the items point at their tooltips, so they never change size.
+  std::vector<BarItem> rows_[3];
+  std::unique_ptr<NavigationControls> controls_;
+  QWidget* host_ = nullptr;  // the main pane's window
+  PictureView* view_ = nullptr;
+  ExplorerStandIn* explorer_ = nullptr;
+  QWidget* tree_ = nullptr;
+  PictureListPane* listPane_ = nullptr;
+  ToolbarImages images_;
+  QPointer<Toolbar> menuRequester_;  // the bar whose heading asked for the popup
+  bool statusOnToolbar_ = false;
+  bool wasActive_ = false;
+  bool forwardingWheel_ = false;
+  std::string counter_;
+  std::string info_;
+  QMetaObject::Connection clipboardWatch_;
+};
+
+}  // namespace glanc

@@ -1,0 +1,43 @@
+#include "browse/gui/open_file_dialog.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace glanc {
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+}  // namespace
+
+QStringList OpenDialogNameFilters(const OpenDialogRequest& request) {
+  QStringList filters;
+  for (const DialogFilter& f : request.filters)
+    filters << Q(f.description) + " (" + Q(CaseInsensitivePatterns(f.patterns)) + ")";
+  return filters;
+}
+
+std::optional<std::string> RunOpenFileDialog(QWidget* parent, const OpenDialogRequest& request,
+                                             int32_t* filterIndex) {
+  QFileDialog dialog(parent, Q(request.title), Q(request.folder));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The patterns are in bracket form for case; the descriptions say what they are.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  QStringList filters = OpenDialogNameFilters(request);
+  dialog.setNameFilters(filters);
+  int32_t index = request.filterIndex;
+  if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
+  if (!request.initialFile.empty()) dialog.selectFile(Q(request.initialFile));
+  bool ok = dialog.exec() == QDialog::Accepted;
+  int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  if (filterIndex && chosen >= 0) *filterIndex = chosen + 1;
+  if (!ok || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace glanc

@@ -1,0 +1,36 @@
+// "Save as..." and "Save in previous folder": Qt's file dialog with one type per encoder and
+// the chosen type's option page below it, the overwrite question, and the save through the
+// chosen encoder whatever extension was typed.
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+#include "image/plugins/glanc_plugin.h"
+
+class QWidget;
+
+namespace glanc {
+
+// The picture the dialog saves.
+struct SaveSource {
+  const Image* image = nullptr;           // null when no picture is shown: the dialog does nothing
+  std::shared_ptr<const void> keepAlive;  // holds the picture while the dialog runs
+  std::string name;            // the picture's file name (or its member path in an archive)
+  bool fromClipboard = false;  // a paste or a scan replaced the file's picture
+  int32_t dpiX = 96;
+  int32_t dpiY = 96;
+};
+
+// One filter per encoder in table order: short name, " - ", description, and its patterns.
+QStringList SaveDialogFilters();
+
+// The save dialog. folder is the initial folder; with remember the remembered save folder
+// becomes the chosen file's folder (otherwise only when none is remembered yet). True when a
+// file was written.
+bool RunSaveDialog(QWidget* parent, const SaveSource& source, const std::string& folder,
+                   bool remember);
+
+}  // namespace glanc
