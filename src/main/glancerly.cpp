@@ -24,6 +24,7 @@
 #include "image/gui/option_pages.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
+#include "process/reduce_colours.h"
 #include "ui/toolbar.h"
 
 namespace {
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   // encoders are sorted; then the save dialog's option pages join their rows.
   CreateCodecTables((options.generalFlags & kOptNoBuiltInCodecs) == 0);
   FinishCodecTables();
+  InstallColourReducer();  // writers reduce depth through the Wu quantizer
   InstallOptionPages();
   MainWindow window(frame, options, lockState == LockState::Owned ? &server : nullptr);
   WatchExitSignals(window);
