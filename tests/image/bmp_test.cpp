@@ -111,6 +111,40 @@ TEST(BmpRead, DetailsOfTheHeader) {
   EXPECT_EQ(loader.info.file_bpp, 4);
 }
 
+// ImageMagick's own BMP output carries the long (124-byte) header; with the -define the
+// 108-byte one. Both are what most writers emit today.
+TEST(BmpRead, LongHeadersReadAsThePeerDecodesThem) {
+  if (!test::HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  test::TempFolder dir;
+  struct Case {
+    const char* what;
+    const char* options;
+    int green_bits = 8;  // red and blue keep as many, less one for 5-6-5
+  } cases[] = {
+      {"v5, 24 bits", "-type TrueColor"},
+      {"v5, 32 bits with alpha",
+       "-alpha set -channel A -evaluate set 50% +channel -type TrueColorAlpha"},
+      {"v5, palette", "-colors 7 -type Palette"},
+      {"v4, 24 bits", "-type TrueColor -define bmp:format=bmp4"},
+      {"v5, 16 bits (bit fields)", "-define bmp:subtype=RGB565", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bmp = dir / "long.bmp";
+    const std::string ppm_path = dir / "long.ppm";
+    ASSERT_EQ(test::Run("convert -size 37x23 gradient:red-blue " + std::string(c.options) + " '" +
+                        bmp + "'"),
+              0);
+    ASSERT_EQ(test::Run("convert '" + bmp + "' -alpha off -depth 8 '" + ppm_path + "'"), 0);
+    PictureLoader loader;
+    ASSERT_TRUE(loader.LoadFile(bmp)) << loader.info.message;
+    Ppm ppm;
+    ASSERT_TRUE(test::ReadPpm(ppm_path, &ppm));
+    const int other_bits = c.green_bits == 8 ? 8 : c.green_bits - 1;
+    ExpectSamePicture(&loader.info.frames[0], ppm, other_bits, c.green_bits, other_bits);
+  }
+}
+
 class BmpRoundTrip : public testing::TestWithParam<int> {};
 
 TEST_P(BmpRoundTrip, SavesAndReloadsPixelExactAndThePeerAgrees) {
@@ -243,11 +277,13 @@ TEST(BmpRead, CraftedHeaders) {
     d.colours = 0xFFFFFFFF;
     add("colour count too large: capped", d, 1, "");
     d = c;
-    d.header_size = 108;
-    add("108-byte header", d, 0, "Unrecognized format");
+    d.header_size = 64;  // no such header (the long ones are read: see LongHeaders...)
+    add("64-byte header", d, 0, "Unrecognized format");
     d = c;
     d.header_size = 124;
-    add("124-byte header", d, 0, "Unrecognized format");
+    d.table.clear();
+    d.pixels.clear();
+    add("124-byte header cut short", d, 0, "Unrecognized format");
     d = c;
     d.header_size = 0xFFFFFFFF;
     add("header size -1", d, 0, "Unrecognized format");

@@ -40,6 +40,9 @@ struct BmpHeader {
   int32_t x_ppm = 0;
   int32_t y_ppm = 0;
   uint32_t colours = 0;
+  // The later, longer headers (52 bytes and up) carry the channel masks themselves.
+  bool masks_in_header = false;
+  uint32_t masks[3] = {};
 };
 
 // Reads the information header; false when it is not one we take.
@@ -56,7 +59,15 @@ bool ReadHeader(StreamReader& r, BmpHeader* h) {
     h->bit_count = Le16(b + 10);
     return true;
   }
-  if (size != 40 || r.read_n(b + 4, 36) < 36) return false;
+  // 40 is the classic header; 52, 56, 108 and 124 extend it with masks, colour space and
+  // profile data, which we read past. Those longer headers are what most writers emit today.
+  const bool extended = size == 52 || size == 56 || size == 108 || size == 124;
+  if ((size != 40 && !extended) || r.read_n(b + 4, 36) < 36) return false;
+  if (extended) {
+    h->masks_in_header = true;
+    for (uint32_t& m : h->masks) m = r.get_le32();
+    if (!r.skip(size - 52) || r.bad()) return false;
+  }
   h->width = static_cast<int32_t>(Le32(b + 4));
   h->height = static_cast<int32_t>(Le32(b + 8));
   h->planes = Le16(b + 12);
@@ -270,11 +281,15 @@ int BmpLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   // The channel masks follow the header directly.
   PixelMasks masks = bc == 32 ? MasksOf(0x00FF0000, 0x0000FF00, 0x000000FF) : Default16BitMasks();
   if (h.compression == kBitFields && (bc == 16 || bc == 32)) {
-    uint32_t red = r.get_le32();
-    uint32_t green = r.get_le32();
-    uint32_t blue = r.get_le32();
-    if (r.bad()) return 0;
-    masks = MasksOf(red, green, blue);
+    if (h.masks_in_header) {
+      masks = MasksOf(h.masks[0], h.masks[1], h.masks[2]);
+    } else {
+      uint32_t red = r.get_le32();
+      uint32_t green = r.get_le32();
+      uint32_t blue = r.get_le32();
+      if (r.bad()) return 0;
+      masks = MasksOf(red, green, blue);
+    }
   }
 
   if (bc <= 8) {
