@@ -26,6 +26,7 @@ extern const CodecEntry kTgaDecoder;
 extern const CodecEntry kTgaEncoder;
 extern const CodecEntry kPcxDecoder;
 extern const CodecEntry kPcxEncoder;
+extern const CodecEntry kWmfDecoder;
 extern const CodecEntry kPnmDecoder;
 extern const CodecEntry kPbmEncoder;
 extern const CodecEntry kPgmEncoder;
@@ -59,7 +60,7 @@ const CodecEntry* const kBuiltInDecoders[] = {
     &kWbmpDecoder,  // a weak signature: it never claims a file it cannot read whole
     &kIlbmDecoder,
     &kTiffDecoder,
-    // WMF   "*.wmf;*.emf"  Windows Meta File
+    &kWmfDecoder,
 };
 
 // Encoders as registered; the table is sorted by short name once the plug-ins are in.
