@@ -256,6 +256,10 @@ void Shell::InstallHooks() {
   InstallPictureView(view_);
   view_->SetStatusCallback(
       [this](const StatusTexts& texts) { SetStatus(texts.counter, texts.info); });
+  // The view has nothing to say yet: the bars keep their first texts ("Ready").
+  for (int b : {0, 2})
+    for (const BarItem& row : rows_[b])
+      if (row.kind == BarItemKind::kText) bars_[b]->SetItemText(row.command, row.text);
   view_->SetMenuBarQuery([this] { return dock_->PaneVisible(kPaneMenuBar); });
   // Edit mode shows its group of the secondary toolbar; the view says when it changes.
   ViewWindow& viewWindow = view_->core().window();
@@ -470,8 +474,8 @@ void Shell::MoveStatusItem(bool toToolbar) {
   statusOnToolbar_ = toToolbar;
   if (item) {
     Toolbar* to = statusBar();
-    // On the toolbar it sits before the Exit button, which stays the last.
-    to->AddItem(std::move(item), toToolbar ? CommandNumber(kCmdExit) : 0);
+    // At the end of the bar: after the Exit button, which a wide text must not push off.
+    to->AddItem(std::move(item));
     to->LayoutBar();
   }
   from->LayoutBar();

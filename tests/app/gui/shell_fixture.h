@@ -1,0 +1,166 @@
+// A main window with its shell on the offscreen platform, over the process-wide state put
+// back to its start before and after each test; messages go to a fake that records them and
+// everything posted runs in Qt's event loop as in the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/command_owners.h"
+#include "app/command_table.h"
+#include "app/gui/gui_port.h"
+#include "app/gui/main_window.h"
+#include "app/gui/shell.h"
+#include "app/main_frame.h"
+#include "app/options.h"
+#include "app/shortcut_map.h"
+#include "app/startup.h"
+#include "app/view_mode.h"
+#include "browse/folder_loader.h"
+#include "browse/navigation.h"
+#include "browse/navigation_models.h"
+#include "browse/picture_list.h"
+#include "image/codec_table.h"
+#include "support/fake_port.h"
+#include "ui/toolbar.h"
+
+namespace glanc {
+
+inline bool ProcessUntil(const std::function<bool()>& done, int limitMs = 20000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limitMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+inline void ProcessFor(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A folder of small pictures written by Qt, removed with the fixture.
+class PictureFolder {
+ public:
+  PictureFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "glanc-shell-XXXXXX").string();
+    if (mkdtemp(pattern.data())) root_ = pattern;
+  }
+  ~PictureFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  const std::string& root() const { return root_; }
+  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  // A picture of one colour; format by the name's extension.
+  std::string Picture(const std::string& name, int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    std::string path = Path(name);
+    EXPECT_TRUE(image.save(QString::fromStdString(path))) << path;
+    return path;
+  }
+
+ private:
+  std::string root_;
+};
+
+inline void ResetProgramState() {
+  ResetNavigation();
+  CreateOptions();
+  ResetCommandTable();
+  RebuildShortcutMap();
+  TheDispatchHooks() = DispatchHooks{};
+  TheNavigationHooks() = NavigationHooks{};
+  TheFolderLoaderHooks() = FolderLoaderHooks{};
+  TheViewModeHooks() = ViewModeHooks{};
+  MainFrame& frame = TheMainFrame();
+  frame.viewMode = ViewMode::Picture;
+  frame.fullScreen = 0;
+  frame.lastCommand = 0;
+  frame.dispatching = 0;
+  frame.listChanged = 0;
+  frame.introShown = 0;
+  frame.editToolsEnabled = 0;
+  frame.secondaryBarWasVisible = 0;
+  frame.windowedRect = {};
+  frame.recurseNextScan = 0;
+  frame.shutdownDone = false;
+  frame.quit = false;
+  frame.recentFolders.clear();
+  frame.recentArchives.clear();
+  frame.openHandler = nullptr;
+  frame.idleStep = nullptr;
+  frame.pollFolderWatch = nullptr;
+  frame.shutdown = ShutdownHooks{};
+  frame.startPath.clear();
+  Create(ThePictureList());
+  ThePictureList().hooks = PictureListHooks{};
+}
+
+class ShellFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramState();
+    EnsureCodecTables();
+    FillGuiPort(ThePort());
+    ThePort().message = fake.port.message;
+    std::filesystem::remove(std::filesystem::path(SettingsFolder()) / "glanc.ini");
+  }
+  void TearDown() override {
+    window.reset();
+    ResetProgramState();
+    ThePort() = Port{};
+  }
+
+  static std::string SettingsFolder() {
+    const char* dir = std::getenv("GLANCERLY_CONFIG_DIR");
+    return dir ? dir : "";
+  }
+
+  // A window placed at 20, 30 with 700 x 500, its shell built, started in mode with target.
+  Shell& Build(ViewMode mode = ViewMode::Picture, const std::string& target = "") {
+    TheOptions().windowLeft = 20;
+    TheOptions().windowTop = 30;
+    TheOptions().windowRight = 720;
+    TheOptions().windowBottom = 530;
+    window = std::make_unique<MainWindow>(TheMainFrame(), TheOptions(), nullptr);
+    Shell& shell = window->BuildShell();
+    StartPlan plan;
+    plan.viewMode = mode;
+    plan.target = target;
+    TheMainFrame().viewMode = mode;
+    shell.Start(plan);
+    return shell;
+  }
+
+  // Waits until the folder was read and the view shows the picture named name.
+  bool WaitForPicture(const std::string& name) {
+    return ProcessUntil([&] {
+      return !FolderLoaderRunning() && TheNavigationModels().windowTitle == name &&
+             CurrentFacts().validPicture;
+    });
+  }
+
+  std::string StatusText() {
+    const MenuItem* item = window->shell()->statusBar()->FindItem(CommandNumber(kCmdStatusText));
+    return item ? item->text : "<none>";
+  }
+
+  FakePort fake;
+  std::unique_ptr<MainWindow> window;
+  PictureFolder pictures;
+};
+
+}  // namespace glanc

@@ -1,0 +1,307 @@
+#include "app/gui/shell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStackedLayout>
+
+#include "app/dispatch.h"
+#include "app/gui/explorer_stand_in.h"
+#include "app/layout_word.h"
+#include "app/settings_file.h"
+#include "browse/gui/navigation_controls.h"
+#include "browse/gui/picture_list_pane.h"
+#include "shell_fixture.h"
+#include "ui/combo_field.h"
+#include "ui/dock_manager.h"
+#include "ui/popup_model.h"
+#include "ui/ui_message.h"
+#include "ui/window_classes.h"
+#include "view/gui/picture_view.h"
+
+namespace glanc {
+namespace {
+
+using ShellTest = ShellFixture;
+
+void Command(CommandId command) {
+  RunCommand(MakeCommandParam(command, kShortcutNotify));
+  QCoreApplication::processEvents();
+}
+
+bool Visible(Toolbar* bar, CommandId command) {
+  const MenuItem* item = bar->FindItem(CommandNumber(command));
+  return item && item->Visible();
+}
+
+QRect ScreenRect() {
+  return QGuiApplication::primaryScreen()->geometry();
+}
+
+TEST_F(ShellTest, BuildsTheBarsAndPanesOfTheMainWindow) {
+  Shell& shell = Build();
+  DockManager* dock = shell.dock();
+  EXPECT_EQ(shell.mainHost()->objectName(), "PARENTDBLDC113");
+  EXPECT_EQ(dock->paneClient(kPaneMain), shell.mainHost());
+  EXPECT_EQ(dock->paneClient(kPaneMenuBar), shell.menuBar());
+  EXPECT_EQ(dock->paneClient(kPaneToolbar), shell.toolbar());
+  EXPECT_EQ(dock->paneClient(kPaneSecondaryToolbar), shell.secondaryToolbar());
+  EXPECT_EQ(dock->paneClient(kPanePictureList), shell.pictureListPane());
+  EXPECT_EQ(FindPane(dock->tree(), kPaneDirectoryTree)->caption, "Directory Tree");
+  EXPECT_EQ(FindPane(dock->tree(), kPanePictureList)->caption, "Picture List");
+
+  // The bars as their rows say, with the visibility rules of Picture mode.
+  ASSERT_NE(shell.menuBar()->FindItem(11), nullptr);
+  EXPECT_EQ(shell.menuBar()->FindItem(11)->text, "&File");
+  EXPECT_FALSE(Visible(shell.menuBar(), kCmdModeMenu));
+  EXPECT_FALSE(Visible(shell.menuBar(), kCmdSortMenu));
+  EXPECT_TRUE(Visible(shell.toolbar(), kCmdNextFile));
+  EXPECT_FALSE(Visible(shell.toolbar(), kCmdExit));
+  EXPECT_FALSE(Visible(shell.secondaryToolbar(), kCmdStopEdit));
+  const MenuItem* address = shell.toolbar()->FindItem(CommandNumber(kCmdAddressBar));
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->kind, kItemWindow);
+  EXPECT_EQ(address->window->width(), 350);
+  EXPECT_NE(shell.secondaryToolbar()->FindItem(CommandNumber(kCmdArchiveCombo)), nullptr);
+  EXPECT_EQ(StatusText(), std::string(39, ' ') + "Ready");
+  EXPECT_EQ(shell.statusBar(), shell.menuBar());
+  // The page buttons start disabled.
+  EXPECT_TRUE(shell.toolbar()->FindItem(CommandNumber(kCmdFirstFile))->Disabled());
+  EXPECT_TRUE(shell.images().Valid());
+}
+
+TEST_F(ShellTest, TheStartLayoutWordDecidesThePanesAndIsComposedBack) {
+  TheOptions().pictureLayout = 0xC000 | kViewFitWidth;
+  Shell& shell = Build();
+  PaneVisibility panes = shell.Panes();
+  EXPECT_TRUE(panes.menuBar);
+  EXPECT_TRUE(panes.toolbar);
+  EXPECT_TRUE(panes.secondaryToolbar);
+  EXPECT_FALSE(panes.tree);
+  EXPECT_FALSE(panes.pictureList);
+  // The view took its fit bit from the word.
+  EXPECT_EQ(shell.ComposeLayout(), 0xC000u | kViewFitWidth);
+
+  Command(kCmdDirectoryTree);
+  Command(kCmdSecondaryToolbar);
+  EXPECT_EQ(shell.ComposeLayout(), 0x4004u | kViewFitWidth);
+  EXPECT_TRUE(CurrentFacts().treeVisible);
+  EXPECT_FALSE(CurrentFacts().secondaryToolbarVisible);
+
+  shell.ApplyLayout(0x100);
+  EXPECT_TRUE(shell.Panes().pictureList);
+  EXPECT_FALSE(shell.Panes().toolbar);
+  EXPECT_FALSE(shell.Panes().tree);
+  EXPECT_TRUE(shell.Panes().menuBar);
+}
+
+TEST_F(ShellTest, FullScreenCoversTheScreenAndComesBackToTheWindow) {
+  Shell& shell = Build();
+  ProcessFor(50);
+  QRect before = window->geometry();
+  EXPECT_EQ(before, QRect(20, 30, 700, 500));
+
+  Command(kCmdFullScreen);
+  MainFrame& frame = TheMainFrame();
+  EXPECT_EQ(frame.fullScreen, 1);
+  EXPECT_EQ(TheOptions().displayFlags & kDisplayFullScreen, kDisplayFullScreen);
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->geometry(), ScreenRect());
+  EXPECT_EQ(frame.windowedRect, (WindowRect{20, 30, 720, 530}));
+  EXPECT_FALSE(shell.Panes().menuBar);
+  EXPECT_TRUE(Visible(shell.toolbar(), kCmdExit));
+  EXPECT_EQ(shell.statusBar(), shell.toolbar());
+  EXPECT_NE(shell.toolbar()->FindItem(CommandNumber(kCmdStatusText)), nullptr);
+  EXPECT_EQ(shell.menuBar()->FindItem(CommandNumber(kCmdStatusText)), nullptr);
+  // The docked bars reach the right edge of the screen.
+  ProcessFor(20);
+  EXPECT_EQ(shell.toolbar()->mapTo(window.get(), QPoint(shell.toolbar()->width(), 0)).x(),
+            ScreenRect().width());
+  EXPECT_EQ(shell.ComposeLayout() & kLayoutFullScreen, kLayoutFullScreen);
+
+  Command(kCmdFullScreen);
+  EXPECT_EQ(frame.fullScreen, 0);
+  EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->geometry(), before);
+  EXPECT_TRUE(shell.Panes().menuBar);
+  EXPECT_FALSE(Visible(shell.toolbar(), kCmdExit));
+  EXPECT_EQ(shell.statusBar(), shell.menuBar());
+  EXPECT_EQ(shell.toolbar()->FindItem(CommandNumber(kCmdStatusText)), nullptr);
+}
+
+TEST_F(ShellTest, LeavingFullScreenBringsAnOffScreenRectangleBackInside) {
+  Shell& shell = Build();
+  shell.ApplyLayout(0xC001);
+  QRect screen = ScreenRect();
+  // The window kept from before full screen lies beyond the right and bottom edges.
+  TheMainFrame().windowedRect = {screen.right() + 500, screen.bottom() + 400, screen.right() + 1100,
+                                 screen.bottom() + 800};
+  shell.ApplyLayout(0xC000);
+  QRect g = window->geometry();
+  EXPECT_TRUE(screen.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+  EXPECT_EQ(g.size(), QSize(600, 400));
+}
+
+TEST_F(ShellTest, ExplorerViewSwapsTheMainPaneAndTheBarItems) {
+  Shell& shell = Build();
+  auto* stack = static_cast<QStackedLayout*>(shell.mainHost()->layout());
+  EXPECT_EQ(stack->currentWidget(), shell.view());
+  Command(kCmdExplorerView);
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+  EXPECT_EQ(stack->currentWidget(), shell.explorer());
+  EXPECT_TRUE(Visible(shell.menuBar(), kCmdModeMenu));
+  EXPECT_FALSE(Visible(shell.toolbar(), kCmdNextFile));
+  // Explorer mode's own panes: toolbar and tree.
+  EXPECT_TRUE(shell.Panes().tree);
+  EXPECT_FALSE(shell.Panes().secondaryToolbar);
+  EXPECT_EQ(window->windowTitle(), "Glancerly");
+
+  // Esc in Picture mode is the same command.
+  Command(kCmdExplorerView);
+  EXPECT_EQ(stack->currentWidget(), shell.view());
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &esc);
+  ProcessUntil([] { return TheMainFrame().viewMode == ViewMode::Explorer; }, 2000);
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+}
+
+TEST_F(ShellTest, OpeningAFolderFillsTheControlsAndTheViewShowsItsPictures) {
+  pictures.Picture("a.png", 40, 30, qRgb(255, 0, 0));
+  pictures.Picture("b.png", 50, 20, qRgb(0, 0, 255));
+  pictures.Picture("c.bmp", 60, 10, qRgb(0, 255, 0));
+  Shell& shell = Build(ViewMode::Picture, pictures.root());
+  ASSERT_TRUE(WaitForPicture("a.png"));
+  EXPECT_EQ(window->windowTitle(), "a.png");
+  EXPECT_EQ(StatusText(), "File 1 of 3");
+  EXPECT_EQ(shell.toolbar()->FindItem(CommandNumber(kCmdFirstFile))->Disabled(), true);
+  EXPECT_EQ(shell.toolbar()->FindItem(CommandNumber(kCmdNextFile))->Disabled(), false);
+
+  Command(kCmdNextFile);
+  ASSERT_TRUE(WaitForPicture("b.png"));
+  EXPECT_EQ(StatusText(), "File 2 of 3");
+  EXPECT_FALSE(shell.toolbar()->FindItem(CommandNumber(kCmdFirstFile))->Disabled());
+
+  // The picture list pane shows the level's pictures with the current one selected.
+  Command(kCmdPictureList);
+  ASSERT_TRUE(shell.Panes().pictureList);
+  QAbstractItemModel* rows = shell.pictureListPane()->list()->model();
+  EXPECT_EQ(rows->rowCount(), 3);
+  EXPECT_EQ(rows->data(rows->index(2, 0)).toString(), "c.bmp");
+  EXPECT_EQ(shell.pictureListPane()->list()->currentIndex().row(), 1);
+  EXPECT_EQ(rows->data(rows->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
+}
+
+TEST_F(ShellTest, MenuRequestsOpenTheSharedPopupUnderTheirBar) {
+  Shell& shell = Build();
+  window->show();
+  SendUiMessage(window.get(), kMsgBuildMenu, 11, 0, shell.menuBar());
+  PopupModel& popup = SharedPopupModel();
+  ASSERT_TRUE(popup.shown);
+  ASSERT_TRUE(popup.items && !popup.items->empty());
+  EXPECT_EQ(ShownText(*(*popup.items)[0]), "Open file");
+  EXPECT_EQ((*popup.items)[0]->keyText, "Ctrl+O");
+  shell.menuBar()->CloseMenu(false);
+  EXPECT_FALSE(popup.shown);
+
+  // The context menu opens beside the cursor, from a bar that is shown.
+  Command(kCmdContextMenu);
+  EXPECT_TRUE(popup.shown);
+  shell.secondaryToolbar()->CloseMenu(false);
+}
+
+TEST_F(ShellTest, EditModeShowsItsGroupAndTheSecondaryToolbarOnlyWhileNeeded) {
+  TheOptions().pictureLayout = 0x4000;  // the secondary toolbar hidden
+  Shell& shell = Build();
+  ASSERT_FALSE(shell.Panes().secondaryToolbar);
+  shell.SetEditTools(true);
+  EXPECT_TRUE(shell.Panes().secondaryToolbar);
+  EXPECT_TRUE(Visible(shell.secondaryToolbar(), kCmdStopEdit));
+  shell.SetEditTools(false);
+  EXPECT_FALSE(shell.Panes().secondaryToolbar);
+  EXPECT_FALSE(Visible(shell.secondaryToolbar(), kCmdStopEdit));
+
+  // Shown by the user before: it stays when edit mode ends.
+  Command(kCmdSecondaryToolbar);
+  shell.SetEditTools(true);
+  shell.SetEditTools(false);
+  EXPECT_TRUE(shell.Panes().secondaryToolbar);
+}
+
+TEST_F(ShellTest, TheClipboardDecidesWhetherAPictureCanBePasted) {
+  Build();
+  QGuiApplication::clipboard()->setText("words");
+  ProcessFor(10);
+  EXPECT_EQ(TheMainFrame().clipboardHasBitmap, 0);
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(image);
+  ProcessUntil([] { return TheMainFrame().clipboardHasBitmap == 1; }, 2000);
+  EXPECT_EQ(TheMainFrame().clipboardHasBitmap, 1);
+  QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(ShellTest, ClosingStoresTheLayoutAndTheNextStartRestoresIt) {
+  pictures.Picture("one.png", 30, 30, qRgb(10, 20, 30));
+  Shell& shell = Build(ViewMode::Picture, pictures.root());
+  ASSERT_TRUE(WaitForPicture("one.png"));
+  Command(kCmdDirectoryTree);
+  Command(kCmdFullScreen);
+  ASSERT_TRUE(shell.Panes().tree);
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(TheMainFrame().shutdownDone);
+  window.reset();
+
+  // What the next start reads.
+  ResetProgramState();
+  ASSERT_TRUE(LoadSettings(TheMainFrame().recentFolders, TheMainFrame().recentArchives));
+  Options& o = TheOptions();
+  EXPECT_EQ(o.startMode, 2);
+  EXPECT_EQ(o.pictureLayout & (kLayoutTree | kLayoutToolbar), kLayoutTree | kLayoutToolbar);
+  EXPECT_EQ(o.displayFlags & kDisplayFullScreen, kDisplayFullScreen);
+  // Closed in full screen: the window from before it is kept, shown normally.
+  EXPECT_EQ(o.windowLeft, 20);
+  EXPECT_EQ(o.windowRight, 720);
+  EXPECT_EQ(o.windowShowState, 0);
+  ASSERT_FALSE(TheMainFrame().recentFolders.empty());
+  EXPECT_EQ(TheMainFrame().recentFolders.front()->path, pictures.root());
+  EXPECT_EQ(TheMainFrame().recentFolders.front()->lastFile, "one.png");
+  EXPECT_FALSE(o.dockLayout.empty());
+
+  window = std::make_unique<MainWindow>(TheMainFrame(), o, nullptr);
+  Shell& next = window->BuildShell();
+  StartPlan plan =
+      PlanStart("", o.startMode, o.generalFlags & ~kOptShowIntro, TheMainFrame().recentFolders, "");
+  TheMainFrame().viewMode = plan.viewMode;
+  next.Start(plan);
+  EXPECT_TRUE(next.Panes().tree);
+  EXPECT_EQ(TheMainFrame().fullScreen, 1);
+  EXPECT_EQ(window->geometry(), ScreenRect());
+  ASSERT_TRUE(WaitForPicture("one.png"));
+  // Leaving full screen goes back to the window saved before it.
+  Command(kCmdFullScreen);
+  EXPECT_EQ(window->geometry(), QRect(20, 30, 700, 500));
+}
+
+TEST_F(ShellTest, TheIntroShowsTheTargetInTheAddressBarWithoutOpeningIt) {
+  pictures.Picture("x.png", 10, 10, qRgb(1, 2, 3));
+  window = std::make_unique<MainWindow>(TheMainFrame(), TheOptions(), nullptr);
+  Shell& shell = window->BuildShell();
+  StartPlan plan;
+  plan.viewMode = ViewMode::Picture;
+  plan.target = pictures.root();
+  plan.showIntro = true;
+  shell.Start(plan);
+  ProcessFor(50);
+  EXPECT_EQ(TheMainFrame().introShown, 1);
+  EXPECT_EQ(ThePictureList().folderPath, "");
+  EXPECT_EQ(TheNavigationModels().address.text, pictures.root());
+  EXPECT_EQ(shell.controls()->address()->shownText().toStdString(), pictures.root());
+}
+
+}  // namespace
+}  // namespace glanc
