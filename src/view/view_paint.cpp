@@ -1,10 +1,12 @@
 #include "view/view_paint.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
 #include "image/image.h"
+#include "process/parallel.h"
 #include "view/view_geometry.h"
 
 namespace glanc {
@@ -138,6 +140,9 @@ void PageRenderer::DrawDirect(const Image& image, const ViewRect& part, int32_t 
 
 bool PageRenderer::DrawFiltered(const PageSlot& page, const ViewRect& part, int32_t clientX,
                                 int32_t clientY, const PaintSink& sink) {
+  if (part.Height() > 2 * kBandRows && WorkerThreads() > 1 &&
+      DrawFilteredInParallel(page, part, clientX, clientY, sink))
+    return true;
   const Image* image = page.image();
   ptrdiff_t stride;
   uint8_t* band = Band(part.Width(), &stride);
@@ -159,6 +164,44 @@ bool PageRenderer::DrawFiltered(const PageSlot& page, const ViewRect& part, int3
     if (sink.copy)
       sink.copy({clientX, clientY + (top - part.top), part.Width(), rows, band, stride});
   }
+  return true;
+}
+
+// A tall part (a full repaint after a zoom or a new picture) is cut into runs of whole
+// bands, one per core, each made with its own ring; the pixels are those of the band-by-band
+// path, since every destination row is computed from the same table entries.
+bool PageRenderer::DrawFilteredInParallel(const PageSlot& page, const ViewRect& part,
+                                          int32_t clientX, int32_t clientY, const PaintSink& sink) {
+  const ptrdiff_t stride = ptrdiff_t(part.Width()) * 4;
+  const size_t need = size_t(stride) * size_t(part.Height());
+  if (whole_.size() < need) {
+    try {
+      whole_.resize(need);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  const int32_t bands = (part.Height() + kBandRows - 1) / kBandRows;
+  std::atomic<bool> failed{false};
+  ParallelFor(bands, 1, [&](int64_t first, int64_t last) {
+    const int32_t top = part.top + static_cast<int32_t>(first) * kBandRows;
+    const int32_t bottom = std::min(part.bottom, part.top + static_cast<int32_t>(last) * kBandRows);
+    const int32_t rows = bottom - top;
+    BandTarget target;
+    target.pixels = whole_.data() + (top - part.top + rows - 1) * stride;
+    target.stride = -stride;
+    target.format = BandPixels::kBgrx32;
+    if (!RenderBand(*page.zoomTables, page.image(), part.left, page.displayHeight - bottom,
+                    part.Width(), rows, target))
+      failed.store(true, std::memory_order_relaxed);
+  });
+  if (failed.load()) return false;
+  if (sink.copy)
+    for (int32_t top = part.top; top < part.bottom; top += kBandRows) {
+      const int32_t rows = std::min(kBandRows, part.bottom - top);
+      sink.copy({clientX, clientY + (top - part.top), part.Width(), rows,
+                 whole_.data() + (top - part.top) * stride, stride});
+    }
   return true;
 }
 

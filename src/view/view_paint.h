@@ -53,10 +53,13 @@ class PageRenderer {
                   const PaintSink& sink);
   bool DrawFiltered(const PageSlot& page, const ViewRect& part, int32_t clientX, int32_t clientY,
                     const PaintSink& sink);
+  bool DrawFilteredInParallel(const PageSlot& page, const ViewRect& part, int32_t clientX,
+                              int32_t clientY, const PaintSink& sink);
   void DrawStretch(const PageSlot& page, const ViewRect& part, int32_t clientX, int32_t clientY,
                    const PaintSink& sink);
 
   std::vector<uint8_t> band_;
+  std::vector<uint8_t> whole_;  // a tall part rendered on several cores at once
   std::vector<int32_t> columns_;
   uint32_t table_[256];
 };
