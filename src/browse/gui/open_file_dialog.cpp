@@ -10,6 +10,16 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// The filter's index; Qt hands back the whole filter or, with its details hidden, only the
+// description (by version).
+int FilterIndex(const QStringList& filters, const QString& selected) {
+  for (int i = 0; i < filters.size(); i++) {
+    const QString& f = filters[i];
+    if (f == selected || f.left(f.lastIndexOf(" (")) == selected) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 QStringList OpenDialogNameFilters(const OpenDialogRequest& request) {
@@ -34,7 +44,7 @@ std::optional<std::string> RunOpenFileDialog(QWidget* parent, const OpenDialogRe
   if (index >= 1 && index <= filters.size()) dialog.selectNameFilter(filters[index - 1]);
   if (!request.initialFile.empty()) dialog.selectFile(Q(request.initialFile));
   bool ok = dialog.exec() == QDialog::Accepted;
-  int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  int chosen = FilterIndex(filters, dialog.selectedNameFilter());
   if (filterIndex && chosen >= 0) *filterIndex = chosen + 1;
   if (!ok || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().first().toStdString();

@@ -92,8 +92,13 @@ class ViewerXvfbTest : public ::testing::Test {
       auto deadline = Clock::now() + std::chrono::seconds(20);
       while (Clock::now() < deadline) {
         if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          // The socket is there: the server answers once xdotool can ask it something.
-          if (Tool({"getmouselocation"}) == 0) return true;
+          // The socket is there: the server answers once xdotool can ask it something. A
+          // server that lost the display to another test's at the same moment has ended.
+          if (Tool({"getmouselocation"}) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (Running(server)) return true;
+            break;
+          }
         }
         if (!Running(server)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
