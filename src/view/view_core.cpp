@@ -97,6 +97,12 @@ void ViewCore::SetActivity(int32_t* flag, bool on) {
 void ViewCore::Attach(int32_t width, int32_t height) {
   state_.active = 1;
   Resize(width, height);
+  // Leaving picture mode stopped the loader: a page still missing is asked for again.
+  const int slot = state_.currentIndex - state_.firstIndex;
+  if (state_.currentIndex >= 0 && slot >= 0 && slot < state_.pageCount &&
+      !state_.pages[slot].ready && state_.listGeneration == ThePictureList().generation &&
+      !FolderLoaderRunning())
+    Load(state_.currentIndex);
 }
 
 void ViewCore::Detach() {
@@ -186,9 +192,12 @@ void ViewCore::GoTo(int32_t step, int32_t index) {
     target = std::clamp(index, 0, count - 1);
     if (state_.currentIndex >= 0 && target != state_.currentIndex)
       direction_ = target > state_.currentIndex ? 1 : -1;
-    // Asked again for what is shown (or on its way) from the same list: nothing to do.
+    // Asked again for what is shown, or still on its way, from the same list: nothing to do.
+    // A load that was stopped meanwhile is made again.
+    const int slot = target - state_.firstIndex;
+    const bool shown = slot >= 0 && slot < state_.pageCount && state_.pages[slot].ready;
     if (target == state_.currentIndex && state_.listGeneration == ThePictureList().generation &&
-        state_.pageCount > 0)
+        state_.pageCount > 0 && (shown || requested_ == loader_.Generation()))
       return;
   }
   Load(target);

@@ -244,6 +244,35 @@ TEST_F(ViewLoading, StepsFindTheNeighbourDecodedAhead) {
   EXPECT_EQ(decoded, (std::vector<int32_t>{0, 1, 2})) << "each picture decoded once";
 }
 
+// The folder loader stops the view's loading before it takes the list; asking for the same
+// picture afterwards loads it again instead of waiting for a page that never comes.
+TEST_F(ViewLoading, AStoppedLoadIsMadeAgain) {
+  MakeFolder(4);
+  // The first decode of each picture asked for (not read ahead) hangs until it is aborted.
+  std::atomic<int> calls{0};
+  std::atomic<bool> blocked[4] = {false, false, false, false};
+  core_->loader().SetLoad([&](const PageRequest& r, PictureLoader& loader) {
+    calls++;
+    if (r.slot >= 0 && !blocked[r.index].exchange(true))
+      while (!AbortRequested(&loader.info)) std::this_thread::sleep_for(1ms);
+    if (AbortRequested(&loader.info)) return false;
+    return loader.LoadFile(r.path) != 0;
+  });
+  core_->GoTo(0, 1);
+  ASSERT_TRUE(PumpUntil([&] { return calls.load() > 0; }));
+  core_->StopLoading(false);
+  EXPECT_NE(core_->loader().State(), LoaderState::kLoading);
+  core_->GoTo(0, 1);
+  ASSERT_TRUE(PageShown(1));
+  // Leaving picture mode ends the thread; coming back asks again for a missing page.
+  core_->GoTo(0, 3);  // not a neighbour: decoded on demand
+  ASSERT_TRUE(PumpUntil([&] { return blocked[3].load(); }));
+  core_->Detach();
+  EXPECT_FALSE(core_->state().pages[0].ready);
+  core_->Attach(800, 600);
+  ASSERT_TRUE(PageShown(3));
+}
+
 TEST_F(ViewLoading, APictureWithoutPixelsIsReported) {
   MakeFolder(1);
   core_->loader().SetLoad([](const PageRequest&, PictureLoader&) { return true; });
