@@ -2,6 +2,8 @@
 // 32 planes of true colour (the last eight are alpha), raw or ByteRun1-packed, with extra
 // half-brite maps; writes palette pictures as uncompressed planes with their colour map.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -75,36 +77,55 @@ bool ReadPlaneRow(BodyReader& body, uint32_t compression, uint8_t* out, size_t s
   return true;
 }
 
+// Each byte of a plane row spread to eight bytes of 0 or 1, the leftmost pixel first in
+// memory.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::array<uint64_t, 256> kSpread = [] {
+  std::array<uint64_t, 256> t{};
+  for (uint32_t b = 0; b < 256; b++)
+    for (uint32_t i = 0; i < 8; i++) t[b] |= uint64_t((b >> (7 - i)) & 1) << (8 * i);
+  return t;
+}();
+
+// Planes first..first + count - 1 (at most 8) of one row as one byte per pixel, bit p of a
+// value from plane first + p; eight pixels at a time into out (row_bytes x 8 bytes).
+void GatherPlanes(const uint8_t* planes, size_t row_bytes, uint32_t first, uint32_t count,
+                  uint8_t* out) {
+  for (size_t byte = 0; byte < row_bytes; byte++) {
+    uint64_t v = 0;
+    for (uint32_t p = 0; p < count; p++) v |= kSpread[planes[(first + p) * row_bytes + byte]] << p;
+    std::memcpy(out + byte * 8, &v, 8);
+  }
+}
+
 // Bit planes of one row into memory row y: planes 0-7 are the bits of the index, or of red,
-// then green, blue and (32 planes) alpha.
-void StoreRow(const std::vector<uint8_t>& planes, size_t row_bytes, uint32_t count, Image* im,
-              int32_t y) {
+// then green, blue and (32 planes) alpha. values holds row_bytes x 8 bytes per channel.
+void StoreRow(const uint8_t* planes, size_t row_bytes, uint32_t count, Image* im, int32_t y,
+              uint8_t* values) {
   const size_t w = size_t(im->width);
   uint8_t* dst = RowAt(im, y);
-  uint8_t* alpha = im->has_alpha ? im->alpha + size_t(y) * w : nullptr;
-  for (size_t x = 0; x < w; x++) {
-    const size_t byte = x >> 3;
-    const int shift = 7 - int(x & 7);
-    uint32_t v = 0;
-    for (uint32_t p = 0; p < count; p++)
-      v |= uint32_t((planes[p * row_bytes + byte] >> shift) & 1) << p;
-    switch (im->bpp) {
-      case 1:
-        if (v & 1) dst[byte] |= uint8_t(1 << shift);
-        break;
-      case 4:
-        dst[x >> 1] |= uint8_t((x & 1) ? v & 15 : (v & 15) << 4);
-        break;
-      case 8:
-        dst[x] = uint8_t(v);
-        break;
-      default:
-        dst[x * 3] = uint8_t(v >> 16);
-        dst[x * 3 + 1] = uint8_t(v >> 8);
-        dst[x * 3 + 2] = uint8_t(v);
-        if (alpha) alpha[x] = uint8_t(v >> 24);
+  if (im->bpp <= 8) {
+    GatherPlanes(planes, row_bytes, 0, count, values);
+    if (im->bpp == 8) {
+      std::memcpy(dst, values, w);
+    } else if (im->bpp == 4) {
+      for (size_t x = 0; x < w; x += 2)
+        dst[x >> 1] = uint8_t(values[x] << 4 | (values[x + 1] & 15));
+      if (w & 1) dst[w >> 1] &= 0xF0;
+    } else {
+      for (size_t x = 0; x < w; x++) dst[x >> 3] |= uint8_t((values[x] & 1) << (7 - (x & 7)));
     }
+    return;
   }
+  const size_t span = row_bytes * 8;
+  for (uint32_t c = 0; c < count / 8; c++)
+    GatherPlanes(planes, row_bytes, c * 8, 8, values + c * span);
+  for (size_t x = 0; x < w; x++) {
+    dst[x * 3] = values[2 * span + x];
+    dst[x * 3 + 1] = values[span + x];
+    dst[x * 3 + 2] = values[x];
+  }
+  if (im->has_alpha) std::memcpy(im->alpha + size_t(y) * w, values + 3 * span, w);
 }
 
 int DecodeBody(StreamReader& r, PictureInfo* info, const Bmhd& h, uint32_t length, Image* im) {
@@ -112,12 +133,14 @@ int DecodeBody(StreamReader& r, PictureInfo* info, const Bmhd& h, uint32_t lengt
   const size_t row_bytes = (size_t(h.width) + 15) / 16 * 2;
   const uint32_t stored = h.planes + (h.masking == kMaskPlane ? 1 : 0);
   std::vector<uint8_t> planes(row_bytes * stored);
+  std::vector<uint8_t> values(row_bytes * 8 * 4);  // a byte per pixel for up to 4 channels
   for (uint32_t i = 0; i < h.height; i++) {
     if (AbortRequested(info)) return 0;
     for (uint32_t p = 0; p < stored; p++)
       if (!ReadPlaneRow(body, h.compression, &planes[p * row_bytes], row_bytes)) return 0;
     // The mask plane is read past and not used.
-    StoreRow(planes, row_bytes, h.planes, im, int32_t(h.height - 1 - i));  // top row first
+    StoreRow(planes.data(), row_bytes, h.planes, im, int32_t(h.height - 1 - i),  // top row first
+             values.data());
   }
   return 1;
 }

@@ -3,7 +3,6 @@
 // and the bitmap, graymap and pixmap writers, raw or plain. The first option string picks
 // the form: "1" writes raw samples, anything else plain text.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -166,11 +165,7 @@ void StoreRawRow(const uint8_t* src, const PnmHeader& h, const std::vector<uint8
       break;
     default:
       if (h.maxval == 255) {
-        for (size_t x = 0; x < w; x++) {
-          dst[x * 3] = src[x * 3 + 2];
-          dst[x * 3 + 1] = src[x * 3 + 1];
-          dst[x * 3 + 2] = src[x * 3];
-        }
+        SwapRedBlue(src, dst, w);
       } else {
         for (size_t x = 0; x < w; x++) {
           dst[x * 3] = sample(x * 3 + 2);
@@ -237,6 +232,14 @@ int PnmLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
 
 // ---- writers ------------------------------------------------------------------------------
 
+size_t Digits(uint8_t v, char* out) {
+  size_t n = 0;
+  if (v >= 100) out[n++] = char('0' + v / 100);
+  if (v >= 10) out[n++] = char('0' + v / 10 % 10);
+  out[n++] = char('0' + v % 10);
+  return n;
+}
+
 // Plain output: tokens separated by single spaces, each line ended before it would reach
 // kLineLimit characters, each row ended with a line feed.
 class PlainLines {
@@ -247,10 +250,20 @@ class PlainLines {
     line_.append(t);
     line_ += ' ';
   }
-  void Number(uint32_t v) {
-    char text[16];
-    auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    Token(std::string_view(text, size_t(end - text)));
+  // A sample of 0-255 as its decimal digits.
+  void Number(uint8_t v) {
+    char text[4];
+    Token(std::string_view(text, Digits(v, text)));
+  }
+  // Red, green and blue as one token "r g b".
+  void Triple(const uint8_t* rgb) {
+    char text[12];
+    size_t n = Digits(rgb[0], text);
+    text[n++] = ' ';
+    n += Digits(rgb[1], text + n);
+    text[n++] = ' ';
+    n += Digits(rgb[2], text + n);
+    Token(std::string_view(text, n));
   }
   // Ends the pending line (its trailing space becomes the line feed).
   void End() {
@@ -320,22 +333,21 @@ int PnmSave(CodecIo* io, PictureInfo* info, PnmKind kind) {
         }
         break;
       case PnmKind::Pixmap:
-        GetRow(im, y, pixels.data());
-        for (size_t x = 0; x < w; x++) {
-          const uint32_t c = pixels[x];
-          bytes[x * 3] = uint8_t(c >> 16);
-          bytes[x * 3 + 1] = uint8_t(c >> 8);
-          bytes[x * 3 + 2] = uint8_t(c);
+        if (im->bpp == 24) {
+          SwapRedBlue(RowAt(im, y), bytes.data(), w);
+        } else {
+          GetRow(im, y, pixels.data());
+          for (size_t x = 0; x < w; x++) {
+            const uint32_t c = pixels[x];
+            bytes[x * 3] = uint8_t(c >> 16);
+            bytes[x * 3 + 1] = uint8_t(c >> 8);
+            bytes[x * 3 + 2] = uint8_t(c);
+          }
         }
         if (binary) {
           out.Put(bytes.data(), w * 3);
         } else {
-          for (size_t x = 0; x < w; x++) {
-            char text[16];
-            int n = std::snprintf(text, sizeof text, "%d %d %d", bytes[x * 3], bytes[x * 3 + 1],
-                                  bytes[x * 3 + 2]);
-            lines.Token(std::string_view(text, size_t(n)));
-          }
+          for (size_t x = 0; x < w; x++) lines.Triple(&bytes[x * 3]);
           lines.End();
         }
         break;

@@ -1,7 +1,7 @@
 // Shared by the writers of the small formats (PNM, XBM, XPM, WBMP, Sun raster, SGI, ILBM):
 // output gathered in a buffer and written in large pieces with every write checked, the
-// reduction of a picture to a depth its format holds, and which entry of a two-colour
-// picture is the black one.
+// reduction of a picture to a depth its format holds, which entry of a two-colour picture is
+// the black one, and the red-blue swap of three-byte pixels.
 #pragma once
 
 #include <cstddef>
@@ -121,6 +121,16 @@ inline void BilevelRow(const uint8_t* row, int32_t width, BlackEntries k, bool s
     out[i] = set0 ? (set1 ? 0xFF : uint8_t(~b)) : (set1 ? b : 0);
   }
   if (width % 8) out[bytes - 1] &= uint8_t(0xFF << (8 - width % 8));
+}
+
+// n three-byte pixels from red, green, blue to blue, green, red order or back; src and dst
+// do not overlap. Also used by the readers of these formats.
+inline void SwapRedBlue(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t n) {
+  for (size_t x = 0; x < n; x++) {
+    dst[x * 3] = src[x * 3 + 2];
+    dst[x * 3 + 1] = src[x * 3 + 1];
+    dst[x * 3 + 2] = src[x * 3];
+  }
 }
 
 }  // namespace glanc

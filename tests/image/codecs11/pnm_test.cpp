@@ -143,6 +143,27 @@ TEST(PnmReader, IdentifyingStopsAfterTheHeader) {
   EXPECT_EQ(loader.info.file_bpp, 48);
 }
 
+// Tall pictures report their rows in hundredths; short ones not at all.
+TEST(PnmReader, TallPicturesReportProgressInPercent) {
+  for (int height : {300, 200}) {
+    PictureLoader loader;
+    std::vector<int> seen;
+    loader.io.progress_context = &seen;
+    loader.io.Progress = [](CodecIo* io, int percent) {
+      static_cast<std::vector<int>*>(io->progress_context)->push_back(percent);
+    };
+    const std::string file =
+        "P5 1 " + std::to_string(height) + " 255\n" + std::string(size_t(height), 'x');
+    ASSERT_TRUE(LoadBytes(&loader, file));
+    if (height <= 200) {
+      EXPECT_TRUE(seen.empty());
+      continue;
+    }
+    ASSERT_EQ(seen.size(), 100u);
+    for (int i = 0; i < 100; i++) EXPECT_EQ(seen[size_t(i)], i + 1);
+  }
+}
+
 // ---- writers ------------------------------------------------------------------------------
 
 struct WriteCase {
