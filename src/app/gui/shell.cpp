@@ -33,6 +33,10 @@
 #include "image/gui/wallpaper.h"
 #include "image/picture_loader.h"
 #include "image/save_rules.h"
+#include "process/edit_commands.h"
+#include "process/edit_surface.h"
+#include "process/gui/edit_dialogs_gui.h"
+#include "process/gui/qt_clipboard.h"
 #include "ui/dock_manager.h"
 #include "ui/menu_item.h"
 #include "ui/texture_maker.h"
@@ -158,6 +162,8 @@ Shell::~Shell() {
                              CommandOwner::kLayout, CommandOwner::kNavigation})
     hooks.Owner(owner) = nullptr;
   TheMainFrame().shutdown = ShutdownHooks{};
+  TheEditSurface().dialogOwner = nullptr;
+  TheEditSurface().status = nullptr;
   QObject::disconnect(clipboardWatch_);
 }
 
@@ -270,9 +276,22 @@ void Shell::InstallHooks() {
   };
 
   DispatchHooks& dispatch = TheDispatchHooks();
+  // Edit mode's operations, dialogs and clipboard; the view fills the picture's side of the
+  // surface.
+  EditSurface& surface = TheEditSurface();
+  UseQtClipboard(surface);
+  surface.dialogOwner = [this] { return static_cast<void*>(&window_); };
+  surface.status = [this](std::string_view text) {
+    statusBar()->SetItemText(CommandNumber(kCmdStatusText),
+                             text.empty() ? counter_ : std::string(text));
+  };
+  InstallEditDialogs();
+  InstallEditCommands();
+
   dispatch.facts = [this] {
     CommandFacts facts;
     view_->FillFacts(facts);
+    FillEditFacts(&facts);
     PaneVisibility p = Panes();
     facts.menuBarVisible = p.menuBar;
     facts.toolbarVisible = p.toolbar;
@@ -350,10 +369,7 @@ void Shell::InstallHooks() {
 
   // The paste commands follow what the clipboard offers.
   QClipboard* clipboard = QGuiApplication::clipboard();
-  auto check = [clipboard] {
-    const QMimeData* mime = clipboard->mimeData();
-    TheMainFrame().clipboardHasBitmap = mime && mime->hasImage() ? 1 : 0;
-  };
+  auto check = [] { TheMainFrame().clipboardHasBitmap = ClipboardHasPicture() ? 1 : 0; };
   check();
   clipboardWatch_ = connect(clipboard, &QClipboard::dataChanged, this, check);
 
@@ -386,6 +402,8 @@ void Shell::InstallShutdownSteps() {
   steps.destroyPanes = [this] {
     InstallPictureView(nullptr);
     TheNavigationHooks() = NavigationHooks{};
+    // The folder watch goes with the rest of the navigation's state.
+    ResetNavigation();
   };
 }
 
