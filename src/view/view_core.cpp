@@ -12,6 +12,7 @@
 #include "browse/navigation.h"
 #include "browse/picture_list.h"
 #include "image/image.h"
+#include "process/edit_commands.h"
 #include "view/view_geometry.h"
 
 namespace glanc {
@@ -146,6 +147,7 @@ void ViewCore::DropPictures() {
   state_.currentIndex = -1;
   state_.firstIndex = 0;
   state_.listGeneration = -1;
+  editable_.reset();
   info_.clear();
 }
 
@@ -211,6 +213,8 @@ void ViewCore::Load(int32_t index) {
     state_.listGeneration = generation;
   }
   info_ = "Loading";
+  ResetEditHistory();
+  editable_.reset();
   if (state_.mode == kEditMode) state_.pictureChanged = 0;
   const int32_t count = PictureCount();
   if (count == 0) {
@@ -319,6 +323,10 @@ void ViewCore::PageReady() {
                            ? uint16_t(r.picture->fileBpp)
                            : 0;
       }
+      if (window_.thumbnailSeen && !r.picture->placeholder && image.dib &&
+          (TheOptions().generalFlags & kOptThumbnailWhileViewing) &&
+          (!list.browsingArchive || !(TheOptions().generalFlags & kOptNoArchivesInExplorer)))
+        window_.thumbnailSeen(r.index, r.picture);
       any = true;
       if (slot == currentSlot) currentArrived = true;
       if (!passedCurrent && anyReadyBefore)
@@ -868,6 +876,7 @@ void ViewCore::EnterEditMode() {
   state_.editSubmode = kSelectSubmode;
   state_.selection = Corners{};
   state_.pictureChanged = 0;
+  ResetEditHistory();
   Collapse();
   UpdateScrollRanges(state_);
   if (window_.editModeChanged) window_.editModeChanged(true);
@@ -889,6 +898,50 @@ void ViewCore::LeaveEditMode() {
   }
   Repaint();
   UpdateStatus();
+}
+
+Image* ViewCore::EditablePicture() {
+  PageSlot& page = state_.pages[0];
+  if (state_.mode != kEditMode || state_.pageCount < 1 || !page.ready || page.placeholder ||
+      !page.picture)
+    return nullptr;
+  if (editable_ && page.picture == editable_) return &editable_->image;
+  auto copy = std::make_shared<LoadedPicture>();
+  if (page.picture->image.dib && !CopyImage(&copy->image, &page.picture->image)) return nullptr;
+  copy->fileWidth = page.picture->fileWidth;
+  copy->fileHeight = page.picture->fileHeight;
+  copy->fileBpp = page.picture->fileBpp;
+  editable_ = copy;
+  page.picture = copy;
+  return &editable_->image;
+}
+
+void ViewCore::PictureEdited() {
+  state_.pictureChanged = 1;
+  PageSlot& page = state_.pages[0];
+  if (page.ready) LayoutPage(state_, page);
+  UpdateScrollRanges(state_);
+  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  Repaint();
+  UpdateStatus();
+}
+
+void ViewCore::PictureReplaced() {
+  state_.pictureChanged = 1;
+  state_.selection = Corners{};
+  state_.zoom = 100;
+  state_.scrollX = state_.scrollY = 0;
+  PageSlot& page = state_.pages[0];
+  if (page.ready) LayoutPage(state_, page);
+  UpdateScrollRanges(state_);
+  state_.scrollX = StartScrollX(state_);
+  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  Repaint();
+  UpdateStatus();
+}
+
+void ViewCore::SetSlideShowActive(bool on) {
+  SetActivity(&state_.slideShowActive, on);
 }
 
 void ViewCore::Paint(const ViewRect& rect, const PaintSink& sink) {

@@ -43,6 +43,10 @@ struct ViewWindow {
   std::function<void()> postPageReady;
   // The slide show's tick, run by the idle step while it is on.
   std::function<void()> slideShowTick;
+  // A picture was shown for the first time (for the explorer's thumbnails); only called
+  // with "Create thumbnail while viewing" on and not inside an archive whose content the
+  // explorer does not show.
+  std::function<void(int32_t index, const SharedPicture& picture)> thumbnailSeen;
 };
 
 // One scroll bar as the window shows it.
@@ -110,6 +114,16 @@ class ViewCore {
   void MouseUp(int32_t x, int32_t y);
   void ToggleDragLock(int32_t cursorX, int32_t cursorY);
 
+  // Edit mode's access to the picture: the page's own copy (made at the first call, so the
+  // loader's kept picture stays as the file gave it); null outside edit mode or for an
+  // error page. After a change in place, or a picture put in its place (pasted: it came
+  // from no file, the zoom goes back to 100 %), the page is laid out again.
+  Image* EditablePicture();
+  void PictureEdited();
+  void PictureReplaced();
+  // The slide show's ticks ride on the idle step while it is on.
+  void SetSlideShowActive(bool on);
+
   void StartAutoScroll(int32_t direction);
   void StopAutoScroll();
   void EnterEditMode();
@@ -147,7 +161,8 @@ class ViewCore {
   int32_t direction_ = 1;  // of the last step, for reading ahead
   int32_t dragX0_ = 0;
   int32_t dragY0_ = 0;
-  uint32_t requested_ = 0;  // the loader generation of the last load
+  uint32_t requested_ = 0;                   // the loader generation of the last load
+  std::shared_ptr<LoadedPicture> editable_;  // page 0's own copy in edit mode
 };
 
 }  // namespace glanc

@@ -333,6 +333,34 @@ TEST_F(ViewLoading, PixelTipInEditMode) {
   EXPECT_EQ(core_->state().mode, kViewMode);
 }
 
+// Edit mode changes its own copy of the picture; leaving it shows the file's picture again,
+// which the loader still keeps.
+TEST_F(ViewLoading, EditModeWorksOnACopyAndLeavingRestoresTheFile) {
+  MakeFolder(2);
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  EXPECT_EQ(core_->EditablePicture(), nullptr) << "only in edit mode";
+  core_->EnterEditMode();
+  const SharedPicture original = core_->state().pages[0].picture;
+  Image* picture = core_->EditablePicture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_NE(picture, &original->image);
+  EXPECT_EQ(core_->EditablePicture(), picture) << "one copy";
+  // The operation makes the picture larger; the page follows.
+  Image bigger;
+  InitImage(&bigger);
+  ASSERT_TRUE(CreateImage(&bigger, 50, 40, 24));
+  MoveImage(picture, &bigger);
+  core_->PictureEdited();
+  EXPECT_EQ(core_->state().pages[0].displayWidth, 50);
+  EXPECT_EQ(core_->status().info, "50 x 40 x 24");
+  EXPECT_EQ(original->image.width, 20);
+  core_->LeaveEditMode();
+  ASSERT_TRUE(PumpUntil([&] { return core_->state().pages[0].ready != 0; }));
+  EXPECT_EQ(core_->state().pages[0].picture, original);
+  EXPECT_EQ(core_->state().pages[0].displayWidth, 20);
+}
+
 TEST(ViewStatus, Texts) {
   EXPECT_EQ(PixelTipText(0, 0, 0xFF8000), "0, 0\r\nRGB:255,128,0\r\nHEX:FF8000");
   EXPECT_EQ(PixelTipText(12, 345, 0x0A0B0C), "12, 345\r\nRGB:10,11,12\r\nHEX:0A0B0C");

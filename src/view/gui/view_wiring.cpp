@@ -7,7 +7,11 @@
 #include "app/main_frame.h"
 #include "browse/folder_loader.h"
 #include "browse/navigation.h"
+#include "process/edit_commands.h"
+#include "process/edit_surface.h"
+#include "process/gui/qt_clipboard.h"
 #include "view/gui/picture_view.h"
+#include "view/view_geometry.h"
 
 namespace glanc {
 namespace {
@@ -41,6 +45,7 @@ void InstallPictureView(PictureView* view) {
     dispatch.viewKeyDown = nullptr;
     dispatch.viewKeyUp = nullptr;
     frame.idleStep = nullptr;
+    TheEditSurface() = EditSurface{};
     if (Saved().installed) folder.stopOtherLoading = std::move(Saved().before);
     Saved() = SavedStop{};
     return;
@@ -62,10 +67,32 @@ void InstallPictureView(PictureView* view) {
     dispatch.facts = [view] {
       CommandFacts facts;
       view->FillFacts(facts);
+      FillEditFacts(&facts);
       return facts;
     };
   }
   frame.idleStep = [view] { view->IdleStep(); };
+
+  // Edit mode works on the view's current picture through the edit surface.
+  EditSurface& edit = TheEditSurface();
+  edit.picture = [view] { return view->core().EditablePicture(); };
+  edit.selection = [view](int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
+    Corners c;
+    if (!SelectionInImage(view->core().state(), &c)) return false;
+    *x1 = c.x1;
+    *y1 = c.y1;
+    *x2 = c.x2;
+    *y2 = c.y2;
+    return true;
+  };
+  edit.inEditMode = [view] { return view->core().state().mode == kEditMode; };
+  edit.pictureChanged = [view] { view->core().PictureEdited(); };
+  edit.enterEditMode = [view] { view->core().EnterEditMode(); };
+  edit.pictureReplaced = [view] { view->core().PictureReplaced(); };
+  edit.status = [view](std::string_view text) { view->core().SetInfoText(text); };
+  edit.dialogOwner = [view]() -> void* { return view->window(); };
+  UseQtClipboard(edit);
+  InstallEditCommands();
   // The folder loader is about to change the list: the view's thread must not be reading
   // an entry of it then.
   if (!Saved().installed) Saved() = {true, folder.stopOtherLoading};

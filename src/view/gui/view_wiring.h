@@ -1,6 +1,7 @@
 // Connects the picture view to the rest of the program: the navigation's view hooks, the
-// view's command owner, the scrolling keys, the main frame's idle step, and the stop of
-// the view's loading whenever the folder loader takes the picture list.
+// view's command owner, the scrolling keys, the main frame's idle step, the edit surface
+// (with the clipboard) and the edit commands, and the stop of the view's loading whenever
+// the folder loader takes the picture list.
 #pragma once
 
 namespace glanc {

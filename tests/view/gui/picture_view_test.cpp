@@ -140,6 +140,22 @@ TEST_F(PictureViewTest, ScrollBarsFollowTheOption) {
   EXPECT_EQ(view_->core().state().scrollY, 115);
 }
 
+// An edit command through the dispatcher changes the view's picture, not the file's.
+TEST_F(PictureViewTest, EditCommandsWorkOnTheShownPicture) {
+  view_->GoTo(0, 1);
+  ASSERT_TRUE(Shown(1));
+  view_->Command(kCmdEditImage);
+  ASSERT_EQ(view_->core().state().mode, kEditMode);
+  ASSERT_TRUE(CallOwner(CommandOwner::kTransforms, kCmdNegative));
+  QImage shot = Grab();
+  EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFF, 0x00FFFFu) << "red became cyan";
+  EXPECT_TRUE(view_->core().state().pictureChanged);
+  view_->Command(kCmdStopEdit);
+  ASSERT_TRUE(ProcessUntil([&] { return view_->core().state().pages[0].ready != 0; }));
+  shot = Grab();
+  EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(PictureViewTest, ErrorPageHasFrameTitleAndMessage) {
   Image page;
   InitImage(&page);
