@@ -311,8 +311,11 @@ void ViewCore::PageReady() {
       page.listIndex = r.index;
       page.picture = r.picture;
       page.placeholder = r.picture->placeholder;
-      page.imageWidth = image.dib ? image.width : 1;
-      page.imageHeight = image.dib ? image.height : 1;
+      // A page without pixels keeps a size to be drawn black at: the error page's, or one
+      // pixel.
+      const bool placeholder = r.picture->placeholder != 0;
+      page.imageWidth = image.dib ? image.width : placeholder ? kErrorPageWidth : 1;
+      page.imageHeight = image.dib ? image.height : placeholder ? kErrorPageHeight : 1;
       page.ready = 1;
       LayoutPage(state_, page);
       if (r.entry && !r.picture->placeholder) {
