@@ -1,0 +1,211 @@
+// The viewer's whole path on the offscreen platform: from the key press of "Next file"
+// through the dispatcher, the navigation, the view's loader and the shell's redraw of its
+// combos, bars and title, to the first paint of the next picture; and the shell's redraw
+// alone over a folder of 20,000 pictures.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/command_owners.h"
+#include "app/dispatch.h"
+#include "app/gui/gui_port.h"
+#include "app/gui/main_window.h"
+#include "app/gui/shell.h"
+#include "app/main_frame.h"
+#include "app/options.h"
+#include "app/port.h"
+#include "app/startup.h"
+#include "browse/folder_loader.h"
+#include "browse/list_entry.h"
+#include "browse/navigation.h"
+#include "browse/navigation_models.h"
+#include "browse/picture_list.h"
+#include "image/codec_table.h"
+#include "view/gui/picture_view.h"
+
+namespace glanc {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "shell_gui_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    auto* a = new QApplication(argc, argv);
+    static std::string config = (fs::temp_directory_path() / "glanc-bench-config").string();
+    fs::create_directories(config);
+    setenv("GLANCERLY_CONFIG_DIR", config.c_str(), 1);
+    CreateOptions();
+    TheOptions().generalFlags &= ~kOptShowIntro;
+    EnsureCodecTables();
+    FillGuiPort(ThePort());
+    ThePort().message = [](std::string_view, std::string_view, MessageButtons, MessageIcon) {
+      return MessageAnswer::Ok;
+    };
+    return a;
+  }();
+  return *app;
+}
+
+bool ProcessUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 120000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  return true;
+}
+
+// Counts the paints of the view's drawing surface.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) paints++;
+    return false;
+  }
+};
+
+// A folder of count pictures of width x height in format, made once per run.
+std::string MakeFolder(const char* format, int width, int height, int count) {
+  std::string folder = (fs::temp_directory_path() /
+                        ("glanc-bench-" + std::string(format) + "-" + std::to_string(width)))
+                           .string();
+  fs::create_directories(folder);
+  for (int i = 0; i < count; i++) {
+    std::string path = folder + "/p" + std::to_string(i) + "." + format;
+    if (fs::exists(path)) continue;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; y++) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < width; x++)
+        row[x] = qRgb((x + i * 40) & 255, (y * 3) & 255, (x ^ y) & 255);
+    }
+    image.save(QString::fromStdString(path), nullptr, 90);
+  }
+  return folder;
+}
+
+struct Viewer {
+  std::unique_ptr<MainWindow> window;
+  Shell* shell = nullptr;
+  PaintCounter counter;
+
+  explicit Viewer(const std::string& target) {
+    App();
+    MainFrame& frame = TheMainFrame();
+    frame.shutdownDone = false;
+    window = std::make_unique<MainWindow>(frame, TheOptions(), nullptr);
+    shell = &window->BuildShell();
+    shell->view()->canvas()->installEventFilter(&counter);
+    StartPlan plan;
+    plan.viewMode = ViewMode::Picture;
+    plan.target = target;
+    frame.viewMode = ViewMode::Picture;
+    shell->Start(plan);
+  }
+  ~Viewer() {
+    StopLoading(true);
+    window.reset();
+    ResetNavigation();
+  }
+  bool Shows(const std::string& name) {
+    return ProcessUntil([&] {
+      return !FolderLoaderRunning() && TheNavigationModels().windowTitle == name &&
+             CurrentFacts().validPicture;
+    });
+  }
+};
+
+// Key press of "S" (Next file) to the first paint of the next picture.
+void StepToNext(benchmark::State& state, const char* format, int width, int height) {
+  const int count = 4;
+  std::string folder = MakeFolder(format, width, height, count);
+  Viewer viewer(folder);
+  if (!viewer.Shows("p0." + std::string(format))) {
+    state.SkipWithError("the first picture did not show");
+    return;
+  }
+  int i = 0;
+  for (auto _ : state) {
+    int next = (i + 1) % count;
+    std::string name = "p" + std::to_string(next) + "." + format;
+    // Back at the first picture without timing it.
+    if (next == 0) {
+      state.PauseTiming();
+      RunCommand(MakeCommandParam(kCmdFirstFile, kShortcutNotify));
+      viewer.Shows(name);
+      ProcessUntil([&] { return viewer.counter.paints > 0; });
+      state.ResumeTiming();
+      i = 0;
+      continue;
+    }
+    // Reading ahead has had its time, as while a person looks at a picture.
+    state.PauseTiming();
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    viewer.counter.paints = 0;
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+    QCoreApplication::sendEvent(viewer.window.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_S, Qt::NoModifier, "s");
+    QCoreApplication::sendEvent(viewer.window.get(), &release);
+    ProcessUntil([&] {
+      return TheNavigationModels().windowTitle == name && CurrentFacts().validPicture &&
+             viewer.counter.paints > 0;
+    });
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    i = next;
+  }
+}
+
+void BM_KeyToPaint_Jpeg24MP(benchmark::State& state) {
+  StepToNext(state, "jpg", 6000, 4000);
+}
+void BM_KeyToPaint_Png12MP(benchmark::State& state) {
+  StepToNext(state, "png", 4000, 3000);
+}
+BENCHMARK(BM_KeyToPaint_Jpeg24MP)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_KeyToPaint_Png12MP)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The shell's redraw after a step (combos, list pane, bars, title) over 20,000 pictures.
+void BM_ShellSync_20000(benchmark::State& state) {
+  Viewer viewer("");
+  PictureList& list = ThePictureList();
+  list.folderPath = "/bench";
+  for (int i = 0; i < 20000; i++) {
+    std::string name = "picture" + std::to_string(i) + ".jpg";
+    list.root.pictures.push_back(MakePictureEntry(name, name));
+  }
+  RefreshListControls();
+  TheNavigationModels().pane.visible = true;
+  int i = 0;
+  for (auto _ : state) {
+    PictureShown(i);  // which redraws through the changed hook
+    i = (i + 1) % 20000;
+  }
+  Create(list);
+}
+BENCHMARK(BM_ShellSync_20000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace glanc
