@@ -118,12 +118,14 @@ void ForClipSpans(const MetaRegion* clip, RegionRect box, int32_t width, int32_t
   for (const RegionRect& r : clip->rects) piece(r);
 }
 
+// The pixels an extent touches, held inside Cairo's coordinate range.
 RegionRect BoxOfExtents(double x0, double y0, double x1, double y1) {
+  auto edge = [](double v) { return std::clamp(Limit(v), -1.0, kCoordLimit); };
   RegionRect b;
-  b.left = static_cast<int32_t>(std::floor(std::max(x0, -1.0)));
-  b.top = static_cast<int32_t>(std::floor(std::max(y0, -1.0)));
-  b.right = static_cast<int32_t>(std::ceil(std::min(x1, kCoordLimit))) + 1;
-  b.bottom = static_cast<int32_t>(std::ceil(std::min(y1, kCoordLimit))) + 1;
+  b.left = static_cast<int32_t>(std::floor(edge(x0)));
+  b.top = static_cast<int32_t>(std::floor(edge(y0)));
+  b.right = static_cast<int32_t>(std::ceil(edge(x1))) + 1;
+  b.bottom = static_cast<int32_t>(std::ceil(edge(y1))) + 1;
   return b;
 }
 

@@ -286,8 +286,9 @@ void DrawTextOut(MetaContext& m, const TextDraw& t) {
 
   // The reference point and the alignment give where the baseline starts.
   const bool update_cp = m.dc.text_align & kTaUpdateCp;
-  CanvasPoint start =
+  const CanvasPoint reference =
       update_cp ? ToCanvas(m, m.dc.position_x, m.dc.position_y) : ToCanvas(m, t.x, t.y);
+  CanvasPoint start = reference;
   const uint32_t horizontal = m.dc.text_align & kTaHorizontalMask;
   if (horizontal == kTaRight) {
     start = {start.x - pen.x, start.y - pen.y};
@@ -302,15 +303,14 @@ void DrawTextOut(MetaContext& m, const TextDraw& t) {
   } else if (vertical != kTaBaseline) {
     start = {start.x + unit_down.x * ascent, start.y + unit_down.y * ascent};
   }
-  if (update_cp) {
-    MetaXform back;
-    if (Invert(m.to_canvas, &back)) {
-      const CanvasPoint end = Transform(back, start.x + pen.x, start.y + pen.y);
-      if (horizontal != kTaRight && horizontal != kTaCenter) {
-        m.dc.position_x = end.x;
-        m.dc.position_y = end.y;
-      }
-    }
+  // The current position moves past the string: leftwards for right-aligned text, not at all
+  // for centred text.
+  MetaXform back;
+  if (update_cp && horizontal != kTaCenter && Invert(m.to_canvas, &back)) {
+    const double sign = horizontal == kTaRight ? -1 : 1;
+    const CanvasPoint end = Transform(back, reference.x + sign * pen.x, reference.y + sign * pen.y);
+    m.dc.position_x = end.x;
+    m.dc.position_y = end.y;
   }
 
   const uint32_t colour = CanvasColour(m, m.dc.text_colour);

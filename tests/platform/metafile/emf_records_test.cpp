@@ -381,6 +381,83 @@ std::vector<Case> Cases() {
                      b.Build(96, 72),
                      {{10, 10, kRed}, {11, 10, kBlue}, {10, 11, kBlue}, {11, 11, kRed}}});
   }
+  auto blit = [](uint32_t type, uint32_t rop, const Bytes& dib) {
+    const Bytes info = InfoOf(dib), rows = RowsOf(dib);
+    Bytes raw;
+    for (double v : {1.0, 0.0, 0.0, 1.0, 0.0, 0.0}) Put32(raw, FloatBits(v));
+    for (uint32_t v : {0u, 0u, 108u, uint32_t(info.size()), 108u + uint32_t(info.size()),
+                       uint32_t(rows.size()), 2u, 2u})
+      Put32(raw, v);
+    raw.insert(raw.end(), info.begin(), info.end());
+    raw.insert(raw.end(), rows.begin(), rows.end());
+    EmfBuilder b;
+    b.Brush(1, kBlueRef).Select(1).Stock(kNullPen).Rectangle(0, 0, 96, 72);
+    b.Rec(type, {0, 0, 0, 0, 10, 10, 30, 30, rop, 0, 0}, raw);
+    return b;
+  };
+  cases.push_back({"constant alpha blend over blue",
+                   blit(114, 0x00800000, Quad()).Build(96, 72),
+                   {{15, 15, 0x80007F}, {5, 5, kBlue}}});
+  cases.push_back({"transparent blit leaves out red",
+                   blit(116, kRedRef, Quad()).Build(96, 72),
+                   {{15, 15, kBlue}, {35, 15, kGreen}, {35, 35, kWhite}}});
+  {
+    EmfBuilder b;
+    const Bytes dib = Quad(), info = InfoOf(dib), rows = RowsOf(dib);
+    Bytes raw = info;
+    raw.insert(raw.end(), rows.begin(), rows.end());
+    b.Rec(94, {1, 0, 32, int64_t(info.size()), 32 + int64_t(info.size()), int64_t(rows.size())},
+          raw);
+    b.Select(1).Stock(kNullPen).Rectangle(0, 0, 20, 20);
+    cases.push_back({"DIB pattern brush",
+                     b.Build(96, 72),
+                     {{10, 10, kRed}, {11, 10, kGreen}, {10, 11, kBlue}, {11, 11, kWhite}}});
+  }
+  {
+    EmfBuilder b;
+    Bytes raw;
+    for (int v : {0, 0, 0, 0, 2, 4, 2, 2}) Put32(raw, uint32_t(v));
+    for (int v : {5, 5, 90, 5, 5, 60, 90, 60}) Put16(raw, uint32_t(v));
+    b.Pen(1, 0, 0, kWhiteRef).Select(1).Rec(90, {}, raw);
+    b.Rec(27, {10, 30}).Poly(89, {50, 30}, true).Poly(88, {60, 10, 70, 50, 80, 30}, true);
+    b.Rec(15, {3, 70, kRedRef});
+    cases.push_back({"poly-polyline, polyline and Bezier from the current position, 16-bit",
+                     b.Build(96, 72),
+                     {{40, 5, kWhite},
+                      {40, 60, kWhite},
+                      {30, 30, kWhite},
+                      {65, 30, kWhite, 2},
+                      {3, 70, kRed},
+                      {40, 20, kWhite, 3, true}}});
+  }
+  {
+    EmfBuilder b;
+    b.Pen(1, 0, 0, kWhiteRef).Select(1).Rec(59, {}).Rec(27, {10, 10}).Rec(54, {60, 10});
+    b.Rec(54, {10, 60}).Rec(61, {}).Rec(60, {}).Rec(65, {}).Rec(58, {FloatBits(4)});
+    b.Rec(64, {0, 0, 0, 0});
+    b.Brush(2, kRedRef)
+        .Select(2)
+        .Rec(59, {})
+        .Rectangle(70, 0, 90, 20)
+        .Rec(68, {})
+        .Rec(62, {0, 0, 0, 0});
+    cases.push_back({"closed figure stroked, an aborted path draws nothing",
+                     b.Build(96, 72),
+                     {{35, 10, kWhite}, {10, 35, kWhite}, {35, 35, kWhite, 1}, {80, 10, kBlack}}});
+  }
+  {
+    EmfBuilder b = RedFill();
+    b.Rec(30, {10, 10, 20, 20}).Rec(26, {30, 0}).Rectangle(0, 0, 96, 72);
+    cases.push_back({"clip offset", b.Build(96, 72), {{45, 15, kRed}, {15, 15, kBlack}}});
+  }
+  {
+    EmfBuilder b = RedFill();
+    b.Rec(17, {8}).Rec(9, {96, 72}).Rec(11, {96, 72}).Rec(31, {2, 1, 2, 1});
+    b.Rectangle(10, 10, 20, 20);
+    cases.push_back({"viewport extent scaled",
+                     b.Build(96, 72),
+                     {{30, 30, kRed}, {18, 18, kBlack}, {41, 41, kBlack}}});
+  }
   {
     EmfBuilder b = RedFill();
     b.Rec(43, {1}).Rec(37, {99}).Rec(40, {5000}).Rec(37, {0x80000000u | 55});
@@ -447,6 +524,20 @@ TEST(EmfRecords, TextOutput) {
   EXPECT_GT(q.Count(kWhite, 10, 10, 20, 20), 0);
   EXPECT_EQ(q.Ink(21, 0, 120, 48), 0);
   EXPECT_EQ(q.Ink(0, 21, 120, 48), 0);
+
+  // Eight-bit text in the font's character set.
+  EmfBuilder a;
+  a.Rec(82, {1}, font).Select(1).Rec(24, {kWhiteRef}).Rec(18, {1});
+  Bytes ansi;
+  for (int i = 0; i < 4; i++) Put32(ansi, 0);
+  for (uint32_t v : {1u, FloatBits(1), FloatBits(1), 60u, 10u, 2u, 76u, 0u, 0u, 0u, 0u, 0u, 0u})
+    Put32(ansi, v);
+  ansi.insert(ansi.end(), {'H', 0xC9, 0, 0});
+  a.Rec(83, {}, ansi);
+  Played t = Play(a.Build(120, 48));
+  ASSERT_TRUE(t.ok) << t.message;
+  EXPECT_GT(t.Ink(60, 5, 100, 32), 40);
+  EXPECT_EQ(t.Ink(0, 0, 58, 48), 0);
 }
 
 // A thumbnail plays the EMF with its frame fitted to the smaller picture.

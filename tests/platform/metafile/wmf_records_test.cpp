@@ -3,6 +3,7 @@
 // sets its own mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,47 @@ std::vector<Case> Cases() {
         {"a colour naming an entry of the selected palette", b.Pixels(96, 72), {{10, 10, kGreen}}});
   }
   {
+    // An 8 x 8 one-bit device bitmap, rows alternating 10101010 and 01010101.
+    Bytes raw;
+    for (int v : {0, 8, 8, 2}) Put16(raw, uint32_t(v));
+    raw.insert(raw.end(), {1, 1, 0, 0, 0, 0});
+    raw.resize(raw.size() + 18, 0);
+    for (int row = 0; row < 8; row++) raw.insert(raw.end(), {uint8_t(row % 2 ? 0x55 : 0xAA), 0});
+    WmfBuilder b;
+    b.Rec(0x01F9, {}, raw).Select(0).NullPen().Select(1).TextColour(kRedRef).BkColour(kBlueRef);
+    b.Rectangle(0, 0, 41, 41);
+    cases.push_back({"one-bit pattern brush in the text and background colours",
+                     b.Pixels(96, 72),
+                     {{8, 8, kBlue}, {9, 8, kRed}, {8, 9, kRed}, {9, 9, kBlue}}});
+  }
+  {
+    WmfBuilder b;
+    Bytes raw;
+    Put16(raw, 0x300);
+    Put16(raw, 2);
+    Put32(raw, 0);
+    raw.insert(raw.end(), {0, 255, 0, 0});
+    b.Rec(0x00F7, {}, raw).Rec(0x0234, {0}).Brush(0x01000001).Select(1).NullPen().Select(2);
+    b.Rec(0x0037, {1, 1}, {0, 0, 255, 0}).Rectangle(0, 0, 20, 20);
+    cases.push_back({"entries changed in the selected palette show at once",
+                     b.Pixels(96, 72),
+                     {{10, 10, kBlue}}});
+  }
+  {
+    WmfBuilder b = RedFill();
+    b.Rec(0x06FF, {}, RegionRecordBody({{10, 10, 30, 30}})).Select(2).Rectangle(0, 0, 96, 72);
+    cases.push_back({"a region selected as an object becomes the clip",
+                     b.Pixels(96, 72),
+                     {{20, 20, kRed}, {40, 40, kBlack}}});
+  }
+  {
+    WmfBuilder b = RedFill();
+    b.Rec(0x0211, {10, 10}).Rec(0x0412, {1, 2, 1, 2}).Rectangle(0, 0, 10, 10);
+    cases.push_back({"viewport origin offset and extent scaled",
+                     b.Pixels(96, 72),
+                     {{20, 20, kRed}, {12, 12, kRed}, {8, 8, kBlack}, {31, 31, kBlack}}});
+  }
+  {
     WmfBuilder b = RedFill();
     // A figure said to have ten points with two given, and a polygon of fifty with none.
     b.Rec(0x0538, {1, 10, 0, 0, 10, 10}).Rec(0x0324, {50}).Rectangle(30, 30, 40, 40);
@@ -442,6 +484,32 @@ TEST(WmfRecords, TextOutput) {
   EXPECT_GT(q.Ink(60, 25, 100, 50), 60);
   EXPECT_EQ(q.Ink(101, 0, 120, 60), 0);
   EXPECT_EQ(q.Ink(0, 51, 120, 60), 0);
+}
+
+// Extra space between characters, and text that moves the current position along.
+TEST(WmfRecords, TextSpacingAndCurrentPosition) {
+  auto width_of = [](int extra) {
+    WmfBuilder b;
+    b.Font(-16, "DejaVu Sans").Select(0).TextColour(kWhiteRef).BkMode(1).Rec(0x0108, {extra});
+    b.Rec(0x0521, {4}, {'H', 'H', 'H', 'H', 10, 0, 5, 0});
+    Played p = Play(b.Pixels(160, 40));
+    int right = 0;
+    for (int32_t y = 0; y < p.height; y++)
+      for (int32_t x = 0; x < p.width; x++)
+        if (p.at(x, y) != kBlack) right = std::max(right, x);
+    return right;
+  };
+  EXPECT_NEAR(width_of(10) - width_of(0), 30, 2);
+
+  WmfBuilder b;
+  b.Font(-16, "DejaVu Sans").Select(0).TextColour(kWhiteRef).BkMode(1).Rec(0x012E, {1});
+  b.MoveTo(10, 10).Rec(0x0521, {1}, {'H', 0, 0, 0, 0, 0}).Rec(0x0521, {1}, {'H', 0, 0, 0, 0, 0});
+  Played p = Play(b.Pixels(120, 40));
+  ASSERT_TRUE(p.ok) << p.message;
+  // Two characters side by side from (10, 10), none at the records' own (0, 0).
+  EXPECT_GT(p.Ink(10, 10, 21, 30), 20);
+  EXPECT_GT(p.Ink(21, 10, 33, 30), 20);
+  EXPECT_EQ(p.Ink(0, 0, 9, 40), 0);
 }
 
 // The opaque background: the text cell and an extended text-out box in the background colour.
