@@ -7,6 +7,7 @@
 #include "process/parallel.h"
 #include "process/real_param.h"
 #include "process/row_reader.h"
+#include "process/simd_clones.h"
 
 namespace glanc {
 namespace {
@@ -33,9 +34,7 @@ PlaneRegion StoredRegion(const Image* im, const PixelRect* region) {
           StoredRow(region->y1, im->height)};
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+GLANC_SIMD_CLONES
 // blurred[q] = clamp((source * 18000 - blurred * 8000) / 10000), truncating toward zero.
 void UnsharpRow(const uint8_t* source, uint8_t* blurred, int32_t n) {
   for (int32_t q = 0; q < n; q++) {
@@ -44,48 +43,54 @@ void UnsharpRow(const uint8_t* source, uint8_t* blurred, int32_t n) {
   }
 }
 
-// result becomes the 24-bit blur of source; *expanded holds the 24-bit source when source
-// was not 24-bit itself (the caller frees it). Returns the 24-bit source used.
-const Image* Blur24(const Image* source, const GaussianKernel& kernel, const PixelRect* region,
-                    Image* result, Image* expanded, std::string* error, int* ok) {
-  *ok = 0;
-  if (!source || !source->dib) {
-    Fail(error, "Cannot create bitmap");
-    return nullptr;
-  }
+// The 24-bit blur (or unsharp mask, with finish) of source into result.
+int Smooth24(const Image* source, const GaussianKernel& kernel, const PixelRect* region,
+             RowFinish finish, Image* result, std::string* error) {
+  if (!source || !source->dib) return Fail(error, "Cannot create bitmap");
+  Image expanded, out;
+  InitImage(&expanded);
+  InitImage(&out);
+  struct Holder {
+    Image* a;
+    Image* b;
+    ~Holder() {
+      FreeImage(a);
+      FreeImage(b);
+    }
+  } hold{&expanded, &out};
   const Image* src = source;
   if (source->bpp != 24) {
-    if (!ExpandTo24(source, expanded)) {
-      Fail(error, "Cannot create bitmap");
-      return nullptr;
-    }
-    src = expanded;
+    if (!ExpandTo24(source, &expanded)) return Fail(error, "Cannot create bitmap");
+    src = &expanded;
   }
-  Image out;
-  InitImage(&out);
-  if (!CopyImage(&out, src)) {
-    Fail(error, "Cannot create bitmap");
-    return nullptr;
-  }
-  // A palette source's plane goes with the expanded pixels, unchanged.
   const uint64_t plane = uint64_t(source->width) * uint64_t(source->height);
-  if (src != source && source->has_alpha && source->alpha && source->alpha_capacity >= plane) {
-    if (!AllocAlpha(&out, 0, 0)) {
-      FreeImage(&out);
-      Fail(error, "Cannot create bitmap");
-      return nullptr;
-    }
-    std::memcpy(out.alpha, source->alpha, size_t(plane));
-  }
-  out.transparent = -1;
-  if (!GaussianSmooth(RowsOf(src), kernel, StoredRegion(src, region), RowsOf(&out))) {
-    FreeImage(&out);
-    Fail(error, "Not enough memory");
-    return nullptr;
-  }
+  const bool alpha = source->has_alpha && source->alpha && source->alpha_capacity >= plane;
+  if (!CreateImage(&out, src->width, src->height, 24) || (alpha && !AllocAlpha(&out, 0, 0)))
+    return Fail(error, "Cannot create bitmap");
+  if (alpha) std::memcpy(out.alpha, source->alpha, size_t(plane));
+  out.background = source->background;
+  // Outside the region the pixels are copied: whole rows above and below it, the columns
+  // left and right of it beside it.
+  const PlaneRegion r = StoredRegion(src, region);
+  const size_t row_bytes = size_t(src->width) * 3;
+  const size_t left = size_t(r.x0) * 3, right = size_t(r.x1 + 1) * 3;
+  ParallelFor(src->height, std::max<int64_t>(1, (1 << 18) / int64_t(row_bytes + 1)),
+              [&](int64_t begin, int64_t end) {
+                for (int64_t y = begin; y < end; y++) {
+                  const uint8_t* from = RowAt(src, int32_t(y));
+                  uint8_t* to = RowAt(&out, int32_t(y));
+                  if (y < r.y0 || y > r.y1) {
+                    std::memcpy(to, from, row_bytes);
+                  } else {
+                    std::memcpy(to, from, left);
+                    std::memcpy(to + right, from + right, row_bytes - right);
+                  }
+                }
+              });
+  if (!GaussianSmooth(RowsOf(src), kernel, r, RowsOf(&out), finish))
+    return Fail(error, "Not enough memory");
   MoveImage(result, &out);
-  *ok = 1;
-  return src;
+  return 1;
 }
 
 }  // namespace
@@ -99,38 +104,13 @@ const ParamSpec kBlurParams[kParamCount] = {
 
 int BlurPicture(const Image* source, const GaussianKernel& kernel, const PixelRect* region,
                 Image* result, std::string* error) {
-  Image expanded;
-  InitImage(&expanded);
-  int ok = 0;
-  Blur24(source, kernel, region, result, &expanded, error, &ok);
-  FreeImage(&expanded);
-  return ok;
+  return Smooth24(source, kernel, region, nullptr, result, error);
 }
 
 int SharpenPicture(const Image* source, const GaussianKernel& kernel, const PixelRect* region,
                    Image* result, std::string* error) {
-  Image expanded;
-  InitImage(&expanded);
-  Image blurred;
-  InitImage(&blurred);
-  int ok = 0;
-  const Image* src = Blur24(source, kernel, region, &blurred, &expanded, error, &ok);
-  if (ok) {
-    // Outside the region the blurred pixel is the source's, and the mask gives it back.
-    const PlaneRegion r = StoredRegion(src, region);
-    const int32_t n = (r.x1 - r.x0 + 1) * 3;
-    ParallelFor(
-        r.y1 - r.y0 + 1, std::max(1, (1 << 15) / std::max(n, 1)), [&](int64_t begin, int64_t end) {
-          for (int64_t k = begin; k < end; k++) {
-            const int32_t y = r.y0 + int32_t(k);
-            UnsharpRow(RowAt(src, y) + size_t(r.x0) * 3, RowAt(&blurred, y) + size_t(r.x0) * 3, n);
-          }
-        });
-    MoveImage(result, &blurred);
-  }
-  FreeImage(&blurred);
-  FreeImage(&expanded);
-  return ok;
+  // Outside the region the mask would give the source back, so only the region is masked.
+  return Smooth24(source, kernel, region, UnsharpRow, result, error);
 }
 
 int BlurOrSharpen(const Image* source, bool blur, double radius, const PixelRect* region,

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "process/parallel.h"
 #include "process/real_param.h"
 #include "process/row_reader.h"
+#include "process/simd_clones.h"
 
 namespace glanc {
 namespace {
@@ -26,15 +28,21 @@ int64_t MinRows(int32_t width) {
   return std::max<int64_t>(1, (int64_t(1) << 15) / std::max(width, 1));
 }
 
+// A picture-sized array whose every element the code writes before reading it, so it is
+// not cleared first (the clearing alone would cost as much as a pass over it).
+template <class T>
+using Plane = std::unique_ptr<T[]>;
+template <class T>
+Plane<T> NewPlane(size_t count) {
+  return Plane<T>(new (std::nothrow) T[count]);
+}
+
 // The gray values of the picture, rows in storage order, width bytes each.
-bool GrayPlane(const Image* source, std::vector<uint8_t>* plane) {
+bool GrayPlane(const Image* source, Plane<uint8_t>* plane) {
   const int32_t w = source->width;
   const int32_t h = source->height;
-  try {
-    plane->resize(size_t(w) * size_t(h));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  *plane = NewPlane<uint8_t>(size_t(w) * size_t(h));
+  if (!*plane) return false;
   BgrRowReader reader(source);
   std::atomic<bool> short_of_memory{false};
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
@@ -47,11 +55,32 @@ bool GrayPlane(const Image* source, std::vector<uint8_t>* plane) {
     }
     for (int64_t y = begin; y < end; y++) {
       const uint8_t* p = reader.Row(int32_t(y), scratch.data());
-      uint8_t* g = plane->data() + size_t(y) * size_t(w);
+      uint8_t* g = plane->get() + size_t(y) * size_t(w);
       for (int32_t x = 0; x < w; x++, p += 3) g[x] = uint8_t(GrayOf(p[2], p[1], p[0]));
     }
   });
   return !short_of_memory;
+}
+
+// The gradient of one row of smoothed values (up and down are the rows beside it, edge
+// rows repeated): the magnitude |gx| + |gy| and the axis of the direction, 0 along x or 1
+// along y within 22.5 degrees (tan 22.5 = 0.41421...), else 2 or 3 for the diagonal by the
+// signs of the two parts.
+GLANC_SIMD_CLONES
+void GradientRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int32_t w,
+                 int16_t* magnitude, int8_t* axis) {
+  auto one = [&](int32_t x, int32_t l, int32_t r) {
+    const int32_t gy = (down[l] + 2 * down[x] + down[r]) - (up[l] + 2 * up[x] + up[r]);
+    const int32_t gx = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
+    const int32_t ax = gx < 0 ? -gx : gx, ay = gy < 0 ? -gy : gy;
+    magnitude[x] = int16_t(ax + ay);
+    const int8_t diagonal = (gx ^ gy) < 0 ? 3 : 2;
+    axis[x] = ay * 100000 <= ax * 41421 ? 0 : (ax * 100000 <= ay * 41421 ? 1 : diagonal);
+  };
+  // Edge pixels repeat beyond the picture.
+  one(0, 0, w > 1 ? 1 : 0);
+  for (int32_t x = 1; x < w - 1; x++) one(x, x - 1, x + 1);
+  if (w > 1) one(w - 1, w - 2, w - 1);
 }
 
 // An 8-bit gray picture of source's size; rows are then written directly.
@@ -73,7 +102,7 @@ const ParamSpec kEdgeParams[kParamCount] = {
 
 int LaplaceEdges(const Image* source, Image* result, std::string* error) {
   if (!source || !source->dib) return Fail(error, "Cannot create edge bitmap");
-  std::vector<uint8_t> gray;
+  Plane<uint8_t> gray;
   if (!GrayPlane(source, &gray)) return Fail(error, "Cannot allocate memory");
   Image out;
   if (!GrayResult(source, &out)) return Fail(error, "Cannot create edge bitmap");
@@ -83,7 +112,7 @@ int LaplaceEdges(const Image* source, Image* result, std::string* error) {
     for (int64_t y = begin; y < end; y++) {
       const uint8_t* rows[5];
       for (int k = 0; k < 5; k++)
-        rows[k] = gray.data() + size_t(std::clamp<int64_t>(y + k - 2, 0, h - 1)) * size_t(w);
+        rows[k] = gray.get() + size_t(std::clamp<int64_t>(y + k - 2, 0, h - 1)) * size_t(w);
       uint8_t* dst = RowAt(&out, int32_t(y));
       for (int32_t x = 0; x < w; x++) {
         int32_t box = 0;
@@ -102,7 +131,7 @@ int LaplaceEdges(const Image* source, Image* result, std::string* error) {
 int SobelEdges(const Image* source, Image* result, std::string* error) {
   if (!source || !source->dib) return Fail(error, "Cannot create edge bitmap");
   if (source->width < 3 || source->height < 3) return Fail(error, "Image too small");
-  std::vector<uint8_t> gray;
+  Plane<uint8_t> gray;
   if (!GrayPlane(source, &gray)) return Fail(error, "Cannot allocate memory");
   Image out;
   if (!GrayResult(source, &out)) return Fail(error, "Cannot create edge bitmap");
@@ -110,9 +139,9 @@ int SobelEdges(const Image* source, Image* result, std::string* error) {
   const int32_t h = source->height;
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
     for (int64_t y = begin; y < end; y++) {
-      const uint8_t* up = gray.data() + size_t(std::max<int64_t>(y - 1, 0)) * size_t(w);
-      const uint8_t* mid = gray.data() + size_t(y) * size_t(w);
-      const uint8_t* down = gray.data() + size_t(std::min<int64_t>(y + 1, h - 1)) * size_t(w);
+      const uint8_t* up = gray.get() + size_t(std::max<int64_t>(y - 1, 0)) * size_t(w);
+      const uint8_t* mid = gray.get() + size_t(y) * size_t(w);
+      const uint8_t* down = gray.get() + size_t(std::min<int64_t>(y + 1, h - 1)) * size_t(w);
       uint8_t* dst = RowAt(&out, int32_t(y));
       for (int32_t x = 0; x < w; x++) {
         const int32_t l = std::max(x - 1, 0);
@@ -141,52 +170,29 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
   const int32_t h = source->height;
   const size_t count = size_t(w) * size_t(h);
 
-  std::vector<uint8_t> gray, smooth;
-  std::vector<int16_t> magnitude;
-  std::vector<uint8_t> state;  // 0 nothing, 1 weak candidate, 2 edge
+  Plane<uint8_t> gray;
   if (!GrayPlane(source, &gray)) return Fail(error, "Cannot allocate memory");
-  try {
-    smooth.assign(gray.begin(), gray.end());
-    magnitude.resize(count);
-    state.assign(count, 0);
-  } catch (const std::bad_alloc&) {
-    return Fail(error, "Cannot allocate memory");
-  }
-  PlaneRows in{gray.data(), w, w, h, 1};
-  PlaneRows out_rows{smooth.data(), w, w, h, 1};
+  Plane<uint8_t> smooth = NewPlane<uint8_t>(count);
+  if (!smooth) return Fail(error, "Cannot allocate memory");
+  PlaneRows in{gray.get(), w, w, h, 1};
+  PlaneRows out_rows{smooth.get(), w, w, h, 1};
   if (!GaussianSmooth(in, kernel, {0, 0, w - 1, h - 1}, out_rows))
     return Fail(error, "Cannot allocate memory");
-  gray.clear();
-  gray.shrink_to_fit();
+  gray.reset();
+  Plane<int16_t> magnitude = NewPlane<int16_t>(count);
+  Plane<int8_t> axis = NewPlane<int8_t>(count);     // 0 along x, 1 along y, 2 and 3 diagonals
+  Plane<uint8_t> state = NewPlane<uint8_t>(count);  // 0 nothing, 1 weak candidate, 2 edge
+  Plane<uint8_t> keep = NewPlane<uint8_t>(count);
+  if (!magnitude || !axis || !state || !keep) return Fail(error, "Cannot allocate memory");
 
   // Rows here are in storage order; "below" is the next lower stored row. The direction
   // tests only need the gradient's axis and the sign relation of its two parts.
-  auto at = [&](int32_t x, int32_t y) {
-    return int32_t(
-        smooth[size_t(std::clamp(y, 0, h - 1)) * size_t(w) + size_t(std::clamp(x, 0, w - 1))]);
-  };
-  std::vector<int8_t> axis(count);  // 0 along x, 1 along y, 2 and 3 the diagonals
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
-    for (int32_t y = int32_t(begin); y < int32_t(end); y++) {
-      for (int32_t x = 0; x < w; x++) {
-        const int32_t gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1)) -
-                           (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1));
-        const int32_t gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
-                           (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
-        const size_t i = size_t(y) * size_t(w) + size_t(x);
-        magnitude[i] = int16_t(std::abs(gx) + std::abs(gy));
-        const int64_t ax = std::abs(gx), ay = std::abs(gy);
-        // tan 22.5 degrees = 0.41421356...
-        int8_t a;
-        if (ay * 100000 <= ax * 41421)
-          a = 0;
-        else if (ax * 100000 <= ay * 41421)
-          a = 1;
-        else
-          a = (gx > 0) == (gy > 0) ? 2 : 3;
-        axis[i] = a;
-      }
-    }
+    for (int32_t y = int32_t(begin); y < int32_t(end); y++)
+      GradientRow(smooth.get() + size_t(std::max(y - 1, 0)) * size_t(w),
+                  smooth.get() + size_t(y) * size_t(w),
+                  smooth.get() + size_t(std::min(y + 1, h - 1)) * size_t(w), w,
+                  magnitude.get() + size_t(y) * size_t(w), axis.get() + size_t(y) * size_t(w));
   });
 
   // Thinning: a pixel stays when its magnitude is a maximum along its gradient. Of two equal
@@ -198,6 +204,7 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
       {{1, 1}, {1, 0}, {0, 1}},
       {{-1, 1}, {-1, 0}, {0, 1}},
   };
+  const ptrdiff_t ahead[4] = {1, w, ptrdiff_t(w) + 1, ptrdiff_t(w) - 1};
   auto mag = [&](int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return int32_t(0);
     return int32_t(magnitude[size_t(y) * size_t(w) + size_t(x)]);
@@ -205,14 +212,23 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
   const int32_t hi = high, lo = low;
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
     for (int32_t y = int32_t(begin); y < int32_t(end); y++) {
+      const bool inner_row = y > 0 && y < h - 1;
+      const int16_t* m = magnitude.get() + size_t(y) * size_t(w);
+      const int8_t* ax = axis.get() + size_t(y) * size_t(w);
+      uint8_t* st = state.get() + size_t(y) * size_t(w);
       for (int32_t x = 0; x < w; x++) {
-        const size_t i = size_t(y) * size_t(w) + size_t(x);
-        const int32_t f = magnitude[i];
+        const int32_t f = m[x];
+        st[x] = 0;
         if (f == 0 || f < lo) continue;
-        const int a = axis[i];
-        const int dx = kAhead[a][0][0], dy = kAhead[a][0][1];
-        const bool peak = f > mag(x - dx, y - dy) && f >= mag(x + dx, y + dy);
-        if (peak) state[i] = f >= hi ? 2 : 1;
+        const int a = ax[x];
+        bool peak;
+        if (inner_row && x > 0 && x < w - 1) {
+          peak = f > m[x - ahead[a]] && f >= m[x + ahead[a]];
+        } else {
+          const int dx = kAhead[a][0][0], dy = kAhead[a][0][1];
+          peak = f > mag(x - dx, y - dy) && f >= mag(x + dx, y + dy);
+        }
+        if (peak) st[x] = f >= hi ? 2 : 1;
       }
     }
   });
@@ -221,11 +237,11 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
   // pixels further along the gradient): a diagonal pixel whose two neighbours ahead, beside
   // and below (or above), are both kept is left out. They touch each other diagonally, so
   // the line stays connected and becomes one pixel wide.
-  std::vector<uint8_t> keep(state);
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
     for (int32_t y = int32_t(begin); y < int32_t(end); y++) {
       for (int32_t x = 0; x < w; x++) {
         const size_t i = size_t(y) * size_t(w) + size_t(x);
+        keep[i] = state[i];
         if (!state[i] || axis[i] < 2) continue;
         auto kept = [&](int k) {
           const int32_t nx = x + kAhead[axis[i]][k][0], ny = y + kAhead[axis[i]][k][1];
@@ -237,6 +253,7 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
     }
   });
   state.swap(keep);
+  keep.reset();
 
   // Hysteresis: weak candidates joined to an edge (through weak ones) become edges.
   std::vector<size_t> stack;
@@ -267,7 +284,7 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
     std::vector<uint8_t> indices(static_cast<size_t>(w));
     for (int32_t y = int32_t(begin); y < int32_t(end); y++) {
-      const uint8_t* s = state.data() + size_t(y) * size_t(w);
+      const uint8_t* s = state.get() + size_t(y) * size_t(w);
       for (int32_t x = 0; x < w; x++) indices[size_t(x)] = s[x] == 2 ? 0 : 1;
       WriteIndexRow(&out, y, indices.data());
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "process/parallel.h"
+#include "process/simd_clones.h"
 
 namespace glanc {
 namespace {
@@ -26,31 +27,31 @@ struct Divider {
   }
 };
 
-// The hot loops, built for AVX2 as well where the compiler can; the loader picks the one
-// the processor runs. Weights are symmetric, so the taps are summed in mirrored pairs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define GLANC_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define GLANC_VECTOR_CLONES
-#endif
+// Weights are symmetric, so the taps are summed in mirrored pairs.
 
-// acc[q] = sum over j of weight[j] * rows[j][q], for n bytes; rows has taps entries.
-GLANC_VECTOR_CLONES
+// acc[q] = sum over j of weight[j] * rows[j][q], for n bytes; rows has taps entries. The
+// bytes go in pieces small enough that their sums stay in the first-level cache through
+// all the taps.
+GLANC_SIMD_CLONES
 void SumTaps(const uint8_t* const* rows, const int32_t* weight, int32_t taps, int32_t n,
              int32_t* acc) {
+  constexpr int32_t kPiece = 512;
   const int32_t half = taps / 2;
-  const uint8_t* centre = rows[half];
   const int32_t wc = weight[half];
-  for (int32_t q = 0; q < n; q++) acc[q] = wc * int32_t(centre[q]);
-  for (int32_t j = 0; j < half; j++) {
-    const uint8_t* a = rows[j];
-    const uint8_t* b = rows[taps - 1 - j];
-    const int32_t w = weight[j];
-    for (int32_t q = 0; q < n; q++) acc[q] += w * (int32_t(a[q]) + int32_t(b[q]));
+  for (int32_t p = 0; p < n; p += kPiece) {
+    const int32_t e = std::min(n, p + kPiece);
+    const uint8_t* centre = rows[half];
+    for (int32_t q = p; q < e; q++) acc[q] = wc * int32_t(centre[q]);
+    for (int32_t j = 0; j < half; j++) {
+      const uint8_t* a = rows[j];
+      const uint8_t* b = rows[taps - 1 - j];
+      const int32_t w = weight[j];
+      for (int32_t q = p; q < e; q++) acc[q] += w * (int32_t(a[q]) + int32_t(b[q]));
+    }
   }
 }
 
-GLANC_VECTOR_CLONES
+GLANC_SIMD_CLONES
 void DivideRow(const int32_t* acc, int32_t n, uint64_t multiplier, int shift, uint8_t* out) {
   for (int32_t q = 0; q < n; q++) {
     const uint32_t v = uint32_t((uint64_t(uint32_t(acc[q])) * multiplier) >> shift);
@@ -93,7 +94,7 @@ int MakeGaussianKernel(double radius, GaussianKernel* kernel, std::string* error
 }
 
 int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const PlaneRegion& region,
-                   const PlaneRows& dst) {
+                   const PlaneRows& dst, RowFinish finish) {
   const int c = src.channels;
   const int32_t h = kernel.half;
   const int32_t taps = kernel.taps;
@@ -102,34 +103,33 @@ int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const Pla
   if (region_width < 1 || region_rows < 1) return 1;
   const int32_t n = region_width * c;
   const Divider divide(uint32_t(kernel.sum));
-  // The horizontally filtered region rows, which the vertical pass reads.
-  std::vector<uint8_t> filtered;
-  try {
-    filtered.resize(size_t(n) * size_t(region_rows));
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  auto filtered_row = [&](int32_t y) {
-    return filtered.data() + size_t(y - region.y0) * size_t(n);
-  };
-  const int64_t min_rows =
-      std::max<int64_t>(1, (int64_t(1) << 16) / std::max<int64_t>(int64_t(n) * taps, 1));
+  // Each thread makes a band of output rows. The horizontally filtered rows it needs (its
+  // band and h more at each end) pass through a ring of taps rows, each filtered once; a
+  // band edge costs h rows filtered twice, and nothing the size of the picture is kept.
+  const int64_t min_rows = std::max<int64_t>(4 * taps, (int64_t(1) << 18) / std::max(n, 1));
   std::atomic<bool> short_of_memory{false};
-
   ParallelFor(region_rows, min_rows, [&](int64_t begin, int64_t end) {
     Scratch s;
+    std::vector<uint8_t> ring;
+    std::vector<int32_t> tag;  // the source row a ring slot holds, -1 for none
     try {
       s.extended.resize(size_t(src.width + 2 * h) * size_t(c));
       s.acc.resize(size_t(n));
       s.rows.resize(size_t(taps));
+      ring.resize(size_t(n) * size_t(taps));
+      tag.assign(size_t(taps), -1);
     } catch (const std::bad_alloc&) {
       short_of_memory = true;
       return;
     }
     uint8_t* ext = s.extended.data();
-    for (int64_t k = begin; k < end; k++) {
-      const int32_t y = region.y0 + int32_t(k);
-      const uint8_t* row = src.Row(y);
+    std::vector<const uint8_t*> across(static_cast<size_t>(taps));
+    // The horizontally filtered region row r, made when the ring does not hold it.
+    auto filtered = [&](int32_t r) -> const uint8_t* {
+      const size_t slot = size_t(r % taps);
+      uint8_t* out = ring.data() + slot * size_t(n);
+      if (tag[slot] == r) return out;
+      const uint8_t* row = src.Row(r);
       // h copies of the first pixel, the row, h copies of the last.
       for (int32_t i = 0; i < h; i++) {
         std::memcpy(ext + size_t(i) * c, row, size_t(c));
@@ -138,32 +138,24 @@ int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const Pla
       }
       std::memcpy(ext + size_t(h) * c, row, size_t(src.width) * c);
       // Output column x takes extended columns x .. x + 2h.
-      for (int32_t j = 0; j < taps; j++) s.rows[size_t(j)] = ext + size_t(region.x0 + j) * c;
-      SumTaps(s.rows.data(), kernel.weight, taps, n, s.acc.data());
-      DivideRow(s.acc.data(), n, divide.multiplier, divide.shift, filtered_row(y));
-    }
-  });
-  if (short_of_memory) return 0;
-
-  ParallelFor(region_rows, min_rows, [&](int64_t begin, int64_t end) {
-    Scratch s;
-    try {
-      s.acc.resize(size_t(n));
-      s.rows.resize(size_t(taps));
-    } catch (const std::bad_alloc&) {
-      short_of_memory = true;
-      return;
-    }
+      for (int32_t j = 0; j < taps; j++) across[size_t(j)] = ext + size_t(region.x0 + j) * c;
+      SumTaps(across.data(), kernel.weight, taps, n, s.acc.data());
+      DivideRow(s.acc.data(), n, divide.multiplier, divide.shift, out);
+      tag[slot] = r;
+      return out;
+    };
     for (int64_t k = begin; k < end; k++) {
       const int32_t y = region.y0 + int32_t(k);
+      // Rows outside the region are taken as they are, edge rows repeated beyond the ends.
       for (int32_t j = 0; j < taps; j++) {
         const int32_t r = std::clamp(y - h + j, 0, src.height - 1);
         s.rows[size_t(j)] =
-            r >= region.y0 && r <= region.y1 ? filtered_row(r) : src.Row(r) + size_t(region.x0) * c;
+            r >= region.y0 && r <= region.y1 ? filtered(r) : src.Row(r) + size_t(region.x0) * c;
       }
+      uint8_t* out = dst.Row(y) + size_t(region.x0) * c;
       SumTaps(s.rows.data(), kernel.weight, taps, n, s.acc.data());
-      DivideRow(s.acc.data(), n, divide.multiplier, divide.shift,
-                dst.Row(y) + size_t(region.x0) * c);
+      DivideRow(s.acc.data(), n, divide.multiplier, divide.shift, out);
+      if (finish) finish(src.Row(y) + size_t(region.x0) * c, out, n);
     }
   });
   return short_of_memory ? 0 : 1;

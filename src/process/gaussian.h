@@ -41,13 +41,17 @@ struct PlaneRegion {
   int32_t x0, y0, x1, y1;
 };
 
+// Runs on each finished region row: the source's bytes and the smoothed ones (n of each),
+// which it may change (unsharp masking works this way, while the row is in cache).
+using RowFinish = void (*)(const uint8_t* source, uint8_t* row, int32_t n);
+
 // The region of destination becomes source smoothed with kernel: each region row filtered
 // horizontally (weighted sums / sum, clamped to 0..255), then each region column of that
 // filtered over the rows, with rows outside the region taken as they are in source.
-// Destination has source's size and channels and must already hold source's pixels outside
-// the region; the two may not overlap. Rows are shared out over the worker threads; the
-// bytes do not depend on their count. 0 when memory is short.
+// Destination has source's size and channels; only its region is written, and it may not
+// overlap source. Rows are shared out over the worker threads; the bytes do not depend on
+// their count. 0 when memory is short.
 int GaussianSmooth(const PlaneRows& source, const GaussianKernel& kernel, const PlaneRegion& region,
-                   const PlaneRows& destination);
+                   const PlaneRows& destination, RowFinish finish = nullptr);
 
 }  // namespace glanc

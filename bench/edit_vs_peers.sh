@@ -1,0 +1,99 @@
+#!/bin/sh
+# The edit operations of glanc convert against ImageMagick (convert-im6.q16) and, when it is
+# installed, libvips (vips), on one 6000 x 4000 picture in the same run, on one thread and
+# on every core. Each tool reads and writes its fastest uncompressed form (BMP for glanc and
+# ImageMagick, the .v format for vips); the time of a plain copy in that form is subtracted,
+# so the numbers are the operation's own. Best of RUNS.
+#   bench/edit_vs_peers.sh [GLANC] [RUNS]
+# GLANC defaults to build/release/glanc (cmake -DCMAKE_BUILD_TYPE=Release
+# -DGLANC_BUILD_TESTS=OFF -B build/release).
+# The peers' operations are the nearest each has: ImageMagick's -blur 0xR, -unsharp
+# 0xR+0.8+0, -canny 0x1+16%+31%, -rotate 90 and -brightness-contrast with -gamma; vips'
+# gaussblur, sharpen (its own unsharp mask), canny, rot and linear with gamma.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+glanc=${1:-$root/build/release/glanc}
+runs=${2:-3}
+magick=$(command -v convert-im6.q16 || command -v convert)
+vips=$(command -v vips || true)
+work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
+# Debian's ImageMagick policy caps its memory at 256 MiB, which sends a picture this size to
+# a disk cache (and makes -canny abort): the peer gets room to work in memory.
+cat >"$work/policy.xml" <<POLICY
+<policymap>
+  <policy domain="resource" name="memory" value="8GiB"/>
+  <policy domain="resource" name="map" value="8GiB"/>
+  <policy domain="resource" name="area" value="1GP"/>
+  <policy domain="resource" name="disk" value="16GiB"/>
+</policymap>
+POLICY
+export MAGICK_CONFIGURE_PATH="$work"
+"$magick" -size 6000x4000 plasma:fractal -seed 1 -type TrueColor BMP3:"$work/in.bmp" 2>/dev/null
+[ -n "$vips" ] && "$vips" copy "$work/in.bmp" "$work/in.v" 2>/dev/null ||
+  { [ -n "$vips" ] && "$magick" "$work/in.bmp" "$work/in.ppm" && "$vips" copy "$work/in.ppm" "$work/in.v"; }
+
+# Best of RUNS wall-clock seconds of a command; "failed" when it fails.
+best() {
+  b=""
+  i=0
+  while [ $i -lt "$runs" ]; do
+    s=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || { echo failed; return; }
+    e=$(date +%s.%N)
+    t=$(echo "$e - $s" | bc)
+    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
+    i=$((i + 1))
+  done
+  echo "$b"
+}
+
+# The operation's own time: the command's less the plain copy's, never below 0.
+own() {
+  [ "$1" = failed ] && { echo failed; return; }
+  t=$(echo "$1 - $2" | bc)
+  if [ "$(echo "$t < 0" | bc)" = 1 ]; then t=0; fi
+  echo "$t"
+}
+
+num() {
+  case "$1" in
+    failed | -) echo "$1" ;;
+    *) printf '%.3f' "$1" ;;
+  esac
+}
+
+for threads in 1 all; do
+  if [ "$threads" = 1 ]; then
+    gt="--threads 1"
+    export MAGICK_THREAD_LIMIT=1 VIPS_CONCURRENCY=1
+  else
+    gt=""
+    unset MAGICK_THREAD_LIMIT VIPS_CONCURRENCY
+  fi
+  g0=$(best "$glanc" convert $gt "$work/in.bmp" "$work/g.bmp")
+  m0=$(best "$magick" "$work/in.bmp" BMP3:"$work/m.bmp")
+  v0=""
+  [ -n "$vips" ] && v0=$(best "$vips" copy "$work/in.v" "$work/v.v")
+  echo "6000x4000, $threads thread(s): seconds of the operation itself (the plain copy taken off)"
+  printf '  %-12s %8s %12s %8s\n' operation glanc ImageMagick vips
+  while IFS='|' read -r name gops mops vop; do
+    g=$(own "$(best "$glanc" convert $gt $gops "$work/in.bmp" "$work/g.bmp")" "$g0")
+    m=$(own "$(best "$magick" "$work/in.bmp" $mops BMP3:"$work/m.bmp")" "$m0")
+    v="-"
+    if [ -n "$vips" ]; then
+      # shellcheck disable=SC2086
+      v=$(own "$(best sh -c "$vop")" "$v0")
+    fi
+    printf '  %-12s %8s %12s %8s\n' "$name" "$(num "$g")" "$(num "$m")" "$(num "$v")"
+  done <<LIST
+blur 2|--blur 2|-blur 0x2|$vips gaussblur $work/in.v $work/v.v 2
+blur 10|--blur 10|-blur 0x10|$vips gaussblur $work/in.v $work/v.v 10
+unsharp 2|--sharpen 2|-unsharp 0x2+0.8+0|$vips sharpen $work/in.v $work/v.v --sigma 2
+canny|--edges canny|-canny 0x1+16%+31%|$vips canny $work/in.v $work/v.v --sigma 1
+rotate|--rotate-right|-rotate 90|$vips rot $work/in.v $work/v.v d90
+adjust|--adjust 10,20,150|-brightness-contrast 4x16 -gamma 1.5|$vips linear $work/in.v $work/t.v 1.16 -10 && $vips gamma $work/t.v $work/v.v --exponent 1.5
+LIST
+done
