@@ -24,6 +24,7 @@
 #include "app/options.h"
 #include "app/port.h"
 #include "app/startup.h"
+#include "archive/archive_level.h"
 #include "browse/folder_loader.h"
 #include "browse/list_entry.h"
 #include "browse/navigation.h"
@@ -51,6 +52,7 @@ QApplication& App() {
     CreateOptions();
     TheOptions().generalFlags &= ~kOptShowIntro;
     EnsureCodecTables();
+    InstallArchiveHooks(ThePictureList());
     FillGuiPort(ThePort());
     ThePort().message = [](std::string_view, std::string_view, MessageButtons, MessageIcon) {
       return MessageAnswer::Ok;
@@ -133,11 +135,26 @@ struct Viewer {
   }
 };
 
-// Key press of "S" (Next file) to the first paint of the next picture.
-void StepToNext(benchmark::State& state, const char* format, int width, int height) {
-  const int count = 4;
-  std::string folder = MakeFolder(format, width, height, count);
-  Viewer viewer(folder);
+// A comic book archive of count JPEG pages made with zip; "" without the tool.
+std::string MakeComic(int width, int height, int count) {
+  std::string pages = MakeFolder("jpg", width, height, count);
+  std::string folder = (fs::temp_directory_path() / "glanc-bench-comic").string();
+  fs::create_directories(folder);
+  std::string cbz = folder + "/comic.cbz";
+  if (fs::exists(cbz)) return cbz;
+  std::string command = "cd '" + pages + "' && zip -q -0 '" + cbz + "' p*.jpg";
+  if (std::system(command.c_str()) != 0) return {};
+  return cbz;
+}
+
+// Key press of "S" (Next file) to the first paint of the next picture of what target
+// opens.
+void StepToNext(benchmark::State& state, const std::string& target, const char* format, int count) {
+  if (target.empty()) {
+    state.SkipWithError("no zip to make the archive");
+    return;
+  }
+  Viewer viewer(target);
   if (!viewer.Shows("p0." + std::string(format))) {
     state.SkipWithError("the first picture did not show");
     return;
@@ -179,13 +196,17 @@ void StepToNext(benchmark::State& state, const char* format, int width, int heig
 }
 
 void BM_KeyToPaint_Jpeg24MP(benchmark::State& state) {
-  StepToNext(state, "jpg", 6000, 4000);
+  StepToNext(state, MakeFolder("jpg", 6000, 4000, 4), "jpg", 4);
 }
 void BM_KeyToPaint_Png12MP(benchmark::State& state) {
-  StepToNext(state, "png", 4000, 3000);
+  StepToNext(state, MakeFolder("png", 4000, 3000, 4), "png", 4);
+}
+void BM_KeyToPaint_CbzPage(benchmark::State& state) {
+  StepToNext(state, MakeComic(2000, 3000, 4), "jpg", 4);
 }
 BENCHMARK(BM_KeyToPaint_Jpeg24MP)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_KeyToPaint_Png12MP)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_KeyToPaint_CbzPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The shell's redraw after a step (combos, list pane, bars, title) over 20,000 pictures.
 void BM_ShellSync_20000(benchmark::State& state) {
