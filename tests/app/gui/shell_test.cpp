@@ -147,6 +147,57 @@ TEST_F(ShellTest, LeavingFullScreenBringsAnOffScreenRectangleBackInside) {
   EXPECT_EQ(g.size(), QSize(600, 400));
 }
 
+TEST_F(ShellTest, AChangeOfTheScreensFitsTheWindowAgain) {
+  Shell& shell = Build();
+  QRect screen = ScreenRect();
+  window->setGeometry(screen.right() + 100, 40, 600, 400);  // its screen went away
+  shell.Refit();
+  EXPECT_TRUE(screen.contains(window->geometry()));
+  EXPECT_EQ(window->geometry().size(), QSize(600, 400));
+  QRect fitted = window->geometry();
+  shell.Refit();  // already inside: it stays
+  EXPECT_EQ(window->geometry(), fitted);
+
+  // In full screen the window covers its monitor again.
+  shell.ApplyLayout(0xC001);
+  window->setGeometry(0, 0, 300, 200);
+  shell.Refit();
+  EXPECT_EQ(window->geometry(), screen);
+}
+
+TEST_F(ShellTest, InFullScreenLeavingTheProgramMinimizesIt) {
+  Shell& shell = Build();
+  shell.ApplicationActive(true);
+  shell.ApplicationActive(false);
+  EXPECT_FALSE(window->isMinimized());  // a framed window stays
+  shell.ApplicationActive(true);
+  shell.ApplyLayout(0xC001);
+  shell.ApplicationActive(false);
+  EXPECT_TRUE(window->isMinimized());
+  shell.ApplicationActive(true);
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_EQ(window->geometry(), ScreenRect());
+}
+
+TEST_F(ShellTest, AltWithALetterOpensTheMenuOfThatLetterWhereverTheFocusIs) {
+  Shell& shell = Build();
+  window->show();
+  window->activateWindow();
+  ProcessUntil([&] { return window->isActiveWindow(); }, 2000);
+  shell.view()->setFocus();
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) focus = window.get();  // no focus at all: the key goes to the window
+  QKeyEvent altV(QEvent::KeyPress, Qt::Key_V, Qt::AltModifier);
+  QCoreApplication::sendEvent(focus, &altV);
+  EXPECT_TRUE(shell.menuBar()->menuMode());
+  EXPECT_TRUE(SharedPopupModel().shown);
+  shell.menuBar()->CloseMenu(false);
+  // A letter no heading has goes nowhere.
+  QKeyEvent altJ(QEvent::KeyPress, Qt::Key_J, Qt::AltModifier);
+  QCoreApplication::sendEvent(focus, &altJ);
+  EXPECT_FALSE(shell.menuBar()->menuMode());
+}
+
 TEST_F(ShellTest, ExplorerViewSwapsTheMainPaneAndTheBarItems) {
   Shell& shell = Build();
   auto* stack = static_cast<QStackedLayout*>(shell.mainHost()->layout());
