@@ -570,7 +570,8 @@ int GifSave(CodecIo* io, PictureInfo* info) {
   const uint8_t code_size = uint8_t(std::max(bpp, 2));
   out.Write(&code_size, 1);
   LzwEncoder encoder(&out, code_size);
-  const bool compress = std::strcmp(io->settings[0], "1") == 0;
+  // An empty string is the option page's default, "Use compression" checked.
+  const bool compress = io->settings[0][0] == '\0' || std::strcmp(io->settings[0], "1") == 0;
   if (compress) {
     if (!encoder.Allocate()) return Fail(info, "Cannot allocate memory");
     encoder.Compress(im);

@@ -1,7 +1,8 @@
 // Portable anymaps: one reader for all six kinds (plain and raw bitmaps, graymaps and
 // pixmaps; raw samples of one byte, or two big-endian bytes when the maximum is above 255)
 // and the bitmap, graymap and pixmap writers, raw or plain. The first option string picks
-// the form: "1" writes raw samples, anything else plain text.
+// the form: "1" (or empty, the option page's default) writes raw samples, anything else
+// plain text.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -297,7 +298,8 @@ int PnmSave(CodecIo* io, PictureInfo* info, PnmKind kind) {
     im = PictureAtDepth(io, frame, 1, 1, &held);
     if (!im) return Fail(info, "Error converting to B/W");
   }
-  const bool binary = std::strcmp(io->settings[0], "1") == 0;
+  // An empty string is the option page's default, "Save as binary" checked.
+  const bool binary = io->settings[0][0] == '\0' || std::strcmp(io->settings[0], "1") == 0;
   WriteBuffer out(io);
   PlainLines lines(&out);
   PutHeader(&out, kind, binary, im);

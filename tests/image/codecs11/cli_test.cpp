@@ -74,9 +74,13 @@ TEST(GlancConvert, FirstOptionPicksRawOrPlainSamples) {
   const std::string in = Fixture("pnm_p5.pgm");
   ASSERT_EQ(Glanc("convert --settings 1 " + Quote(in) + " " + Quote(tmp.File("raw.pgm"))).status,
             0);
-  ASSERT_EQ(Glanc("convert " + Quote(in) + " " + Quote(tmp.File("plain.pgm"))).status, 0);
+  ASSERT_EQ(Glanc("convert --settings 0 " + Quote(in) + " " + Quote(tmp.File("plain.pgm"))).status,
+            0);
+  // No settings: the option page's default, raw samples.
+  ASSERT_EQ(Glanc("convert " + Quote(in) + " " + Quote(tmp.File("default.pgm"))).status, 0);
   EXPECT_EQ(ReadAll(tmp.File("raw.pgm")).substr(0, 2), "P5");
   EXPECT_EQ(ReadAll(tmp.File("plain.pgm")).substr(0, 2), "P2");
+  EXPECT_EQ(ReadAll(tmp.File("default.pgm")).substr(0, 2), "P5");
   // Both hold the same samples as the source.
   for (const char* name : {"raw.pgm", "plain.pgm"}) {
     PictureLoader a, b;

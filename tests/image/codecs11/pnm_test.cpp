@@ -170,7 +170,7 @@ struct WriteCase {
   std::string label;
   const char* encoder;
   Kind kind;
-  const char* option;  // "1" raw, anything else plain
+  const char* option;  // "0" plain; "1" and "" (the option page's default) raw
 };
 
 std::vector<WriteCase> WriteCases() {
@@ -186,9 +186,9 @@ std::vector<WriteCase> WriteCases() {
       if (std::string(encoder) == "PBM" && kind != Kind::OneBit && kind != Kind::OneBitInverted &&
           kind != Kind::TrueColour)
         continue;
-      for (const char* option : {"1", ""}) {
-        cases.push_back(
-            {std::string(encoder) + name + (option[0] ? "Raw" : "Plain"), encoder, kind, option});
+      for (const char* option : {"1", "0", ""}) {
+        const char* form = option[0] == '1' ? "Raw" : option[0] == '0' ? "Plain" : "Default";
+        cases.push_back({std::string(encoder) + name + form, encoder, kind, option});
       }
     }
   return cases;
@@ -219,7 +219,7 @@ TEST_P(PnmWrite, ReadsBackAndInThePeers) {
   const int digit = (std::string(c.encoder) == "PBM" ? 1
                      : c.encoder[1] == 'G'           ? 2
                                                      : 3) +
-                    (c.option[0] ? 3 : 0);
+                    (std::string(c.option) != "0" ? 3 : 0);
   const std::string head = "P" + std::to_string(digit) + "\n# Created by Glancerly\n37 23\n";
   EXPECT_EQ(bytes.substr(0, head.size()), head);
   if (std::string(c.encoder) != "PBM") {
@@ -281,7 +281,7 @@ TEST(PnmWriter, PlainBitmapRowsAreSpacedDigits) {
   SetIndex(&im, 0, 1, 1);                  // top row: white, black, black
   SetIndex(&im, 2, 0, 1);                  // bottom row: black, black, white
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "PBM", tmp.File("a.pbm"), ""), "");
+  ASSERT_EQ(SaveWith(&im, "PBM", tmp.File("a.pbm"), "0"), "");
   EXPECT_EQ(ReadAll(tmp.File("a.pbm")), "P1\n# Created by Glancerly\n3 2\n0 1 1\n1 1 0\n");
   FreeImage(&im);
 }

@@ -426,7 +426,7 @@ TEST(GifWrite, LayoutOfTheFile) {
   Picture one;
   FillPicture(&one.im, 9, 4, 1, 2);
   const std::string path = TempPath("layout.gif");
-  ASSERT_TRUE(SaveGif(&one.im, "", path));  // empty settings: one code per pixel
+  ASSERT_TRUE(SaveGif(&one.im, "0", path));  // one code per pixel
   auto b = ReadFile(path);
   ASSERT_GT(b.size(), 30u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 6), "GIF89a");
@@ -454,6 +454,9 @@ TEST(GifWrite, LayoutOfTheFile) {
   const size_t packed = ReadFile(path).size();
   ASSERT_TRUE(SaveGif(&big.im, "0", path));
   EXPECT_GT(ReadFile(path).size(), packed);
+  // Empty settings are the option page's default: compressed.
+  ASSERT_TRUE(SaveGif(&big.im, "", path));
+  EXPECT_EQ(ReadFile(path).size(), packed);
   std::remove(path.c_str());
 }
 
