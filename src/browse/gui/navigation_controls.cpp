@@ -100,7 +100,16 @@ void NavigationControls::ArchiveRow(void*, int row, std::string* text, const QPi
 }
 
 void NavigationControls::SyncCombo(ComboField* combo, const ComboBoxModel& model) {
-  if (combo->listOpen()) combo->CloseList();
+  // An open list stays open through redraws that change nothing of it (a picture shown
+  // while the user picks a row).
+  ComboBoxModel& drawn = combo == folders_ ? drawnFolders_ : drawnArchives_;
+  bool same = model.rows == drawn.rows && model.selected == drawn.selected &&
+              model.text == drawn.text && !FolderLoaderRunning();
+  drawn = model;
+  if (combo->listOpen()) {
+    if (same) return;
+    combo->CloseList();
+  }
   combo->SetRowCount(FolderLoaderRunning() ? 0 : model.rows);
   if (!model.text.empty() || model.selected < 0)
     combo->SetFieldText(Q(model.text));

@@ -58,6 +58,8 @@ class NavigationControls {
   std::string addressText_;
   int32_t focusRequests_ = 0;
   bool addressDrawn_ = false;
+  ComboBoxModel drawnFolders_;
+  ComboBoxModel drawnArchives_;
 };
 
 }  // namespace glanc

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QWheelEvent>
 
 #include "app/dispatch.h"
 #include "app/gui/explorer_stand_in.h"
@@ -245,6 +246,30 @@ TEST_F(ShellTest, OpeningAFolderFillsTheControlsAndTheViewShowsItsPictures) {
   EXPECT_EQ(rows->data(rows->index(2, 0)).toString(), "c.bmp");
   EXPECT_EQ(shell.pictureListPane()->list()->currentIndex().row(), 1);
   EXPECT_EQ(rows->data(rows->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
+}
+
+TEST_F(ShellTest, TheWheelWithTheLeftButtonHeldRunsItsMouseShortcutOverTheBars) {
+  pictures.Picture("w.png", 80, 60, qRgb(9, 9, 9));
+  Shell& shell = Build(ViewMode::Picture, pictures.root());
+  ASSERT_TRUE(WaitForPicture("w.png"));
+  ASSERT_EQ(CurrentFacts().zoom, 100);
+  // Over the toolbar, which leaves the wheel to the main window.
+  QPointF at = shell.toolbar()->mapTo(window.get(), QPoint(5, 5));
+  auto turn = [&](int delta, Qt::MouseButtons buttons) {
+    QWheelEvent wheel(at, window->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), buttons,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.get(), &wheel);
+    QCoreApplication::processEvents();
+  };
+  turn(120, Qt::LeftButton);  // "Zoom out" by default
+  EXPECT_EQ(CurrentFacts().zoom, 90);
+  turn(-120, Qt::LeftButton);  // "Zoom in"
+  EXPECT_EQ(CurrentFacts().zoom, 100);
+  // Without a shortcut for it the turn is the view's, which scrolls and never zooms.
+  TheOptions().mouseLeftWheelUp = 0;
+  turn(120, Qt::LeftButton);
+  turn(120, Qt::NoButton);
+  EXPECT_EQ(CurrentFacts().zoom, 100);
 }
 
 TEST_F(ShellTest, MenuRequestsOpenTheSharedPopupUnderTheirBar) {

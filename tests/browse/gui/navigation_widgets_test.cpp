@@ -89,6 +89,16 @@ TEST_F(NavigationWidgetsTest, TheCombosShowTheModelsRowsOrTheirText) {
   EXPECT_EQ(controls.folders()->RowIcon(2), nullptr);
   EXPECT_EQ(controls.archives()->shownText(), "Not browsing archive");
 
+  // A redraw that changes nothing leaves an open list open; a change closes it.
+  controls.folders()->OpenList();
+  ASSERT_TRUE(controls.folders()->listOpen());
+  controls.Sync();
+  EXPECT_TRUE(controls.folders()->listOpen());
+  models.folderCombo.selected = 4;
+  controls.Sync();
+  EXPECT_FALSE(controls.folders()->listOpen());
+  EXPECT_EQ(controls.folders()->shownText(), "c.gif");
+
   // A row chosen in the list goes to the model before the command runs.
   controls.folders()->SelectFieldRow(5);
   controls.TakeChoice(controls.folders()->id(), kNotifyRowChosen);
