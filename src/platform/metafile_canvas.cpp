@@ -293,9 +293,7 @@ void MetafileCanvas::SetSource(cairo_t* cr, const MetaPaint& paint) {
 }
 
 void MetafileCanvas::SetStrokeStyle(cairo_t* cr, const MetaStroke& stroke) {
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, stroke.xx, stroke.yx, stroke.xy, stroke.yy, 0, 0);
-  cairo_set_matrix(cr, &m);
+  cairo_identity_matrix(cr);
   cairo_set_line_width(cr, stroke.width);
   cairo_set_line_cap(cr, stroke.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
                          : stroke.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
@@ -378,7 +376,6 @@ void MetafileCanvas::Stroke(const MetaPath& path, const MetaStroke& stroke, cons
     SetStrokeStyle(cr_, stroke);
     SetSource(cr_, p);
     cairo_stroke(cr_);
-    cairo_identity_matrix(cr_);
     return;
   }
   if (!EnsureMask()) return;
@@ -386,14 +383,9 @@ void MetafileCanvas::Stroke(const MetaPath& path, const MetaStroke& stroke, cons
   double x0, y0, x1, y1;
   cairo_path_extents(mask_cr_, &x0, &y0, &x1, &y1);
   // The pen reaches at most this far from the path, miters included.
-  const double reach = stroke.width *
-                           (std::fabs(stroke.xx) + std::fabs(stroke.yx) + std::fabs(stroke.xy) +
-                            std::fabs(stroke.yy)) *
-                           std::max(1.0, stroke.miter_limit) / 2 +
-                       2;
+  const double reach = stroke.width * std::max(1.0, stroke.miter_limit) / 2 + 2;
   SetStrokeStyle(mask_cr_, stroke);
   cairo_stroke(mask_cr_);
-  cairo_identity_matrix(mask_cr_);
   CombineMasked(BoxOfExtents(x0 - reach, y0 - reach, x1 + reach, y1 + reach), p, rop2);
 }
 
@@ -441,25 +433,57 @@ void MetafileCanvas::Blit(const MetaBlit& blit) {
                   blit.origin.y + blit.ex.y + blit.ey.y};
   RegionRect box = BoxOfExtents(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
                                 *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4));
+  // The plain copy most records ask for skips the general truth-table evaluation.
+  const bool copy = table == 0xCC && blit.constant_alpha < 0 && !blit.transparent;
+  const bool uses_pattern = Rop3UsesPattern(table);
   cairo_surface_flush(surface_);
+  if (copy && blit.ex.y == 0 && blit.ey.x == 0) {
+    // Upright and copied: each column takes one source column, each row one source row.
+    const int32_t left = std::max(box.left, 0), right = std::min(box.right, width_);
+    std::vector<int32_t> columns(size_t(std::max(0, right - left)), -1);
+    for (int32_t x = left; x < right; x++) {
+      const double u = iux * (x + 0.5 - blit.origin.x);
+      const double fx = blit.src_x + u * blit.src_w;
+      if (u >= 0 && u < 1 && fx >= 0 && fx < src->width) columns[size_t(x - left)] = int32_t(fx);
+    }
+    ForClipSpans(clip_.get(), box, width_, height_, [&](int32_t y, int32_t x0, int32_t x1) {
+      const double v = ivy * (y + 0.5 - blit.origin.y);
+      const double fy = blit.src_y + v * blit.src_h;
+      if (!(v >= 0 && v < 1 && fy >= 0 && fy < src->height)) return;
+      const uint32_t* from = src->pixels.data() + size_t(fy) * size_t(src->width);
+      uint32_t* row = PixelRow(y);
+      for (int32_t x = x0; x < x1; x++) {
+        const int32_t c = columns[size_t(x - left)];
+        if (c >= 0) row[x] = from[c];
+      }
+    });
+    cairo_surface_mark_dirty(surface_);
+    return;
+  }
   ForClipSpans(clip_.get(), box, width_, height_, [&](int32_t y, int32_t x0, int32_t x1) {
     uint32_t* row = PixelRow(y);
     const double dy = y + 0.5 - blit.origin.y;
-    for (int32_t x = x0; x < x1; x++) {
-      const double dx = x + 0.5 - blit.origin.x;
-      const double u = iux * dx + iuy * dy;
-      const double v = ivx * dx + ivy * dy;
+    const double dx = x0 + 0.5 - blit.origin.x;
+    // (u, v) moves by a constant step from one pixel to the next.
+    double u = iux * dx + iuy * dy;
+    double v = ivx * dx + ivy * dy;
+    for (int32_t x = x0; x < x1; x++, u += iux, v += ivx) {
       if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
       uint32_t s = 0;
       if (uses_source) {
-        const double fx = std::floor(blit.src_x + u * blit.src_w);
-        const double fy = std::floor(blit.src_y + v * blit.src_h);
-        if (fx < 0 || fy < 0 || fx >= src->width || fy >= src->height) continue;
+        // Inside the bitmap the coordinates are not negative, so truncation is the floor.
+        const double fx = blit.src_x + u * blit.src_w;
+        const double fy = blit.src_y + v * blit.src_h;
+        if (!(fx >= 0 && fy >= 0 && fx < src->width && fy < src->height)) continue;
         s = src->pixels[size_t(fy) * size_t(src->width) + size_t(fx)];
+        if (copy) {
+          row[x] = s;
+          continue;
+        }
         if (blit.transparent && (s & 0xFFFFFF) == (blit.transparent_colour & 0xFFFFFF)) continue;
       }
       uint32_t p = 0;
-      if (Rop3UsesPattern(table) && !PaintAt(blit.pattern, x, y, &p)) continue;
+      if (uses_pattern && !PaintAt(blit.pattern, x, y, &p)) continue;
       if (blit.constant_alpha >= 0) {
         const uint32_t a = uint32_t(blit.constant_alpha), d = row[x];
         uint32_t out = 0;

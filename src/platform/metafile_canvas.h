@@ -55,11 +55,9 @@ struct MetaPaint {
 enum class LineCap : uint8_t { Round, Square, Flat };
 enum class LineJoin : uint8_t { Round, Bevel, Miter };
 
+// A pen on the canvas: its width and dashes in canvas pixels.
 struct MetaStroke {
-  // Width and dashes in pen units; the matrix maps pen units to canvas pixels. A geometric
-  // pen follows the mapping; a cosmetic one has the identity matrix and width 1.
   double width = 1;
-  double xx = 1, yx = 0, xy = 0, yy = 1;
   std::vector<double> dashes;
   LineCap cap = LineCap::Round;
   LineJoin join = LineJoin::Round;

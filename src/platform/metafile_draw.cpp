@@ -644,7 +644,6 @@ bool DecodeRecordDib(MetaContext& m, const uint8_t* info, size_t info_size, cons
   // The block handed over: header, masks, a table of colours, then the rows.
   std::vector<uint8_t> block(header + masks + size_t(colours) * 4 + stride * uint64_t(height));
   std::memcpy(block.data(), info, header + masks);
-  PutLe32(block.data() + 16, compression);
   uint8_t* table = block.data() + header + masks;
   for (uint32_t i = 0; i < colours; i++) {
     uint32_t bgr = 0;

@@ -46,11 +46,12 @@ bool DecodeDib(const uint8_t* dib, size_t size, MetafileBitmap* out) {
 void TakeRow(void* context, int32_t y, const uint32_t* pixels) {
   Image* im = static_cast<Image*>(context);
   uint8_t* row = RowAt(im, im->height - 1 - y);
-  for (int32_t x = 0; x < im->width; x++) {
+  const int32_t width = im->width;
+  for (int32_t x = 0; x < width; x++, row += 3) {
     const uint32_t p = pixels[x];
-    row[3 * x] = uint8_t(p);
-    row[3 * x + 1] = uint8_t(p >> 8);
-    row[3 * x + 2] = uint8_t(p >> 16);
+    row[0] = uint8_t(p);
+    row[1] = uint8_t(p >> 8);
+    row[2] = uint8_t(p >> 16);
   }
 }
 

@@ -317,6 +317,22 @@ std::vector<Case> Cases() {
   }
   {
     WmfBuilder b;
+    b.Rec(0x0416, {40, 25, 20, 0});  // clip to x < 25, y 20 and more
+    b.Rec(0x0F43, {kSrcCopy & 0xFFFF, kSrcCopy >> 16, 0, 2, 2, 0, 0, 30, 30, 10, 10}, Quad());
+    cases.push_back({"stretched DIB inside the clip only",
+                     b.Pixels(96, 72),
+                     {{15, 15, kBlack}, {35, 15, kBlack}, {15, 35, kBlue}, {35, 35, kBlack}}});
+  }
+  {
+    WmfBuilder b = RedFill();
+    b.Rectangle(0, 0, 96, 72);
+    b.Rec(0x0F43, {0x0046, 0x0066, 0, 2, 2, 0, 0, 30, 30, 10, 10}, Quad());  // source xor
+    cases.push_back({"stretched DIB combined by exclusive or",
+                     b.Pixels(96, 72),
+                     {{15, 15, kBlack}, {35, 15, kYellow}, {15, 35, 0xFF00FF}, {35, 35, kCyan}}});
+  }
+  {
+    WmfBuilder b;
     b.Rec(0x0B41, {kSrcCopy & 0xFFFF, kSrcCopy >> 16, 2, 2, 0, 0, 30, 30, 10, 10}, Quad());
     cases.push_back({"stretch blit with a bitmap", b.Pixels(96, 72), QuadProbes()});
   }
