@@ -6,6 +6,12 @@
 
 namespace glanc {
 
+namespace {
+
+bool g_building = false;
+
+}  // namespace
+
 OperationRegistry& TheOperationRegistry() {
   static OperationRegistry registry;
   return registry;
@@ -14,8 +20,10 @@ OperationRegistry& TheOperationRegistry() {
 void BuildOperationRegistry() {
   OperationRegistry& r = TheOperationRegistry();
   r.entries.clear();
+  g_building = true;
   for (const BuiltinOperation& row : kBuiltinOperations)
     RegisterOperation(row.name, row.run, row.setup);
+  g_building = false;
   r.builtinCount = static_cast<int32_t>(r.entries.size());
 }
 
@@ -32,6 +40,9 @@ void FreeOperationRegistry() {
 int RegisterOperation(const char* name, OperationRunFn run, OperationSetupFn setup) {
   if (!name || !*name || !run) return -1;
   OperationRegistry& r = TheOperationRegistry();
+  // The built-in entries come first whoever registers first: plug-in operation k is always
+  // command 31000 + k.
+  if (r.entries.empty() && !g_building) BuildOperationRegistry();
   try {
     auto entry = std::make_unique<OperationEntry>();
     entry->run = run;

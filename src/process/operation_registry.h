@@ -34,7 +34,8 @@ void EnsureOperationRegistry();
 void FreeOperationRegistry();
 
 // The registration function, also handed to plug-ins: the new entry's index, or -1 when the
-// name is empty, run is missing or memory is short.
+// name is empty, run is missing or memory is short. Into an empty registry the built-in
+// entries go first.
 int RegisterOperation(const char* name, OperationRunFn run, OperationSetupFn setup);
 
 int FindOperation(std::string_view name);

@@ -57,6 +57,15 @@ TEST_F(Registry, BuiltInEntriesInTheirOrder) {
   }
   EXPECT_EQ(OperationForCommand(kCmdNegative), -1);
   EXPECT_EQ(OperationForCommand(kCmdPluginFirst), -1);
+  // A plug-in that registers before the program built the registry still comes after the
+  // built-in entries.
+  FreeOperationRegistry();
+  EXPECT_EQ(RegisterOperation(
+                "Early", [](OperationHost*, Image*, Image*) { return 1; }, nullptr),
+            8);
+  EnsureOperationRegistry();
+  EXPECT_EQ(OperationForCommand(PluginCommand(0)), 8);
+  EXPECT_EQ(FindOperation("Blur"), 4);
 }
 
 int InvertRun(OperationHost* host, Image* result, Image* source) {
