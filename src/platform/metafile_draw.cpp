@@ -508,7 +508,8 @@ void WidenPath(MetaContext&) {
 }
 
 void SelectClipPath(MetaContext& m, int mode) {
-  if (m.path_open || mode < 1 || mode > 5) return;
+  // Without a path there is nothing to clip to: the record is refused.
+  if (m.path_open || m.path.empty() || mode < 1 || mode > 5) return;
   MetaRegion region;
   if (m.canvas.RegionOfPath(m.path, m.dc.fill_mode == kWinding, &region))
     CombineClip(m, &region, RegionOp(mode));

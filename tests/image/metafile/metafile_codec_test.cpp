@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/image_test_util.h"
@@ -268,6 +270,37 @@ TEST(MetafileCodec, FilesAndSmallFiles) {
   Loaded l = Load(small);
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.at(5, 5), 0xFF0000u);
+}
+
+// Thumbnail, view and batch loaders play metafiles on their own threads at once; each gets
+// the same picture as a lone load.
+TEST(MetafileCodec, PlaysOnSeveralThreadsAtOnce) {
+  EmfBuilder b;
+  Bytes font;
+  for (int32_t v : {-16, 0, 0, 0, 400}) Put32(font, uint32_t(v));
+  font.resize(92, 0);
+  b.Rec(82, {1}, font).Select(1).Rec(24, {Ref(255, 255, 255)}).Brush(2, kRedRef, 2, 5).Select(2);
+  b.Ellipse(5, 5, 90, 60);
+  Bytes text;
+  for (int i = 0; i < 4; i++) Put32(text, 0);
+  for (uint32_t v : {1u, FloatBits(1), FloatBits(1), 10u, 20u, 3u, 76u, 0u, 0u, 0u, 0u, 0u, 0u})
+    Put32(text, v);
+  for (char c : std::string("abc")) Put16(text, uint8_t(c));
+  b.Rec(84, {}, text);
+  const Bytes file = b.Build(96, 72);
+  const Loaded lone = Load(file);
+  ASSERT_TRUE(lone.ok) << lone.message;
+  std::vector<std::thread> threads;
+  std::atomic<int> same{0};
+  for (int t = 0; t < 4; t++)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10; i++) {
+        const Loaded l = Load(file);
+        if (l.ok && l.pixels == lone.pixels) same++;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(same.load(), 40);
 }
 
 struct Result {
