@@ -10,6 +10,11 @@
 #include "process/parallel.h"
 #include "process/simd_clones.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GLANC_HAVE_AVX2_PATH 1
+#endif
+
 namespace glanc {
 namespace {
 
@@ -49,6 +54,72 @@ void SumTaps(const uint8_t* const* rows, const int32_t* weight, int32_t taps, in
       for (int32_t q = p; q < e; q++) acc[q] += w * (int32_t(a[q]) + int32_t(b[q]));
     }
   }
+}
+
+#ifdef GLANC_HAVE_AVX2_PATH
+// 16 bytes widened to 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i Widen(const uint8_t* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// SumTaps for weights that fit 16 bits: the sums of mirrored byte pairs (at most 510) meet
+// their weights two taps at a time in one multiply-add of 16-bit lanes, and 16 bytes' sums
+// stay in registers through all the taps. Exact: every product and sum is an integer well
+// inside 32 bits.
+__attribute__((target("avx2"))) void SumTapsPaired(const uint8_t* const* rows,
+                                                   const int32_t* weight, int32_t taps, int32_t n,
+                                                   int32_t* acc) {
+  const int32_t half = taps / 2;
+  const int32_t wc = weight[half];
+  const __m256i zero = _mm256_setzero_si256();
+  int32_t q = 0;
+  for (; q + 16 <= n; q += 16) {
+    // a holds bytes 0-3 and 8-11 of the 16, b bytes 4-7 and 12-15 (the lanes of unpack).
+    __m256i a = zero, b = zero;
+    int32_t j = 0;
+    for (; j + 1 < half; j += 2) {
+      const __m256i s0 = _mm256_add_epi16(Widen(rows[j] + q), Widen(rows[taps - 1 - j] + q));
+      const __m256i s1 = _mm256_add_epi16(Widen(rows[j + 1] + q), Widen(rows[taps - 2 - j] + q));
+      const __m256i w =
+          _mm256_set1_epi32(int32_t(uint32_t(weight[j + 1]) << 16) | int32_t(weight[j] & 0xFFFF));
+      a = _mm256_add_epi32(a, _mm256_madd_epi16(_mm256_unpacklo_epi16(s0, s1), w));
+      b = _mm256_add_epi32(b, _mm256_madd_epi16(_mm256_unpackhi_epi16(s0, s1), w));
+    }
+    // The pair left over, if any, goes with the centre tap.
+    const __m256i s0 =
+        j < half ? _mm256_add_epi16(Widen(rows[j] + q), Widen(rows[taps - 1 - j] + q)) : zero;
+    const int32_t wj = j < half ? weight[j] : 0;
+    const __m256i c = Widen(rows[half] + q);
+    const __m256i w = _mm256_set1_epi32(int32_t(uint32_t(wc) << 16) | int32_t(wj & 0xFFFF));
+    a = _mm256_add_epi32(a, _mm256_madd_epi16(_mm256_unpacklo_epi16(s0, c), w));
+    b = _mm256_add_epi32(b, _mm256_madd_epi16(_mm256_unpackhi_epi16(s0, c), w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + q), _mm256_permute2x128_si256(a, b, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + q + 8),
+                        _mm256_permute2x128_si256(a, b, 0x31));
+  }
+  for (; q < n; q++) {
+    int32_t sum = wc * int32_t(rows[half][q]);
+    for (int32_t k = 0; k < half; k++)
+      sum += weight[k] * (int32_t(rows[k][q]) + int32_t(rows[taps - 1 - k][q]));
+    acc[q] = sum;
+  }
+}
+#endif
+
+using SumTapsFn = void (*)(const uint8_t* const* rows, const int32_t* weight, int32_t taps,
+                           int32_t n, int32_t* acc);
+
+// The paired form where the processor has it and the weights fit, else the plain one.
+SumTapsFn SumTapsFor(const GaussianKernel& kernel) {
+#ifdef GLANC_HAVE_AVX2_PATH
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool small = std::all_of(kernel.weight, kernel.weight + kernel.taps,
+                                 [](int32_t w) { return w >= 0 && w <= 32767; });
+  if (avx2 && small) return SumTapsPaired;
+#else
+  (void)kernel;
+#endif
+  return SumTaps;
 }
 
 GLANC_SIMD_CLONES
@@ -103,6 +174,7 @@ int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const Pla
   if (region_width < 1 || region_rows < 1) return 1;
   const int32_t n = region_width * c;
   const Divider divide(uint32_t(kernel.sum));
+  const SumTapsFn sum_taps = SumTapsFor(kernel);
   // Each thread makes a band of output rows. The horizontally filtered rows it needs (its
   // band and h more at each end) pass through a ring of taps rows, each filtered once; a
   // band edge costs h rows filtered twice, and nothing the size of the picture is kept.
@@ -139,7 +211,7 @@ int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const Pla
       std::memcpy(ext + size_t(h) * c, row, size_t(src.width) * c);
       // Output column x takes extended columns x .. x + 2h.
       for (int32_t j = 0; j < taps; j++) across[size_t(j)] = ext + size_t(region.x0 + j) * c;
-      SumTaps(across.data(), kernel.weight, taps, n, s.acc.data());
+      sum_taps(across.data(), kernel.weight, taps, n, s.acc.data());
       DivideRow(s.acc.data(), n, divide.multiplier, divide.shift, out);
       tag[slot] = r;
       return out;
@@ -153,7 +225,7 @@ int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const Pla
             r >= region.y0 && r <= region.y1 ? filtered(r) : src.Row(r) + size_t(region.x0) * c;
       }
       uint8_t* out = dst.Row(y) + size_t(region.x0) * c;
-      SumTaps(s.rows.data(), kernel.weight, taps, n, s.acc.data());
+      sum_taps(s.rows.data(), kernel.weight, taps, n, s.acc.data());
       DivideRow(s.acc.data(), n, divide.multiplier, divide.shift, out);
       if (finish) finish(src.Row(y) + size_t(region.x0) * c, out, n);
     }

@@ -92,7 +92,7 @@ TEST(Blur, MatchesThePlainReferenceBitForBit) {
     test::MakeRandomPicture(&picture, 37, 23, bpp, uint32_t(bpp));
     const Grid src = GridOf(picture.get());
     for (const RegionCase& rc : kRegions)
-      for (double r : {0.3, 1.0, 2.5, 10.0})
+      for (double r : {0.2, 0.3, 1.0, 2.5, 10.0})  // 0.2: weights beyond 16 bits
         for (bool blur : {true, false}) {
           SCOPED_TRACE(testing::Message() << bpp << " bits, " << rc.what << ", radius " << r
                                           << (blur ? " blur" : " sharpen"));
