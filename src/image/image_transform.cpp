@@ -103,22 +103,26 @@ int RotateImage(Image* im, bool left) {
   out.reserved48 = im->reserved48;
   // New column c of row r comes from the old picture (rows count from the bottom):
   // left: old column r of row height - 1 - c; right: old column width - 1 - r of row c.
+  // The new picture is made in square tiles, so the old rows a tile reads stay in cache.
+  constexpr int32_t kTile = 64;
   const int32_t w = im->width;
   const int32_t h = im->height;
-  for (int32_t r = 0; r < out.height; r++) {
-    uint8_t* dst = RowAt(&out, r);
-    uint8_t* dst_alpha = alpha ? AlphaRow(&out, r) : nullptr;
-    const int32_t sx = left ? r : w - 1 - r;
-    for (int32_t c = 0; c < out.width; c++) {
-      const int32_t sy = left ? h - 1 - c : c;
-      const uint8_t* src = RowAt(im, sy);
-      if (im->bpp == 24)
-        std::memcpy(dst + c * 3, src + sx * 3, 3);
-      else
-        PutIndex(dst, im->bpp, c, IndexIn(src, im->bpp, sx));
-      if (dst_alpha) dst_alpha[c] = im->alpha[size_t(sy) * size_t(w) + size_t(sx)];
-    }
-  }
+  for (int32_t r0 = 0; r0 < out.height; r0 += kTile)
+    for (int32_t c0 = 0; c0 < out.width; c0 += kTile)
+      for (int32_t r = r0; r < std::min(r0 + kTile, out.height); r++) {
+        uint8_t* dst = RowAt(&out, r);
+        uint8_t* dst_alpha = alpha ? AlphaRow(&out, r) : nullptr;
+        const int32_t sx = left ? r : w - 1 - r;
+        for (int32_t c = c0; c < std::min(c0 + kTile, out.width); c++) {
+          const int32_t sy = left ? h - 1 - c : c;
+          const uint8_t* src = RowAt(im, sy);
+          if (im->bpp == 24)
+            std::memcpy(dst + c * 3, src + sx * 3, 3);
+          else
+            PutIndex(dst, im->bpp, c, IndexIn(src, im->bpp, sx));
+          if (dst_alpha) dst_alpha[c] = im->alpha[size_t(sy) * size_t(w) + size_t(sx)];
+        }
+      }
   MoveImage(im, &out);
   return 1;
 }
