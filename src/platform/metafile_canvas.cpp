@@ -523,8 +523,25 @@ bool MetafileCanvas::RegionOfPath(const MetaPath& path, bool winding, MetaRegion
   double x0, y0, x1, y1;
   cairo_fill_extents(mask_cr_, &x0, &y0, &x1, &y1);
   cairo_fill(mask_cr_);
+  return TakeMaskRegion(BoxOfExtents(x0, y0, x1, y1), out);
+}
+
+bool MetafileCanvas::RegionOfStroke(const MetaPath& path, const MetaStroke& stroke,
+                                    MetaRegion* out) {
+  out->rects.clear();
+  if (!cr_ || path.empty() || !(stroke.width > 0)) return true;
+  if (!EnsureMask()) return false;
+  AddPath(mask_cr_, path);
+  double x0, y0, x1, y1;
+  cairo_path_extents(mask_cr_, &x0, &y0, &x1, &y1);
+  const double reach = stroke.width * std::max(1.0, stroke.miter_limit) / 2 + 2;
+  SetStrokeStyle(mask_cr_, stroke);
+  cairo_stroke(mask_cr_);
+  return TakeMaskRegion(BoxOfExtents(x0 - reach, y0 - reach, x1 + reach, y1 + reach), out);
+}
+
+bool MetafileCanvas::TakeMaskRegion(RegionRect box, MetaRegion* out) {
   cairo_surface_flush(mask_);
-  RegionRect box = BoxOfExtents(x0, y0, x1, y1);
   box.left = std::max(box.left, 0);
   box.top = std::max(box.top, 0);
   box.right = std::min(box.right, width_);

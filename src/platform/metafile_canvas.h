@@ -118,6 +118,8 @@ class MetafileCanvas {
   uint32_t GetPixel(int32_t x, int32_t y);
   // The pixels the path covers, as a region; false when it has too many pieces.
   bool RegionOfPath(const MetaPath& path, bool winding, MetaRegion* out);
+  // The pixels the stroke of the path covers, likewise.
+  bool RegionOfStroke(const MetaPath& path, const MetaStroke& stroke, MetaRegion* out);
 
   // The context text is drawn through: identity matrix, the clip applied, no path.
   cairo_t* TextContext();
@@ -128,6 +130,8 @@ class MetafileCanvas {
  private:
   void ApplyClip();
   bool EnsureMask();
+  // The pixels the mask covers inside box as a region; the mask is cleared there.
+  bool TakeMaskRegion(RegionRect box, MetaRegion* out);
   uint32_t* PixelRow(int32_t y);
   // Combines the paint into the pixels the mask covers inside box, then clears the mask there.
   void CombineMasked(const RegionRect& box, const MetaPaint& paint, int rop2);

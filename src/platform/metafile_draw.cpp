@@ -502,9 +502,23 @@ void FlattenPath(MetaContext& m) {
   m.path = Flattened(m.path);
 }
 
-void WidenPath(MetaContext&) {
-  // The widened outline would only be filled or clipped to afterwards; the path is kept as
-  // it is, so a fill covers the figure without its pen's margin.
+// The path becomes the outline of what the pen would draw along it, traced from the canvas
+// pixels the stroke covers.
+void WidenPath(MetaContext& m) {
+  MetaStroke stroke;
+  MetaPaint paint;
+  MetaRegion region;
+  if (m.path_open || !PenStroke(m, &stroke, &paint)) return;
+  stroke.dashes.clear();
+  if (!m.canvas.RegionOfStroke(Shifted(m.path), stroke, &region)) return;
+  m.path.clear();
+  for (const RegionRect& r : region.rects) {
+    m.path.MoveTo({double(r.left), double(r.top)});
+    m.path.LineTo({double(r.right), double(r.top)});
+    m.path.LineTo({double(r.right), double(r.bottom)});
+    m.path.LineTo({double(r.left), double(r.bottom)});
+    m.path.Close();
+  }
 }
 
 void SelectClipPath(MetaContext& m, int mode) {

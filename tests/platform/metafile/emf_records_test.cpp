@@ -446,6 +446,15 @@ std::vector<Case> Cases() {
                      {{35, 10, kWhite}, {10, 35, kWhite}, {35, 35, kWhite, 1}, {80, 10, kBlack}}});
   }
   {
+    // A path widened by a pen 8 wide, then filled: the band along the line, not the line alone.
+    EmfBuilder b;
+    b.Brush(1, kRedRef).Select(1).Pen(2, 0, 8, kWhiteRef).Select(2).Rec(59, {}).Rec(27, {10, 30});
+    b.Rec(54, {80, 30}).Rec(60, {}).Rec(66, {}).Rec(62, {0, 0, 0, 0});
+    cases.push_back({"widened path",
+                     b.Build(96, 72),
+                     {{40, 27, kRed}, {40, 33, kRed}, {40, 38, kBlack}, {40, 22, kBlack}}});
+  }
+  {
     EmfBuilder b = RedFill();
     b.Rec(30, {10, 10, 20, 20}).Rec(26, {30, 0}).Rectangle(0, 0, 96, 72);
     cases.push_back({"clip offset", b.Build(96, 72), {{45, 15, kRed}, {15, 15, kBlack}}});
