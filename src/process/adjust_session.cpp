@@ -10,7 +10,7 @@
 namespace glanc {
 namespace {
 
-int32_t* Slot(AdjustValues& v, int slider) {
+const int32_t* Slot(const AdjustValues& v, int slider) {
   switch (slider) {
     case kSliderRedBalance:
     case kSliderGreenBalance:
@@ -25,6 +25,10 @@ int32_t* Slot(AdjustValues& v, int slider) {
     default:
       return &v.threshold[size_t(std::clamp(slider - kSliderRedThreshold, 0, 2))];
   }
+}
+
+int32_t* Slot(AdjustValues& v, int slider) {
+  return const_cast<int32_t*>(Slot(static_cast<const AdjustValues&>(v), slider));
 }
 
 }  // namespace
@@ -58,7 +62,7 @@ bool AdjustSession::Open(OperationHost* host, const Image* picture) {
 }
 
 int32_t AdjustSession::Value(int slider) const {
-  return *Slot(const_cast<AdjustValues&>(values), slider);
+  return *Slot(values, slider);
 }
 
 std::string AdjustSession::Label(int slider) const {

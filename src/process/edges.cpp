@@ -256,25 +256,29 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
   keep.reset();
 
   // Hysteresis: weak candidates joined to an edge (through weak ones) become edges.
-  std::vector<size_t> stack;
-  for (size_t i = 0; i < count; i++) {
-    if (state[i] != 2) continue;
-    stack.push_back(i);
-    while (!stack.empty()) {
-      const size_t p = stack.back();
-      stack.pop_back();
-      const int32_t px = int32_t(p % size_t(w)), py = int32_t(p / size_t(w));
-      for (int32_t dy = -1; dy <= 1; dy++)
-        for (int32_t dx = -1; dx <= 1; dx++) {
-          const int32_t nx = px + dx, ny = py + dy;
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const size_t q = size_t(ny) * size_t(w) + size_t(nx);
-          if (state[q] == 1) {
-            state[q] = 2;
-            stack.push_back(q);
+  try {
+    std::vector<size_t> stack;
+    for (size_t i = 0; i < count; i++) {
+      if (state[i] != 2) continue;
+      stack.push_back(i);
+      while (!stack.empty()) {
+        const size_t p = stack.back();
+        stack.pop_back();
+        const int32_t px = int32_t(p % size_t(w)), py = int32_t(p / size_t(w));
+        for (int32_t dy = -1; dy <= 1; dy++)
+          for (int32_t dx = -1; dx <= 1; dx++) {
+            const int32_t nx = px + dx, ny = py + dy;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const size_t q = size_t(ny) * size_t(w) + size_t(nx);
+            if (state[q] == 1) {
+              state[q] = 2;
+              stack.push_back(q);
+            }
           }
-        }
+      }
     }
+  } catch (const std::bad_alloc&) {
+    return Fail(error, "Cannot allocate memory");
   }
 
   Image out;
