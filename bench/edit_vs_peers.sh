@@ -2,8 +2,8 @@
 # The edit operations of glanc convert against ImageMagick (convert-im6.q16) and, when it is
 # installed, libvips (vips), on one 6000 x 4000 picture in the same run, on one thread and
 # on every core. Each tool reads and writes its fastest uncompressed form (BMP for glanc and
-# ImageMagick, the .v format for vips); the time of a plain copy in that form is subtracted,
-# so the numbers are the operation's own. Best of RUNS.
+# ImageMagick, the .v format for vips); each tool's plain copy in that form is timed too, as
+# the part of every number that is reading and writing. Best of RUNS.
 #   bench/edit_vs_peers.sh [GLANC] [RUNS]
 # GLANC defaults to build/release/glanc (cmake -DCMAKE_BUILD_TYPE=Release
 # -DGLANC_BUILD_TESTS=OFF -B build/release).
@@ -50,14 +50,6 @@ best() {
   echo "$b"
 }
 
-# The operation's own time: the command's less the plain copy's, never below 0.
-own() {
-  [ "$1" = failed ] && { echo failed; return; }
-  t=$(echo "$1 - $2" | bc)
-  if [ "$(echo "$t < 0" | bc)" = 1 ]; then t=0; fi
-  echo "$t"
-}
-
 num() {
   case "$1" in
     failed | -) echo "$1" ;;
@@ -77,16 +69,14 @@ for threads in 1 all; do
   m0=$(best "$magick" "$work/in.bmp" BMP3:"$work/m.bmp")
   v0=""
   [ -n "$vips" ] && v0=$(best "$vips" copy "$work/in.v" "$work/v.v")
-  echo "6000x4000, $threads thread(s): seconds of the operation itself (the plain copy taken off)"
+  echo "6000x4000, $threads thread(s): seconds, reading and writing included"
   printf '  %-12s %8s %12s %8s\n' operation glanc ImageMagick vips
+  printf '  %-12s %8s %12s %8s\n' "plain copy" "$(num "$g0")" "$(num "$m0")" "$(num "${v0:--}")"
   while IFS='|' read -r name gops mops vop; do
-    g=$(own "$(best "$glanc" convert $gt $gops "$work/in.bmp" "$work/g.bmp")" "$g0")
-    m=$(own "$(best "$magick" "$work/in.bmp" $mops BMP3:"$work/m.bmp")" "$m0")
+    g=$(best "$glanc" convert $gt $gops "$work/in.bmp" "$work/g.bmp")
+    m=$(best "$magick" "$work/in.bmp" $mops BMP3:"$work/m.bmp")
     v="-"
-    if [ -n "$vips" ]; then
-      # shellcheck disable=SC2086
-      v=$(own "$(best sh -c "$vop")" "$v0")
-    fi
+    [ -n "$vips" ] && v=$(best sh -c "$vop")
     printf '  %-12s %8s %12s %8s\n' "$name" "$(num "$g")" "$(num "$m")" "$(num "$v")"
   done <<LIST
 blur 2|--blur 2|-blur 0x2|$vips gaussblur $work/in.v $work/v.v 2
@@ -94,6 +84,6 @@ blur 10|--blur 10|-blur 0x10|$vips gaussblur $work/in.v $work/v.v 10
 unsharp 2|--sharpen 2|-unsharp 0x2+0.8+0|$vips sharpen $work/in.v $work/v.v --sigma 2
 canny|--edges canny|-canny 0x1+16%+31%|$vips canny $work/in.v $work/v.v --sigma 1
 rotate|--rotate-right|-rotate 90|$vips rot $work/in.v $work/v.v d90
-adjust|--adjust 10,20,150|-brightness-contrast 4x16 -gamma 1.5|$vips linear $work/in.v $work/t.v 1.16 -10 && $vips gamma $work/t.v $work/v.v --exponent 1.5
+adjust|--adjust 10,20,150|-brightness-contrast 4x16 -gamma 1.5|$vips linear -- $work/in.v $work/t.v 1.16 -10 && $vips gamma $work/t.v $work/v.v --exponent 1.5
 LIST
 done
