@@ -24,6 +24,7 @@
 #include "image/gui/option_pages.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
+#include "process/operation_registry.h"
 #include "process/reduce_colours.h"
 #include "ui/toolbar.h"
 
@@ -137,8 +138,9 @@ int main(int argc, char** argv) {
   // Workers are stopped and joined inside the shut-down, before anything they use goes.
   window.FinishShutdown();
   ReleaseToolkitWindows();
-  // Later: plug-ins, resampling kernels, scanner library and the operation registry.
+  // Later: plug-ins, resampling kernels and the scanner library.
   ShutdownCodecTables();
+  FreeOperationRegistry();
   server.Stop();  // before the lock goes, so a later owner's socket is never removed
   lock.Release();
   return rc;
