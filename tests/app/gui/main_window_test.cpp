@@ -20,22 +20,6 @@
 namespace glanc {
 namespace {
 
-int g_argc = 1;
-char g_name[] = "tests_app_gui";
-char* g_argv[] = {g_name, nullptr};
-
-class QtEnvironment : public testing::Environment {
- public:
-  void SetUp() override { app_ = new QApplication(g_argc, g_argv); }
-  void TearDown() override { delete app_; }
-
- private:
-  QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] testing::Environment* const g_env =
-    testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 // Runs the event loop until done() or a generous guard against a hang passed.
 bool ProcessUntil(const std::function<bool()>& done) {
   QElapsedTimer clock;

@@ -17,29 +17,6 @@
 namespace glanc {
 namespace {
 
-int g_argc = 1;
-char g_name[] = "tests_archive_workspace_gui";
-char* g_argv[] = {g_name, nullptr};
-
-// One application for the program, destroyed after the last test.
-class QtEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = new QApplication(g_argc, g_argv);
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] testing::Environment* const g_env =
-    testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 // Runs action on the dialog once its loop runs.
 PasswordAnswer AskWith(void (*action)(PasswordDialog& dialog), std::string& password) {
   PasswordDialog dialog(nullptr);
@@ -99,7 +76,7 @@ TEST(PasswordDialog, IsTheMaskedDialog187) {
 class ExtractionWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-      owner.resize(640, 480);
+    owner.resize(640, 480);
     InstallExtractionWindow(&owner);
   }
   void TearDown() override { TheExtractionViewHooks() = ExtractionViewHooks{}; }

@@ -1,5 +1,6 @@
-// One QApplication for the whole test program on Qt's offscreen platform (unless told
-// otherwise), made before the first test and destroyed after the last.
+// One QApplication for a whole GUI test program, made before the first test and destroyed
+// after the last; the tests run on Qt's offscreen platform unless told otherwise. Linked
+// into every tests/.../gui program.
 #include <QApplication>
 
 #include <cstdio>
@@ -11,14 +12,14 @@
 namespace {
 
 int g_argc = 1;
-char g_name[] = "tests_image_gui";
+char g_name[] = "glanc_gui_tests";
 char* g_argv[] = {g_name, nullptr};
 
 class QtEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform says so each time a window is raised.
+    // The offscreen platform says so each time a window is raised or masked.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& m) {
       if (m.startsWith("This plugin does not support")) return;
       fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, m)));
