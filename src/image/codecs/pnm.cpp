@@ -335,6 +335,11 @@ int PnmSave(CodecIo* io, PictureInfo* info, PnmKind kind) {
         }
         break;
       case PnmKind::Pixmap:
+        if (im->bpp == 24 && binary) {
+          SwapRedBlue(RowAt(im, y), out.Extend(w * 3), w);
+          out.FlushWhenFull();
+          break;
+        }
         if (im->bpp == 24) {
           SwapRedBlue(RowAt(im, y), bytes.data(), w);
         } else {

@@ -36,6 +36,16 @@ class WriteBuffer {
     bytes_.insert(bytes_.end(), p, p + n);
     if (bytes_.size() >= kChunk) Flush();
   }
+  // Room for n more bytes, to be filled in place (saves a copy of whole rows).
+  uint8_t* Extend(size_t n) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + n);
+    return bytes_.data() + at;
+  }
+  // Hands the gathered bytes on once a piece is full; after Extend.
+  void FlushWhenFull() {
+    if (bytes_.size() >= kChunk) Flush();
+  }
   void Text(std::string_view s) { Put(s.data(), s.size()); }
   void PutBe16(uint32_t v) {
     Put(uint8_t(v >> 8));
