@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "archive/archive_handler.h"
 #include "archive/archive_level.h"
 #include "archive/workspace.h"
 #include "browse/list_entry.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 
 namespace {
 

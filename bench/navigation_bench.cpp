@@ -13,14 +13,14 @@
 #include <string>
 #include <thread>
 
+#include "app/folder_loader.h"
 #include "app/main_frame.h"
-#include "app/options.h"
+#include "app/navigation.h"
 #include "app/port.h"
 #include "app/shortcut_map.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation.h"
 #include "browse/picture_list.h"
 #include "browse/series.h"
+#include "settings/options.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <thread>
 
-#include "app/options.h"
 #include "browse/picture_list.h"
 #include "image/codec_table.h"
 #include "image/image.h"
 #include "image/picture_info.h"
 #include "image/save.h"
 #include "process/resample_kernels.h"
+#include "settings/options.h"
 #include "view/view_core.h"
 #include "view/view_geometry.h"
 #include "view/view_paint.h"

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/options.h"
 #include "archive/archive_level.h"
 #include "browse/list_entry.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 
 namespace {
 

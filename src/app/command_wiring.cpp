@@ -1,10 +1,10 @@
 #include "app/command_wiring.h"
 
 #include "app/command_owners.h"
+#include "app/navigation.h"
 #include "app/port.h"
 #include "app/shortcut_map.h"
 #include "app/toolbar_strips.h"
-#include "browse/navigation.h"
 
 namespace glanc {
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "app/command_owners.h"
+#include "app/folder_loader.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
-#include "app/options.h"
 #include "app/port.h"
-#include "browse/folder_loader.h"
 #include "browse/picture_list.h"
 #include "browse/recent_lists.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

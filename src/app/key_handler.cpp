@@ -6,9 +6,9 @@
 #include "app/dispatch.h"
 #include "app/key_names.h"
 #include "app/main_frame.h"
-#include "app/options.h"
+#include "app/navigation.h"
 #include "app/shortcut_map.h"
-#include "browse/navigation.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "app/command_table.h"
-#include "app/options.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

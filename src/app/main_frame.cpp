@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/options.h"
-#include "app/settings_file.h"
 #include "browse/recent_lists.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
 
 namespace glanc {
 

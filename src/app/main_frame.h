@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "browse/recent_entry.h"
+#include "settings/recent_entry.h"
 
 namespace glanc {
 

@@ -1,12 +1,12 @@
 #include "app/menus.h"
 
 #include "app/dispatch.h"
+#include "app/folder_loader.h"
 #include "app/key_names.h"
-#include "app/options.h"
+#include "app/navigation.h"
 #include "base/text.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

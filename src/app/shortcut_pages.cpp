@@ -2,8 +2,8 @@
 
 #include "app/key_handler.h"
 #include "app/key_names.h"
-#include "app/options.h"
 #include "app/shortcut_map.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

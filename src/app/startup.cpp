@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/options.h"
 #include "app/port.h"
 #include "base/text.h"
+#include "settings/options.h"
 
 namespace glanc {
 

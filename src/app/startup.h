@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/main_frame.h"
-#include "browse/recent_entry.h"
 #include "platform/single_instance.h"
+#include "settings/recent_entry.h"
 
 namespace glanc {
 

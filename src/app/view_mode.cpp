@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/command_owners.h"
+#include "app/folder_loader.h"
 #include "app/layout_word.h"
-#include "app/options.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation.h"
-#include "browse/navigation_models.h"
+#include "app/navigation.h"
+#include "app/navigation_models.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

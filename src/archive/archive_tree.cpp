@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/options.h"
 #include "archive/archive_level.h"
 #include "base/path.h"
 #include "browse/filter.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

@@ -1,8 +1,8 @@
 #include "browse/filter.h"
 
-#include "app/options.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "settings/options.h"
 
 namespace glanc {
 

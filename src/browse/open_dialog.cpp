@@ -1,9 +1,9 @@
 #include "browse/open_dialog.h"
 
-#include "app/options.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

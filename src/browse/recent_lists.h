@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "browse/recent_entry.h"
+#include "settings/recent_entry.h"
 
 namespace glanc {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/options.h"
 #include "base/text.h"
 #include "base/text_file.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/picture_info.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

@@ -1,7 +1,7 @@
 #include "image/save_rules.h"
 
-#include "app/options.h"
 #include "base/path.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

@@ -14,9 +14,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/shell.h"
 #include "app/main_frame.h"
-#include "app/options.h"
 #include "app/port.h"
-#include "app/settings_file.h"
 #include "app/startup.h"
 #include "archive/gui/archive_gui.h"
 #include "browse/random_order.h"
@@ -26,6 +24,8 @@
 #include "platform/single_instance.h"
 #include "process/operation_registry.h"
 #include "process/reduce_colours.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
 #include "ui/toolbar.h"
 
 namespace {

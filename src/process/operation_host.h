@@ -6,9 +6,9 @@
 #include <functional>
 #include <string_view>
 
-#include "app/options.h"
 #include "image/plugins/glanc_plugin.h"
 #include "process/op_params.h"
+#include "settings/options.h"
 
 namespace glanc {
 

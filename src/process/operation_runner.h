@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/options.h"
 #include "image/plugins/glanc_plugin.h"
+#include "settings/options.h"
 
 namespace glanc {
 

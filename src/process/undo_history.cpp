@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/options.h"
 #include "image/image.h"
 #include "process/transforms.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

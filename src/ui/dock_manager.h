@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "ui/dock_tree.h"
 #include "ui/window_classes.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/options.h"
 #include "base/ptr_list.h"
+#include "settings/options.h"
 #include "ui/geometry.h"
 
 namespace glanc {

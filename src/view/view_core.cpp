@@ -4,15 +4,15 @@
 #include <cstdlib>
 
 #include "app/command_owners.h"
+#include "app/folder_loader.h"
 #include "app/main_frame.h"
-#include "app/options.h"
+#include "app/navigation.h"
 #include "app/port.h"
 #include "base/path.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation.h"
 #include "browse/picture_list.h"
 #include "image/image.h"
 #include "process/edit_commands.h"
+#include "settings/options.h"
 #include "view/view_geometry.h"
 
 namespace glanc {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/options.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

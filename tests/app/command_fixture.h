@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/command_owners.h"
+#include "app/folder_loader.h"
 #include "app/main_frame.h"
-#include "app/options.h"
+#include "app/navigation.h"
 #include "app/port.h"
 #include "app/shortcut_map.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 #include "support/fake_port.h"
 
 namespace glanc {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/settings_file.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
 
 namespace glanc {
 namespace {

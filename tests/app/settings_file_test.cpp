@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/command_table.h"
-#include "app/options.h"
 #include "platform/paths.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

@@ -8,10 +8,10 @@
 #include "app/dispatch.h"
 #include "app/key_handler.h"
 #include "app/key_names.h"
-#include "app/settings_file.h"
+#include "app/navigation_models.h"
 #include "app/shortcut_map.h"
 #include "app/shortcut_pages.h"
-#include "browse/navigation_models.h"
+#include "settings/settings_file.h"
 
 namespace glanc {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "app/command_fixture.h"
 #include "app/dispatch.h"
+#include "app/folder_loader.h"
 #include "app/layout_word.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation_models.h"
+#include "app/navigation_models.h"
 #include "browse/picture_list.h"
 #include "browse/temp_tree.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 #include "temp_tree.h"
 
 namespace glanc {

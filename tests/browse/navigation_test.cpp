@@ -1,4 +1,4 @@
-#include "browse/navigation.h"
+#include "app/navigation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,11 +15,11 @@
 
 #include "app/command_fixture.h"
 #include "app/dispatch.h"
+#include "app/folder_loader.h"
 #include "app/key_handler.h"
 #include "app/key_names.h"
+#include "app/navigation_models.h"
 #include "browse/filter.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation_models.h"
 #include "browse/picture_list.h"
 #include "browse/recent_lists.h"
 #include "browse/series.h"

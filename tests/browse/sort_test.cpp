@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "browse/picture_list.h"
 #include "browse/random_order.h"
+#include "settings/options.h"
 #include "temp_tree.h"
 
 namespace glanc {

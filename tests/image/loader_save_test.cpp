@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "base/text.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
@@ -20,6 +19,7 @@
 #include "image/picture_loader.h"
 #include "image/save.h"
 #include "image/save_rules.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

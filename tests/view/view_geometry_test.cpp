@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
+#include "settings/options.h"
 #include "view/view_test_util.h"
 
 namespace glanc {

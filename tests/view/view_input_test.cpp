@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_frame.h"
-#include "app/options.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 #include "view/view_core.h"
 #include "view/view_test_util.h"
 

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "app/options.h"
 #include "process/resample_kernels.h"
+#include "settings/options.h"
 #include "view/view_core.h"
 #include "view/view_test_util.h"
 

@@ -3,12 +3,12 @@
 #include <QKeyEvent>
 
 #include "app/dispatch.h"
+#include "app/folder_loader.h"
 #include "app/gui/key_translation.h"
 #include "app/key_handler.h"
 #include "app/key_names.h"
-#include "browse/folder_loader.h"
+#include "app/navigation.h"
 #include "browse/gui/navigation_controls.h"
-#include "browse/navigation.h"
 #include "browse/picture_list.h"
 
 namespace glanc {

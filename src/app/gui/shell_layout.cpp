@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "app/folder_loader.h"
 #include "app/gui/main_window.h"
 #include "app/gui/shell.h"
-#include "app/options.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation_models.h"
+#include "app/navigation_models.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 #include "ui/dock_manager.h"
 #include "ui/toolbar.h"
 #include "view/gui/picture_view.h"

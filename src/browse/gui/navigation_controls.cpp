@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "app/command_table.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation.h"
+#include "app/folder_loader.h"
+#include "app/navigation.h"
 #include "browse/picture_list.h"
 #include "ui/combo_field.h"
 #include "ui/ui_message.h"

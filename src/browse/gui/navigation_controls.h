@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/navigation_models.h"
+#include "app/navigation_models.h"
 
 class QWidget;
 

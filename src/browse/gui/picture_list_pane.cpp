@@ -6,12 +6,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/folder_loader.h"
 #include "app/gui/key_translation.h"
 #include "app/key_handler.h"
 #include "app/key_names.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation.h"
-#include "browse/navigation_models.h"
+#include "app/navigation.h"
+#include "app/navigation_models.h"
 #include "browse/picture_list.h"
 #include "ui/ui_message.h"
 

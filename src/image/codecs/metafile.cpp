@@ -10,8 +10,8 @@
 #include "image/codec_table.h"
 #include "image/dib_import.h"
 #include "image/image.h"
+#include "image/metafile/metafile_player.h"
 #include "image/picture_info.h"
-#include "platform/metafile_player.h"
 
 namespace glanc {
 namespace {

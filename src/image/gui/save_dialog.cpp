@@ -9,13 +9,13 @@
 #include <set>
 #include <vector>
 
-#include "app/options.h"
 #include "app/port.h"
 #include "base/path.h"
 #include "image/codec_table.h"
 #include "image/gui/option_pages.h"
 #include "image/save.h"
 #include "image/save_rules.h"
+#include "settings/options.h"
 #include "ui/ui_message.h"
 
 namespace glanc {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/command_table.h"
-#include "app/options.h"
 #include "image/plugins/glanc_plugin.h"
 #include "main/cli/convert_ops.h"
+#include "settings/options.h"
 
 namespace glanc::cli {
 

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
-#include "app/settings_file.h"
 #include "archive/archive_level.h"
 #include "archive/workspace.h"
 #include "base/path.h"
@@ -17,6 +15,8 @@
 #include "browse/random_order.h"
 #include "main/cli.h"
 #include "main/cli/archive_cli.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
 
 namespace glanc::cli {
 namespace {

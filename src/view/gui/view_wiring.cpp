@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "app/command_owners.h"
+#include "app/folder_loader.h"
 #include "app/main_frame.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation.h"
+#include "app/navigation.h"
 #include "process/edit_commands.h"
 #include "process/edit_surface.h"
 #include "process/gui/qt_clipboard.h"

@@ -13,9 +13,9 @@
 #include <functional>
 #include <thread>
 
-#include "app/options.h"
-#include "app/settings_file.h"
 #include "platform/single_instance.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
 
 namespace glanc {
 namespace {

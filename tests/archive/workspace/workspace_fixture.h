@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "app/port.h"
 #include "archive/archive_level.h"
 #include "archive/archive_test_util.h"
@@ -18,6 +17,7 @@
 #include "browse/picture_list.h"
 #include "image/codec_table.h"
 #include "platform/paths.h"
+#include "settings/options.h"
 #include "support/fake_port.h"
 
 namespace glanc::test {

@@ -20,12 +20,12 @@
 #include <functional>
 #include <string>
 
-#include "app/options.h"
 #include "app/port.h"
 #include "image/codec_table.h"
 #include "image/gui/option_pages.h"
 #include "image/image.h"
 #include "image/picture_loader.h"
+#include "settings/options.h"
 #include "support/fake_port.h"
 
 namespace glanc {

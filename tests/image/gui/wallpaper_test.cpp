@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "app/port.h"
 #include "image/codec_table.h"
 #include "image/gui/save_dialog.h"
 #include "image/image.h"
 #include "image/picture_loader.h"
+#include "settings/options.h"
 #include "support/fake_port.h"
 
 namespace glanc {

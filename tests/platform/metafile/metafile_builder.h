@@ -15,7 +15,7 @@
 
 #include "image/dib_import.h"
 #include "image/image.h"
-#include "platform/metafile_player.h"
+#include "image/metafile/metafile_player.h"
 
 namespace glanc::test {
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/metafile_canvas.h"
-#include "platform/metafile_region.h"
+#include "image/metafile/metafile_canvas.h"
+#include "image/metafile/metafile_region.h"
 
 namespace glanc {
 namespace {

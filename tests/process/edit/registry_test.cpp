@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
 #include "image/image_transform.h"
 #include "process/edit/edit_test_util.h"
 #include "process/edit_commands.h"
@@ -10,6 +9,7 @@
 #include "process/operation_runner.h"
 #include "process/transforms.h"
 #include "process/undo_history.h"
+#include "settings/options.h"
 #include "support/fake_port.h"
 
 namespace glanc {

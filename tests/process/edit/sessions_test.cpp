@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/options.h"
 #include "process/adjust_session.h"
 #include "process/blur_session.h"
 #include "process/blur_sharpen.h"
@@ -16,6 +15,7 @@
 #include "process/resample_session.h"
 #include "process/resampler.h"
 #include "process/undo_history.h"
+#include "settings/options.h"
 #include "support/fake_port.h"
 
 namespace glanc {

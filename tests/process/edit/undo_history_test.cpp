@@ -4,13 +4,13 @@
 
 #include <random>
 
-#include "app/options.h"
 #include "image/image_transform.h"
 #include "process/blur_sharpen.h"
 #include "process/colour_adjust.h"
 #include "process/depth_change.h"
 #include "process/edit/edit_test_util.h"
 #include "process/transforms.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/dock_tree.h"
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "app/command_owners.h"
-#include "app/options.h"
 #include "browse/picture_list.h"
+#include "settings/options.h"
 #include "view/gui/error_page.h"
 #include "view/gui/view_wiring.h"
 #include "view/view_test_util.h"

@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/options.h"
 #include "image/dib_import.h"
 #include "process/adjust_session.h"
 #include "process/blur_session.h"
@@ -36,6 +35,7 @@
 #include "process/operation_runner.h"
 #include "process/resample_session.h"
 #include "process/undo_history.h"
+#include "settings/options.h"
 #include "support/fake_port.h"
 
 namespace glanc {

@@ -1,4 +1,4 @@
-#include "browse/navigation.h"
+#include "app/navigation.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,18 +7,18 @@
 
 #include "app/command_owners.h"
 #include "app/dispatch.h"
-#include "app/options.h"
+#include "app/folder_loader.h"
+#include "app/navigation_models.h"
 #include "app/port.h"
 #include "app/startup.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "browse/filter.h"
-#include "browse/folder_loader.h"
-#include "browse/navigation_models.h"
 #include "browse/picture_list.h"
 #include "browse/recent_lists.h"
 #include "browse/series.h"
 #include "platform/folder_watch.h"
+#include "settings/options.h"
 
 namespace glanc {
 namespace {

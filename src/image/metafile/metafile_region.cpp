@@ -1,4 +1,4 @@
-#include "platform/metafile_region.h"
+#include "image/metafile/metafile_region.h"
 
 #include <algorithm>
 

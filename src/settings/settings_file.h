@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/options.h"
-#include "browse/recent_entry.h"
+#include "settings/options.h"
+#include "settings/recent_entry.h"
 
 namespace glanc {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/metafile_draw.h"
-#include "platform/metafile_records.h"
+#include "image/metafile/metafile_draw.h"
+#include "image/metafile/metafile_records.h"
 
 namespace glanc {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/metafile_canvas.h"
+#include "image/metafile/metafile_canvas.h"
 
 #include <cairo.h>
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/metafile_draw.h"
+#include "image/metafile/metafile_draw.h"
 
 namespace glanc {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/metafile_dc.h"
+#include "image/metafile/metafile_dc.h"
 
 namespace glanc {
 

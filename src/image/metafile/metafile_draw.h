@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/metafile_dc.h"
+#include "image/metafile/metafile_dc.h"
 
 namespace glanc {
 

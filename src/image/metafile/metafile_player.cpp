@@ -1,11 +1,11 @@
-#include "platform/metafile_player.h"
+#include "image/metafile/metafile_player.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
-#include "platform/metafile_dc.h"
-#include "platform/metafile_records.h"
+#include "image/metafile/metafile_dc.h"
+#include "image/metafile/metafile_records.h"
 
 namespace glanc {
 namespace {

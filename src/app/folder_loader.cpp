@@ -1,4 +1,4 @@
-#include "browse/folder_loader.h"
+#include "app/folder_loader.h"
 
 #include <atomic>
 #include <string>

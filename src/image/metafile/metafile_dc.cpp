@@ -1,4 +1,4 @@
-#include "platform/metafile_dc.h"
+#include "image/metafile/metafile_dc.h"
 
 #include <algorithm>
 #include <cmath>

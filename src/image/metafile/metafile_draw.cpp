@@ -1,4 +1,4 @@
-#include "platform/metafile_draw.h"
+#include "image/metafile/metafile_draw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/metafile_canvas.h"
-#include "platform/metafile_player.h"
-#include "platform/metafile_region.h"
+#include "image/metafile/metafile_canvas.h"
+#include "image/metafile/metafile_player.h"
+#include "image/metafile/metafile_region.h"
 
 namespace glanc {
 

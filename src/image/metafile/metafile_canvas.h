@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/metafile_player.h"
-#include "platform/metafile_region.h"
+#include "image/metafile/metafile_player.h"
+#include "image/metafile/metafile_region.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
