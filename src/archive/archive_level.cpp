@@ -104,8 +104,9 @@ bool LocateArchive(ArchiveWorkspace& ws, PictureList& list,
   if (!target || !parent->handler || !parent->handler->ExtractMember || row.memberId < 0)
     return Fail(ws, unable);
   if (!IsRegularFile(*target)) {
-    ArchiveError error = parent->handler->ExtractMember(
-        parent->state, static_cast<uint32_t>(row.memberId), parent->folder, MemberPasswordPrompt());
+    ArchiveError error =
+        parent->handler->ExtractMember(parent->state, static_cast<uint32_t>(row.memberId),
+                                       parent->folder, MemberPasswordPrompt(ws.passwordDialog));
     if (error != ArchiveError::None) return Fail(ws, unable);
   }
   *path = *target;
@@ -199,27 +200,36 @@ std::shared_ptr<ArchiveLevel> TopArchiveLevel(ArchiveWorkspace& ws) {
   return ws.levels.empty() ? nullptr : ws.levels.back();
 }
 
-void InstallArchiveHooks(PictureList& list) {
+WorkspaceLevels::WorkspaceLevels(ArchiveWorkspace& ws) : ws_(ws) {
   SetPromptMainThread();
-  ArchiveWorkspace& ws = TheWorkspace();
-  PictureListHooks& hooks = list.hooks;
-  hooks.ensureArchiveWorkspace = [&ws] { CreateWorkspace(ws); };
-  hooks.closeAllArchiveLevels = [&ws](PictureList& l) { CloseAllArchiveLevels(ws, l); };
-  hooks.openArchiveLevel = [&ws](PictureList& l, ListLevel& level, ContainerEntry& row) {
-    if (!OpenArchiveLevel(ws, l, level, row)) {
-      l.errorText = WorkspaceErrorText(ws);
-      return false;
-    }
-    BuildArchiveTree(l, *row.child);
-    return true;
-  };
-  hooks.closeArchiveLevel = [&ws](PictureList& l) { return CloseArchiveLevel(ws, l); };
-  hooks.loadMember = [&ws](PictureList&, PictureEntry& entry, PictureLoader& loader) {
-    return LoadMember(ws, entry, loader);
-  };
   // The temporary folders go at exit however the program ends its main.
   static std::once_flag registered;
   std::call_once(registered, [] { std::atexit([] { ReleaseWorkspace(TheWorkspace()); }); });
+}
+
+void WorkspaceLevels::EnsureWorkspace() {
+  CreateWorkspace(ws_);
+}
+
+void WorkspaceLevels::CloseAll(PictureList& list) {
+  CloseAllArchiveLevels(ws_, list);
+}
+
+bool WorkspaceLevels::Open(PictureList& list, ListLevel& level, ContainerEntry& row) {
+  if (!OpenArchiveLevel(ws_, list, level, row)) {
+    list.errorText = WorkspaceErrorText(ws_);
+    return false;
+  }
+  BuildArchiveTree(list, *row.child);
+  return true;
+}
+
+bool WorkspaceLevels::Close(PictureList& list) {
+  return CloseArchiveLevel(ws_, list);
+}
+
+bool WorkspaceLevels::LoadMember(PictureList&, PictureEntry& entry, PictureLoader& loader) {
+  return glanc::LoadMember(ws_, entry, loader);
 }
 
 }  // namespace glanc

@@ -1,22 +1,19 @@
 // Archive levels of the picture list: opening an archive row as a nested level, arranging
-// its members into folders, closing it again, and the hooks that plug all this (and member
-// loading) into the picture list. Everything here but LoadMember runs on the main thread.
+// its members into folders, closing it again, and the picture list's ArchiveLevels that
+// offers all this (and member loading) to the list. Everything here but LoadMember runs on
+// the main thread.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "archive/archive_reader.h"
+#include "browse/picture_list.h"
 
 namespace glanc {
 
 struct ArchiveLevel;
 struct ArchiveWorkspace;
-struct ContainerEntry;
-struct ListLevel;
-struct PictureEntry;
-struct PictureList;
-class PictureLoader;
 
 // Opens the archive of row, a container of level, as a new level on the archive stack. An
 // archive in a plain folder is the file folderPath / row.fullName, and opening it empties
@@ -52,9 +49,22 @@ std::shared_ptr<ArchiveLevel> TopArchiveLevel(ArchiveWorkspace& ws);
 // decoded from that file. Runs on any loading thread.
 bool LoadMember(ArchiveWorkspace& ws, PictureEntry& entry, PictureLoader& loader);
 
-// Fills the picture list's archive hooks with the workspace's operations, and notes the
-// calling thread as the one that answers password prompts. Called once at start-up by each
-// program; the workspace is released at exit (also without an explicit ReleaseWorkspace).
-void InstallArchiveHooks(PictureList& list);
+// The workspace as the picture list's archive levels. Making one notes the calling thread
+// as the one that answers password prompts; each program makes one at start-up and hands it
+// to its list. The workspace is released at exit (also without an explicit
+// ReleaseWorkspace).
+class WorkspaceLevels final : public ArchiveLevels {
+ public:
+  explicit WorkspaceLevels(ArchiveWorkspace& ws);
+
+  void EnsureWorkspace() override;
+  void CloseAll(PictureList& list) override;
+  bool Open(PictureList& list, ListLevel& level, ContainerEntry& row) override;
+  bool Close(PictureList& list) override;
+  bool LoadMember(PictureList& list, PictureEntry& entry, PictureLoader& loader) override;
+
+ private:
+  ArchiveWorkspace& ws_;
+};
 
 }  // namespace glanc

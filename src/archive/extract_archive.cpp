@@ -13,12 +13,12 @@
 namespace glanc {
 namespace {
 
-// Runs a view slot on the main thread with the run kept alive for it.
+// Tells the run's window on the main thread, with the run kept alive for it.
 template <class Call>
 void Post(const std::weak_ptr<ExtractionJob>& weak, Call call) {
   ExtractionRun job = weak.lock();
-  if (!job) return;
-  PostToMain(ThePort(), [job, call] { call(TheExtractionViewHooks(), job); });
+  if (!job || !job->view) return;
+  PostToMain(ThePort(), [job, call] { call(*job->view, job); });
 }
 
 void RunExtraction(ExtractionJob* self, std::weak_ptr<ExtractionJob> weak) {
@@ -29,35 +29,28 @@ void RunExtraction(ExtractionJob* self, std::weak_ptr<ExtractionJob> weak) {
     std::lock_guard<std::mutex> hold(reader.lock);
     reader.cancelled = false;
   }
-  Post(weak, [total](ExtractionViewHooks& v, const ExtractionRun& job) {
-    if (v.begin) v.begin(job, total);
-  });
-  PasswordPrompt prompt = MemberPasswordPrompt();
+  Post(weak, [total](ExtractionView& v, const ExtractionRun& job) { v.Begin(job, total); });
+  PasswordPrompt prompt = MemberPasswordPrompt(self->passwordDialog);
   int64_t done = 0;
   for (const ArchiveMember& member : reader.members) {
     if (self->stop) break;
     std::string path = member.path;
-    Post(weak, [path](ExtractionViewHooks& v, const ExtractionRun& job) {
-      if (v.member) v.member(job, path);
-    });
+    Post(weak, [path](ExtractionView& v, const ExtractionRun& job) { v.Member(job, path); });
     ArchiveError error = ExtractMember(reader, member.index, self->destination, prompt);
     if (error == ArchiveError::None)
       self->written++;
     else
       self->passed++;
     done++;
-    Post(weak, [done, total](ExtractionViewHooks& v, const ExtractionRun& job) {
-      if (v.step) v.step(job, done, total);
-    });
+    Post(weak,
+         [done, total](ExtractionView& v, const ExtractionRun& job) { v.Step(job, done, total); });
     if (error == ArchiveError::Cancelled) {
       std::lock_guard<std::mutex> hold(reader.lock);
       if (reader.cancelled) break;  // Cancel in the prompt ends the run
     }
   }
   bool stopped = self->stop;
-  Post(weak, [stopped](ExtractionViewHooks& v, const ExtractionRun& job) {
-    if (v.end) v.end(job, stopped);
-  });
+  Post(weak, [stopped](ExtractionView& v, const ExtractionRun& job) { v.End(job, stopped); });
   self->finished = true;
 }
 
@@ -85,11 +78,6 @@ ExtractionJob::~ExtractionJob() {
   if (worker.joinable()) worker.join();
 }
 
-ExtractionViewHooks& TheExtractionViewHooks() {
-  static ExtractionViewHooks hooks;
-  return hooks;
-}
-
 bool StartExtraction(ArchiveWorkspace& ws, const std::shared_ptr<ArchiveLevel>& level,
                      const std::string& destination) {
   if (!level || !level->state.reader) return false;
@@ -97,6 +85,8 @@ bool StartExtraction(ArchiveWorkspace& ws, const std::shared_ptr<ArchiveLevel>& 
   auto job = std::make_shared<ExtractionJob>();
   job->level = level;
   job->destination = destination;
+  job->view = ws.extractionView;
+  job->passwordDialog = ws.passwordDialog;
   std::lock_guard<std::mutex> hold(ws.lock);
   ws.jobs.push_back(job);
   // The worker gets the run without owning it: the workspace joins it before letting go.

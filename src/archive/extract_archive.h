@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +15,8 @@ namespace glanc {
 
 struct ArchiveLevel;
 struct ArchiveWorkspace;
+class ExtractionView;
+class MemberPasswordDialog;
 
 // One run. The worker holds the level, so closing the archive meanwhile frees nothing it
 // uses. The workspace keeps the run until its worker has been joined; the window may keep it
@@ -28,6 +29,8 @@ struct ExtractionJob {
 
   std::shared_ptr<ArchiveLevel> level;
   std::string destination;
+  ExtractionView* view = nullptr;  // the workspace's, when the run started
+  MemberPasswordDialog* passwordDialog = nullptr;
   std::atomic<bool> stop{false};      // the window's Cancel, or the program ends
   std::atomic<bool> finished{false};  // the worker has returned
   std::atomic<int64_t> written{0};    // members written
@@ -35,18 +38,18 @@ struct ExtractionJob {
   std::thread worker;
 };
 
-// The progress window. Every slot runs on the main thread (the worker posts to it) and may
-// be empty. The window asks to stop with StopExtraction.
+// The progress window. Every call runs on the main thread (the worker posts to it). The
+// window asks to stop with StopExtraction.
 using ExtractionRun = std::shared_ptr<ExtractionJob>;
-struct ExtractionViewHooks {
-  std::function<void(const ExtractionRun& job, int64_t total)> begin;  // shows "Extracting"
-  std::function<void(const ExtractionRun& job, std::string_view member)> member;
-  std::function<void(const ExtractionRun& job, int64_t done, int64_t total)> step;  // "%d/%d"
+class ExtractionView {
+ public:
+  virtual ~ExtractionView() = default;
+  virtual void Begin(const ExtractionRun& job, int64_t total) = 0;  // shows "Extracting"
+  virtual void Member(const ExtractionRun& job, std::string_view member) = 0;
+  virtual void Step(const ExtractionRun& job, int64_t done, int64_t total) = 0;  // "%d/%d"
   // The run has ended; stopped tells whether the user asked it to.
-  std::function<void(const ExtractionRun& job, bool stopped)> end;
+  virtual void End(const ExtractionRun& job, bool stopped) = 0;
 };
-
-ExtractionViewHooks& TheExtractionViewHooks();
 
 // The row slot: starts the worker for level; false when it cannot start.
 bool StartExtraction(ArchiveWorkspace& ws, const std::shared_ptr<ArchiveLevel>& level,

@@ -41,7 +41,7 @@ bool LoadMember(ArchiveWorkspace& ws, PictureEntry& entry, PictureLoader& loader
   const uint64_t size = entry.size;
   const std::string name(entry.fullName);
   const ArchiveHandler& handler = *level->handler;
-  PasswordPrompt prompt = MemberPasswordPrompt();
+  PasswordPrompt prompt = MemberPasswordPrompt(ws.passwordDialog);
 
   if (handler.ReadMember && size <= kMemoryMemberBytes) {
     if (uint8_t* block = ThreadMemberBlock()) {

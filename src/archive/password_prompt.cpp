@@ -38,29 +38,31 @@ struct Question {
   std::string password;
 };
 
-PasswordAnswer AskHere(std::string_view member, std::string& password) {
+PasswordAnswer AskHere(MemberPasswordDialog* dialog, std::string_view member,
+                       std::string& password) {
   password.clear();
-  if (TheArchivePromptHooks().ask) return TheArchivePromptHooks().ask(member, password);
+  if (dialog) return dialog->Ask(member, password);
   std::string prompt = "Password for " + std::string(member);
   return PromptPassword(ThePort(), prompt, kCaption, password) ? PasswordAnswer::Ok
                                                                : PasswordAnswer::Cancel;
 }
 
-PasswordAnswer AskFromWorker(const std::string& member, std::string& password) {
+PasswordAnswer AskFromWorker(MemberPasswordDialog* dialog, const std::string& member,
+                             std::string& password) {
   Waiters& waiters = TheWaiters();
   auto question = std::make_shared<Question>();
   {
     std::lock_guard<std::mutex> hold(waiters.lock);
     if (waiters.calledOff) return PasswordAnswer::Dismissed;
   }
-  PostToMain(ThePort(), [question, member] {
+  PostToMain(ThePort(), [dialog, question, member] {
     std::string typed;
     bool stale;
     {
       std::lock_guard<std::mutex> hold(TheWaiters().lock);
       stale = question->abandoned || TheWaiters().calledOff;
     }
-    PasswordAnswer answer = stale ? PasswordAnswer::Dismissed : AskHere(member, typed);
+    PasswordAnswer answer = stale ? PasswordAnswer::Dismissed : AskHere(dialog, member, typed);
     std::lock_guard<std::mutex> hold(TheWaiters().lock);
     question->answer = answer;
     question->password = std::move(typed);
@@ -79,21 +81,16 @@ PasswordAnswer AskFromWorker(const std::string& member, std::string& password) {
 
 }  // namespace
 
-ArchivePromptHooks& TheArchivePromptHooks() {
-  static ArchivePromptHooks hooks;
-  return hooks;
-}
-
 void SetPromptMainThread() {
   MainThread() = std::this_thread::get_id();
 }
 
-PasswordPrompt MemberPasswordPrompt() {
-  return [](const ArchiveMember& member, std::string& password) {
+PasswordPrompt MemberPasswordPrompt(MemberPasswordDialog* dialog) {
+  return [dialog](const ArchiveMember& member, std::string& password) {
     std::thread::id main = MainThread();
     if (main == std::thread::id() || main == std::this_thread::get_id())
-      return AskHere(member.path, password);
-    return AskFromWorker(member.path, password);
+      return AskHere(dialog, member.path, password);
+    return AskFromWorker(dialog, member.path, password);
   };
 }
 

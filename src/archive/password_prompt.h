@@ -3,7 +3,6 @@
 // thread waits for the answer (or for the prompts to be called off).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,21 +10,22 @@
 
 namespace glanc {
 
-struct ArchivePromptHooks {
-  // The dialog: Ok with the password, Cancel (its Cancel button or Escape: no further prompt
-  // for this archive), Dismissed (its close box: this member fails, the next may ask).
-  // Runs on the main thread. When empty the Port's password prompt is used (Ok or Cancel).
-  std::function<PasswordAnswer(std::string_view member, std::string& password)> ask;
+// The dialog the GUI shows for a member, on the main thread: Ok with the password, Cancel
+// (its Cancel button or Escape: no further prompt for this archive), Dismissed (its close
+// box: this member fails, the next may ask).
+class MemberPasswordDialog {
+ public:
+  virtual ~MemberPasswordDialog() = default;
+  virtual PasswordAnswer Ask(std::string_view member, std::string& password) = 0;
 };
-
-ArchivePromptHooks& TheArchivePromptHooks();
 
 // Notes the calling thread as the main thread (start-up does this once).
 void SetPromptMainThread();
 
 // The prompt for the members of one archive, for ArchiveReader's password loops. Off the
-// main thread it posts the question and waits.
-PasswordPrompt MemberPasswordPrompt();
+// main thread it posts the question and waits. Without a dialog the Port's password prompt
+// is asked (Ok or Cancel).
+PasswordPrompt MemberPasswordPrompt(MemberPasswordDialog* dialog);
 
 // Answers every prompt now waiting, and every one asked until ResumePasswordPrompts, with
 // Dismissed: the main thread is about to wait for the threads that asked, or to exit.

@@ -15,7 +15,9 @@
 namespace glanc {
 
 struct ArchiveLevel;
+class ExtractionView;
 struct ExtractionJob;
+class MemberPasswordDialog;
 
 // Members of up to this size from archives that read into memory are decoded from memory
 // and never written to disk.
@@ -26,6 +28,11 @@ struct ArchiveWorkspace {
   ~ArchiveWorkspace();
   ArchiveWorkspace(const ArchiveWorkspace&) = delete;
   ArchiveWorkspace& operator=(const ArchiveWorkspace&) = delete;
+
+  // The GUI's dialogs, connected once before any worker starts; null: passwords are asked
+  // through the Port, extractions run without a window.
+  MemberPasswordDialog* passwordDialog = nullptr;
+  ExtractionView* extractionView = nullptr;
 
   std::mutex lock;         // guards every field below
   bool created = false;    // the first folder scan made it

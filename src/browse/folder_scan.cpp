@@ -103,15 +103,14 @@ void Append(PtrList<Entry>& list, std::unique_ptr<Entry> entry) {
 
 void ReportProgress(ScanState& state) {
   Clock::time_point now = Clock::now();
-  if (now - state.lastReport < std::chrono::milliseconds(state.list.hooks.scanProgressIntervalMs))
-    return;
+  if (now - state.lastReport < std::chrono::milliseconds(state.list.scanProgressIntervalMs)) return;
   state.lastReport = now;
-  if (!state.list.hooks.scanProgress) return;
+  if (!state.list.scanProgress) return;
   const ListLevel& root = state.list.root;
   std::string text = "Loading..(";
   text += IntText(static_cast<int64_t>(root.pictures.size() + root.containers.size()));
   text += ')';
-  state.list.hooks.scanProgress(text);
+  state.list.scanProgress(text);
 }
 
 bool ScanOpenFolder(ScanState& state, int folderFd);
@@ -257,7 +256,7 @@ bool ScanFolder(PictureList& list, std::string_view path, bool recursive) {
   SortContainers(list.root);
   if (!finished) return false;
   list.generation++;
-  if (list.hooks.ensureArchiveWorkspace) list.hooks.ensureArchiveWorkspace();
+  if (list.archives) list.archives->EnsureWorkspace();
   return true;
 }
 

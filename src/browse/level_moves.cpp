@@ -6,7 +6,7 @@ namespace glanc {
 namespace {
 
 bool CloseArchiveLevel(PictureList& list) {
-  return list.hooks.closeArchiveLevel && list.hooks.closeArchiveLevel(list);
+  return list.archives && list.archives->Close(list);
 }
 
 int32_t ClampRow(int32_t row, int32_t count) {
@@ -24,7 +24,7 @@ bool SelectContainerRow(PictureList& list, ListLevel& level, ContainerEntry& row
     // inside archives get their levels when the archive is arranged. Only archives open
     // here.
     if (row.kind != kArchiveContainer) return false;
-    bool opened = list.hooks.openArchiveLevel && list.hooks.openArchiveLevel(list, level, row);
+    bool opened = list.archives && list.archives->Open(list, level, row);
     if (!opened || !row.child) {
       // Not tried again until the folder is read again.
       row.child = SharedEmptyLevel();

@@ -30,7 +30,7 @@ void Create(PictureList& list) {
 }
 
 void Clear(PictureList& list) {
-  if (list.hooks.closeAllArchiveLevels) list.hooks.closeAllArchiveLevels(list);
+  if (list.archives) list.archives->CloseAll(list);
   // Rows free the levels opened from them; the shared empty level is never among those.
   list.root.ClearRows();
   list.archiveLevel = nullptr;
@@ -256,8 +256,8 @@ bool LoadPicture(PictureList& list, int32_t i, PictureLoader& loader) {
   // Only the top level is a folder on disk; every level below it lies inside an archive.
   if (list.currentLevel == &list.root)
     ok = loader.LoadFile(JoinPath(list.folderPath, entry->fullName)) != 0;
-  else if (list.hooks.loadMember)
-    ok = list.hooks.loadMember(list, *entry, loader);
+  else if (list.archives)
+    ok = list.archives->LoadMember(list, *entry, loader);
   if (!ok) return false;
   const PictureInfo& info = loader.info;
   entry->width = info.width > 0 ? static_cast<uint32_t>(info.width) : 0;

@@ -38,30 +38,27 @@ constexpr uint32_t kSortDescending = 0x100;
 constexpr int32_t kFolderComboLevel = 1;
 constexpr int32_t kArchiveComboLevel = 2;
 
-// What the model needs from the subsystems built on it. Every slot is optional and is set
-// once at start-up; an empty one means that subsystem is not there, and the operation that
-// needs it fails (or, for progress and the workspace, is skipped).
-struct PictureListHooks {
-  // "Loading..(%d)" during a scan, at most every 33 items and every 200 ms. Called on the
-  // folder loader thread: the receiver posts it to the main thread.
-  std::function<void(std::string_view text)> scanProgress;
-  int32_t scanProgressIntervalMs = 200;  // tests lower it to see every report
+// What the model needs of the archive workspace to browse into archives. The list reaches
+// it through PictureList::archives; without one no archive opens and there is none to close.
+class ArchiveLevels {
+ public:
+  virtual ~ArchiveLevels() = default;
   // Creates the archive workspace when it does not exist yet; run by every finished scan,
   // on the folder loader thread.
-  std::function<void()> ensureArchiveWorkspace;
+  virtual void EnsureWorkspace() = 0;
   // Closes every open archive level from the top of the archive stack down (Clear).
-  std::function<void(PictureList& list)> closeAllArchiveLevels;
+  virtual void CloseAll(PictureList& list) = 0;
   // Opens the archive of row (a container of level) as a new level: on success row.child is
   // the new level (isArchive 1, parent = &level, ownerEntry = &row) with its rows arranged
   // and its pictures sorted with the list's stored order, and the level is on the archive
   // stack. On failure it returns false with list.errorText set.
-  std::function<bool(PictureList& list, ListLevel& level, ContainerEntry& row)> openArchiveLevel;
+  virtual bool Open(PictureList& list, ListLevel& level, ContainerEntry& row) = 0;
   // Pops and closes the innermost archive level and frees its node (the owner row's child
   // becomes null). False, with nothing changed, when archiveLevel is not an archive node.
-  std::function<bool(PictureList& list)> closeArchiveLevel;
+  virtual bool Close(PictureList& list) = 0;
   // Decodes the archive member of entry (a picture of the current archive level) into
-  // loader, from memory or from an extracted file.
-  std::function<bool(PictureList& list, PictureEntry& entry, PictureLoader& loader)> loadMember;
+  // loader, from memory or from an extracted file. Runs on any loading thread.
+  virtual bool LoadMember(PictureList& list, PictureEntry& entry, PictureLoader& loader) = 0;
 };
 
 struct PictureList {
@@ -86,7 +83,11 @@ struct PictureList {
   std::atomic<int32_t> stopFlag{0};
   // The generator of the random order; tests put in their own.
   RandomSource random = NextRandom;
-  PictureListHooks hooks;
+  ArchiveLevels* archives = nullptr;  // set once at start-up, before the first scan
+  // "Loading..(%d)" during a scan, at most every 33 items and every scanProgressIntervalMs.
+  // Called on the folder loader thread: the receiver posts it to the main thread.
+  std::function<void(std::string_view text)> scanProgress;
+  int32_t scanProgressIntervalMs = 200;  // tests lower it to see every report
 
   PictureList() = default;
   PictureList(const PictureList&) = delete;

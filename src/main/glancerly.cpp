@@ -17,6 +17,7 @@
 #include "app/port.h"
 #include "app/startup.h"
 #include "archive/gui/archive_gui.h"
+#include "browse/picture_list.h"
 #include "browse/random_order.h"
 #include "image/codec_table.h"
 #include "image/gui/option_pages.h"
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
   MainWindow window(frame, options, lockState == LockState::Owned ? &server : nullptr);
   WatchExitSignals(window);
   Shell& shell = window.BuildShell();
-  InstallArchiveGui(&window);
+  ArchiveGui archives(&window, ThePictureList());
 
   StartPlan plan = PlanStart(frame.startPath, options.startMode, options.generalFlags,
                              frame.recentFolders, PicturesFolder().value_or(""));

@@ -15,8 +15,8 @@ namespace {
 bool DefaultLoad(const PageRequest& request, PictureLoader& loader) {
   if (!request.path.empty()) return loader.LoadFile(request.path) != 0;
   PictureList& list = ThePictureList();
-  if (!request.entry || !list.hooks.loadMember) return false;
-  return list.hooks.loadMember(list, *request.entry, loader);
+  if (!request.entry || !list.archives) return false;
+  return list.archives->LoadMember(list, *request.entry, loader);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class CommandFixture : public testing::Test {
     frame.openHandler = nullptr;
     frame.startPath.clear();
     Create(ThePictureList());
-    ThePictureList().hooks = PictureListHooks{};
+    ThePictureList().archives = nullptr;
     ThePictureList().random = NextRandom;
     ThePort() = fake.port;
   }
@@ -56,7 +56,7 @@ class CommandFixture : public testing::Test {
     TheFolderLoaderHooks() = FolderLoaderHooks{};
     TheMainFrame().openHandler = nullptr;
     Create(ThePictureList());
-    ThePictureList().hooks = PictureListHooks{};
+    ThePictureList().archives = nullptr;
     ThePort() = Port{};
   }
 

@@ -8,6 +8,7 @@
 
 #include "browse/picture_list.h"
 #include "settings/options.h"
+#include "support/fake_archive_levels.h"
 #include "temp_tree.h"
 
 namespace glanc {
@@ -108,13 +109,13 @@ TEST_F(FolderScan, MissingFolderGivesAnEmptyListAndSuccess) {
 TEST_F(FolderScan, ProgressEvery33Items) {
   for (int i = 0; i < 100; i++) tree.File("p" + std::to_string(i) + ".jpg");
   Names reports;
-  list.hooks.scanProgressIntervalMs = 0;
-  list.hooks.scanProgress = [&](std::string_view text) { reports.emplace_back(text); };
-  int workspaces = 0;
-  list.hooks.ensureArchiveWorkspace = [&] { workspaces++; };
+  list.scanProgressIntervalMs = 0;
+  list.scanProgress = [&](std::string_view text) { reports.emplace_back(text); };
+  FakeArchiveLevels archives;
+  list.archives = &archives;
   ASSERT_TRUE(ScanFolder(list, tree.root(), false));
   EXPECT_EQ(reports, (Names{"Loading..(33)", "Loading..(66)", "Loading..(99)"}));
-  EXPECT_EQ(workspaces, 1);
+  EXPECT_EQ(archives.workspaces, 1);
   EXPECT_EQ(list.root.pictures.size(), 100u);
 }
 
@@ -125,22 +126,23 @@ TEST_F(FolderScan, StopFlagEndsTheScanWithWhatWasListed) {
     std::string folder = recursive ? tree.root() : tree.Path("a");
     Names reports;
     list.stopFlag = 0;
-    list.hooks.scanProgressIntervalMs = 0;
-    list.hooks.scanProgress = [&](std::string_view text) {
+    list.scanProgressIntervalMs = 0;
+    list.scanProgress = [&](std::string_view text) {
       reports.emplace_back(text);
       list.stopFlag = 1;  // as the main thread would, mid-scan
     };
-    int workspaces = 0;
-    list.hooks.ensureArchiveWorkspace = [&] { workspaces++; };
+    FakeArchiveLevels archives;
+    list.archives = &archives;
     int32_t generation = list.generation;
     EXPECT_FALSE(ScanFolder(list, folder, recursive)) << recursive;
     EXPECT_EQ(reports, (Names{"Loading..(33)"}));
     EXPECT_EQ(list.root.pictures.size(), 33u);  // the stopped inner scan ended the outer one
     EXPECT_EQ(list.generation, generation);
-    EXPECT_EQ(workspaces, 0);
+    EXPECT_EQ(archives.workspaces, 0);
+    list.archives = nullptr;
   }
   // Set before the scan: nothing is listed.
-  list.hooks.scanProgress = nullptr;
+  list.scanProgress = nullptr;
   list.stopFlag = 1;
   EXPECT_FALSE(ScanFolder(list, tree.Path("a"), false));
   EXPECT_EQ(list.root.RowCount(), 0);

@@ -24,6 +24,7 @@
 #include "browse/recent_lists.h"
 #include "browse/series.h"
 #include "platform/folder_watch.h"
+#include "support/fake_archive_levels.h"
 
 namespace glanc {
 namespace {
@@ -73,11 +74,11 @@ class NavigationTest : public CommandFixture {
     TheNavigationHooks().viewPanel = [this](std::string_view title, std::string_view text) {
       panels.push_back(std::string(title) + ": " + std::string(text));
     };
-    PictureListHooks& list = ThePictureList().hooks;
-    list.openArchiveLevel = [this](PictureList&, ListLevel& level, ContainerEntry& row) {
+    ThePictureList().archives = &archives;
+    archives.open = [this](PictureList&, ListLevel& level, ContainerEntry& row) {
       return OpenFakeArchive(level, row);
     };
-    list.closeArchiveLevel = [](PictureList& l) {
+    archives.close = [](PictureList& l) {
       ListLevel* archive = l.archiveLevel;
       if (!archive || !archive->isArchive || !archive->ownerEntry) return false;
       FreeChildLevel(*archive->ownerEntry);
@@ -136,6 +137,7 @@ class NavigationTest : public CommandFixture {
   }
 
   Folders folders;
+  FakeArchiveLevels archives;
   bool validPicture = true;
   int beeps = 0;
   std::vector<std::string> panels;

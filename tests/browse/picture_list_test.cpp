@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/picture_loader.h"
+#include "support/fake_archive_levels.h"
 #include "temp_tree.h"
 
 namespace glanc {
@@ -43,8 +44,9 @@ class Model : public testing::Test {
 
   // A stand-in for the archive workspace: good.zip holds dir/deep.jpg (member 5), m1.jpg
   // and m0.jpg; bad.zip cannot be opened.
-  void InstallArchiveHooks() {
-    list.hooks.openArchiveLevel = [this](PictureList& l, ListLevel& level, ContainerEntry& row) {
+  void UseFakeArchives() {
+    list.archives = &archives;
+    archives.open = [this](PictureList& l, ListLevel& level, ContainerEntry& row) {
       if (row.name == "bad.zip") {
         l.errorText = "Unknown archive file!";
         return false;
@@ -66,14 +68,14 @@ class Model : public testing::Test {
       opened++;
       return true;
     };
-    list.hooks.closeArchiveLevel = [this](PictureList& l) {
+    archives.close = [this](PictureList& l) {
       if (!l.archiveLevel || !l.archiveLevel->isArchive) return false;
       FreeChildLevel(*l.archiveLevel->ownerEntry);
       l.openArchiveCount--;
       closed++;
       return true;
     };
-    list.hooks.closeAllArchiveLevels = [this](PictureList& l) {
+    archives.closeAll = [this](PictureList& l) {
       for (auto& row : l.root.containers)
         if (row->child && row->child != SharedEmptyLevel() && row->child->isArchive) {
           FreeChildLevel(*row);
@@ -83,6 +85,7 @@ class Model : public testing::Test {
     };
   }
 
+  FakeArchiveLevels archives;
   PictureList list;
   int opened = 0;
   int closed = 0;
@@ -253,11 +256,11 @@ TEST_F(Model, LoadPictureReadsTheFileOrAsksTheArchiveHook) {
   EXPECT_FALSE(LoadPicture(list, 2, loader));
   EXPECT_FALSE(LoadPicture(list, -1, loader));
 
-  InstallArchiveHooks();
+  UseFakeArchives();
   ASSERT_TRUE(SelectRow(list, kFolderComboLevel, 2));
   EXPECT_FALSE(LoadPicture(list, 1, loader));  // no archive workspace yet
   std::vector<int32_t> members;
-  list.hooks.loadMember = [&](PictureList&, PictureEntry& e, PictureLoader& l) {
+  archives.loadMember = [&](PictureList&, PictureEntry& e, PictureLoader& l) {
     members.push_back(e.memberId);
     return e.memberId == 0 && l.LoadFile(tree.Path("p1.jpg"));
   };
@@ -268,7 +271,7 @@ TEST_F(Model, LoadPictureReadsTheFileOrAsksTheArchiveHook) {
 }
 
 TEST_F(Model, LevelMovesThroughArchivesAndTheirFolders) {
-  InstallArchiveHooks();
+  UseFakeArchives();
   bool changed = true;
   int32_t generation = list.generation;
 
@@ -350,7 +353,7 @@ TEST_F(Model, LevelMovesThroughArchivesAndTheirFolders) {
 }
 
 TEST_F(Model, ClearKeepsTheSharedEmptyLevel) {
-  InstallArchiveHooks();
+  UseFakeArchives();
   ListLevel* shared = SharedEmptyLevel();
   for (int round = 0; round < 2; round++) {
     if (round) SetUp();

@@ -1,14 +1,9 @@
 #include "archive/gui/archive_gui.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QWidget>
 
 #include "app/command_owners.h"
-#include "archive/archive_level.h"
 #include "archive/extract_archive.h"
-#include "archive/gui/extraction_window.h"
-#include "archive/gui/password_dialog.h"
 #include "archive/password_prompt.h"
 #include "archive/workspace.h"
 #include "browse/picture_list.h"
@@ -16,11 +11,12 @@
 
 namespace glanc {
 
-void InstallArchiveGui(QWidget* mainWindow) {
-  InstallArchiveHooks(ThePictureList());
-  SetPasswordDialogOwner(mainWindow);
-  TheArchivePromptHooks().ask = AskMemberPassword;
-  InstallExtractionWindow(mainWindow);
+ArchiveGui::ArchiveGui(QWidget* mainWindow, PictureList& list)
+    : list_(list), levels_(TheWorkspace()), passwords_(mainWindow), extractions_(mainWindow) {
+  ArchiveWorkspace& ws = TheWorkspace();
+  list.archives = &levels_;
+  ws.passwordDialog = &passwords_;
+  ws.extractionView = &extractions_;
   QPointer<QWidget> owner = mainWindow;
   TheDispatchHooks().Owner(CommandOwner::kArchiveExtract) = [owner](CommandId, uint32_t) {
     PictureList& list = ThePictureList();
@@ -36,6 +32,15 @@ void InstallArchiveGui(QWidget* mainWindow) {
     JoinExtractions(TheWorkspace());
     CallOffPasswordPrompts();
   });
+}
+
+ArchiveGui::~ArchiveGui() {
+  // The list and the workspace outlive the window: they are let go of the dialogs here.
+  ArchiveWorkspace& ws = TheWorkspace();
+  JoinExtractions(ws);
+  ws.passwordDialog = nullptr;
+  ws.extractionView = nullptr;
+  list_.archives = nullptr;
 }
 
 }  // namespace glanc

@@ -1,13 +1,33 @@
-// The GUI's side of the archive workspace: the workspace's hooks in the picture list, the
-// password dialog, the extraction window and the "Extract archive file" command, which
-// asks for the destination with the folder chooser.
+// The GUI's side of the archive workspace: the workspace as the picture list's archive
+// levels, the password dialog, the extraction windows and the "Extract archive file"
+// command, which asks for the destination with the folder chooser.
 #pragma once
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
+
+#include "archive/archive_level.h"
+#include "archive/gui/extraction_window.h"
+#include "archive/gui/password_dialog.h"
 
 namespace glanc {
 
-// Called once on the main thread when the main window exists.
-void InstallArchiveGui(QWidget* mainWindow);
+struct PictureList;
+
+// Made once on the main thread when the main window exists; while it lives the workspace
+// and the list reach the archive GUI through it.
+class ArchiveGui {
+ public:
+  ArchiveGui(QWidget* mainWindow, PictureList& list);
+  ~ArchiveGui();
+  ArchiveGui(const ArchiveGui&) = delete;
+  ArchiveGui& operator=(const ArchiveGui&) = delete;
+
+ private:
+  PictureList& list_;
+  WorkspaceLevels levels_;
+  MemberPasswordAsker passwords_;
+  ExtractionWindows extractions_;
+};
 
 }  // namespace glanc

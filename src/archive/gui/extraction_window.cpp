@@ -1,10 +1,7 @@
 #include "archive/gui/extraction_window.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QString>
-
-#include <map>
 
 #include "ui/progress.h"
 
@@ -15,29 +12,16 @@ constexpr int kWidth = 300;
 constexpr int kHeight = 100;
 constexpr int kButtonWidth = 100;
 
-struct Shown {
-  ExtractionRun job;
-  QPointer<ProgressWindow> window;
-};
+}  // namespace
 
-QPointer<QWidget>& Owner() {
-  static QPointer<QWidget> owner;
-  return owner;
+ProgressWindow* ExtractionWindows::WindowOf(const ExtractionJob* job) const {
+  auto it = windows_.find(job);
+  return it == windows_.end() ? nullptr : it->second.window.data();
 }
 
-std::map<const ExtractionJob*, Shown>& Windows() {
-  static std::map<const ExtractionJob*, Shown> windows;
-  return windows;
-}
-
-ProgressWindow* WindowOf(const ExtractionJob* job) {
-  auto it = Windows().find(job);
-  return it == Windows().end() ? nullptr : it->second.window.data();
-}
-
-void Begin(const ExtractionRun& job, int64_t total) {
-  auto* window = new ProgressWindow(Owner(), "Extracting", kDefaultPosition, kDefaultPosition,
-                                    kWidth, kHeight);
+void ExtractionWindows::Begin(const ExtractionRun& job, int64_t total) {
+  auto* window =
+      new ProgressWindow(owner_, "Extracting", kDefaultPosition, kDefaultPosition, kWidth, kHeight);
   QPushButton* cancel = window->AddButton("Cancel", kButtonWidth);
   std::weak_ptr<ExtractionJob> weak = job;
   QObject::connect(cancel, &QPushButton::clicked, window, [weak] {
@@ -47,44 +31,29 @@ void Begin(const ExtractionRun& job, int64_t total) {
   });
   window->bar()->SetMaximum(total);
   window->ShowWindow(true);
-  Windows()[job.get()] = Shown{job, window};
+  windows_[job.get()] = Shown{job, window};
 }
 
-void Member(const ExtractionRun& job, std::string_view member) {
+void ExtractionWindows::Member(const ExtractionRun& job, std::string_view member) {
   if (ProgressWindow* w = WindowOf(job.get()))
     w->SetProgressText(QString::fromUtf8(member.data(), static_cast<qsizetype>(member.size())));
 }
 
-void Step(const ExtractionRun& job, int64_t done, int64_t total) {
+void ExtractionWindows::Step(const ExtractionRun& job, int64_t done, int64_t total) {
   ProgressWindow* w = WindowOf(job.get());
   if (!w) return;
   w->bar()->SetProgress(done);
   w->bar()->SetText(QString("%1/%2").arg(done).arg(total));
 }
 
-void End(const ExtractionRun& job, bool) {
+void ExtractionWindows::End(const ExtractionRun& job, bool) {
   ProgressWindow* w = WindowOf(job.get());
-  Windows().erase(job.get());
+  windows_.erase(job.get());
   if (!w) return;
   if (w->pressedButton() != 0)
     w->CloseWindow();
   else
     w->SetButtonText(1, "Close");
-}
-
-}  // namespace
-
-void InstallExtractionWindow(QWidget* owner) {
-  Owner() = owner;
-  ExtractionViewHooks& hooks = TheExtractionViewHooks();
-  hooks.begin = Begin;
-  hooks.member = Member;
-  hooks.step = Step;
-  hooks.end = End;
-}
-
-ProgressWindow* ExtractionWindowOf(const ExtractionJob* job) {
-  return WindowOf(job);
 }
 
 }  // namespace glanc

@@ -4,18 +4,37 @@
 // by itself; a run that ends on its own turns the button into "Close".
 #pragma once
 
-#include "archive/extract_archive.h"
+#include <QPointer>
+#include <QWidget>
 
-class QWidget;
+#include <map>
+
+#include "archive/extract_archive.h"
 
 namespace glanc {
 
 class ProgressWindow;
 
-// Fills TheExtractionViewHooks with the window, owned by owner.
-void InstallExtractionWindow(QWidget* owner);
+// One window per run, owned by owner.
+class ExtractionWindows final : public ExtractionView {
+ public:
+  explicit ExtractionWindows(QWidget* owner) : owner_(owner) {}
 
-// The window of a run that is still going; null when none (tests).
-ProgressWindow* ExtractionWindowOf(const ExtractionJob* job);
+  void Begin(const ExtractionRun& job, int64_t total) override;
+  void Member(const ExtractionRun& job, std::string_view member) override;
+  void Step(const ExtractionRun& job, int64_t done, int64_t total) override;
+  void End(const ExtractionRun& job, bool stopped) override;
+
+  // The window of a run that is still going; null when none (tests).
+  ProgressWindow* WindowOf(const ExtractionJob* job) const;
+
+ private:
+  struct Shown {
+    ExtractionRun job;
+    QPointer<ProgressWindow> window;
+  };
+  QPointer<QWidget> owner_;
+  std::map<const ExtractionJob*, Shown> windows_;
+};
 
 }  // namespace glanc

@@ -4,19 +4,10 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace glanc {
-namespace {
-
-QPointer<QWidget>& Owner() {
-  static QPointer<QWidget> owner;
-  return owner;
-}
-
-}  // namespace
 
 PasswordDialog::PasswordDialog(QWidget* owner) : QDialog(owner) {
   setObjectName("187");
@@ -61,14 +52,10 @@ void PasswordDialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-PasswordAnswer AskMemberPassword(std::string_view, std::string& password) {
-  QWidget* owner = Owner() ? Owner().data() : QApplication::activeWindow();
+PasswordAnswer MemberPasswordAsker::Ask(std::string_view, std::string& password) {
+  QWidget* owner = owner_ ? owner_.data() : QApplication::activeWindow();
   PasswordDialog dialog(owner);
   return dialog.Ask(password);
-}
-
-void SetPasswordDialogOwner(QWidget* owner) {
-  Owner() = owner;
 }
 
 }  // namespace glanc

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <string>
 #include <string_view>
 
 #include "archive/archive_reader.h"
+#include "archive/password_prompt.h"
 
 class QLineEdit;
 
@@ -33,8 +35,15 @@ class PasswordDialog : public QDialog {
   bool closedByBox_ = false;
 };
 
-// The dialog over the main window (see SetPasswordDialogOwner); main thread only.
-PasswordAnswer AskMemberPassword(std::string_view member, std::string& password);
-void SetPasswordDialogOwner(QWidget* owner);
+// The archive members' prompt as a PasswordDialog over owner (the active window when owner
+// has gone); main thread only.
+class MemberPasswordAsker final : public MemberPasswordDialog {
+ public:
+  explicit MemberPasswordAsker(QWidget* owner) : owner_(owner) {}
+  PasswordAnswer Ask(std::string_view member, std::string& password) override;
+
+ private:
+  QPointer<QWidget> owner_;
+};
 
 }  // namespace glanc

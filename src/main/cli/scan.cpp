@@ -153,7 +153,8 @@ int Scan(int argc, char** argv) {
   PictureList& list = ThePictureList();
   struct stat st;
   if (::stat(folder, &st) == 0 && S_ISREG(st.st_mode)) {
-    InstallArchiveHooks(list);
+    WorkspaceLevels archives(TheWorkspace());
+    list.archives = &archives;
     Sort(list, kind, !descending);  // recorded for the level about to open
     bool opened = OpenArchiveRow(list, folder);
     int rc = 0;
@@ -166,6 +167,7 @@ int Scan(int argc, char** argv) {
       if (out.Failed() || std::fflush(stdout) != 0) rc = Fail("cannot write the list");
     }
     Clear(list);
+    list.archives = nullptr;
     ReleaseWorkspace(TheWorkspace());
     return rc;
   }

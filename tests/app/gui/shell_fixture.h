@@ -106,7 +106,7 @@ inline void ResetProgramState() {
   frame.shutdown = ShutdownHooks{};
   frame.startPath.clear();
   Create(ThePictureList());
-  ThePictureList().hooks = PictureListHooks{};
+  ThePictureList().archives = nullptr;
 }
 
 class ShellFixture : public testing::Test {

@@ -271,8 +271,9 @@ struct Answers {
   std::vector<std::pair<PasswordAnswer, std::string>> script;
   size_t asked = 0;
   std::thread::id thread;
-  void Install() {
-    TheArchivePromptHooks().ask = [this](std::string_view, std::string& password) {
+  // The dialog's side, for AnswerPasswords.
+  auto Dialog() {
+    return [this](std::string_view, std::string& password) {
       thread = std::this_thread::get_id();
       if (asked >= script.size()) return PasswordAnswer::Cancel;
       auto [answer, text] = script[asked++];
@@ -295,7 +296,7 @@ TEST_F(WorkspaceTest, PasswordPromptComesBackUntilTheCheckPasses) {
   Answers answers;
   answers.script = {
       {PasswordAnswer::Ok, ""}, {PasswordAnswer::Ok, "wrong"}, {PasswordAnswer::Ok, "pw"}};
-  answers.Install();
+  AnswerPasswords(answers.Dialog());
   ASSERT_TRUE(EnterArchiveBytes(EncryptedZip(), "e.zip"));
   EXPECT_TRUE(Load(list(), PictureIndex("s1.bmp")).ok);
   EXPECT_EQ(answers.asked, 3u) << "an empty password never passes";
@@ -317,7 +318,7 @@ TEST_F(WorkspaceTest, CancelStopsThePromptForTheLevelTheCloseBoxDoesNot) {
     Clear(list());
     Answers answers;
     answers.script = {{c.first, ""}, {PasswordAnswer::Dismissed, ""}};
-    answers.Install();
+    AnswerPasswords(answers.Dialog());
     ASSERT_TRUE(EnterArchiveBytes(EncryptedZip(), "e.zip"));
     EXPECT_FALSE(Load(list(), PictureIndex("s1.bmp")).ok);
     EXPECT_EQ(answers.asked, 1u);
@@ -331,7 +332,7 @@ TEST_F(WorkspaceTest, CancelStopsThePromptForTheLevelTheCloseBoxDoesNot) {
     answers.asked = answers.script.size() - 1;
     ASSERT_TRUE(EnterArchiveBytes(EncryptedZip(), "e.zip"));
     EXPECT_TRUE(Load(list(), PictureIndex("s1.bmp")).ok);
-    TheArchivePromptHooks() = ArchivePromptHooks{};
+    TheWorkspace().passwordDialog = nullptr;
   }
 }
 
@@ -339,7 +340,7 @@ TEST_F(WorkspaceTest, PromptOfALoaderThreadIsAskedOnTheMainThread) {
   SetArchiveTree(false);
   Answers answers;
   answers.script = {{PasswordAnswer::Ok, "pw"}};
-  answers.Install();
+  AnswerPasswords(answers.Dialog());
   ASSERT_TRUE(EnterArchiveBytes(EncryptedZip(), "e.zip"));
   int32_t index = PictureIndex("s1.bmp");
   std::atomic<bool> done{false};
@@ -361,7 +362,7 @@ TEST_F(WorkspaceTest, PromptOfALoaderThreadIsAskedOnTheMainThread) {
 TEST_F(WorkspaceTest, CalledOffPromptsLeaveTheLoaderWaitingNoLonger) {
   SetArchiveTree(false);
   Answers answers;
-  answers.Install();
+  AnswerPasswords(answers.Dialog());
   ASSERT_TRUE(EnterArchiveBytes(EncryptedZip(), "e.zip"));
   int32_t index = PictureIndex("s1.bmp");
   bool ok = true;

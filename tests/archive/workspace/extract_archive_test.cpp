@@ -14,24 +14,30 @@ class ExtractTest : public WorkspaceTest {
  protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
-    ExtractionViewHooks& v = TheExtractionViewHooks();
-    v.begin = [this](const ExtractionRun&, int64_t total) {
-      seen.push_back("begin " + std::to_string(total));
-    };
-    v.member = [this](const ExtractionRun&, std::string_view m) {
-      seen.push_back("member " + std::string(m));
-    };
-    v.step = [this](const ExtractionRun&, int64_t done, int64_t total) {
-      seen.push_back(std::to_string(done) + "/" + std::to_string(total));
-    };
-    v.end = [this](const ExtractionRun&, bool stopped) {
-      seen.push_back(stopped ? "end stopped" : "end");
-    };
+    TheWorkspace().extractionView = &view;
   }
   void TearDown() override {
-    TheExtractionViewHooks() = ExtractionViewHooks{};
     WorkspaceTest::TearDown();
+    TheWorkspace().extractionView = nullptr;
   }
+
+  // The window's side of a run, written down as lines.
+  struct RecordingView final : ExtractionView {
+    std::vector<std::string>& seen;
+    explicit RecordingView(std::vector<std::string>& lines) : seen(lines) {}
+    void Begin(const ExtractionRun&, int64_t total) override {
+      seen.push_back("begin " + std::to_string(total));
+    }
+    void Member(const ExtractionRun&, std::string_view m) override {
+      seen.push_back("member " + std::string(m));
+    }
+    void Step(const ExtractionRun&, int64_t done, int64_t total) override {
+      seen.push_back(std::to_string(done) + "/" + std::to_string(total));
+    }
+    void End(const ExtractionRun&, bool stopped) override {
+      seen.push_back(stopped ? "end stopped" : "end");
+    }
+  };
 
   // Waits for every run to end while serving the main thread's queue, as the loop would.
   void Settle() {
@@ -55,6 +61,7 @@ class ExtractTest : public WorkspaceTest {
 
   std::string Dest() const { return tmp / "out"; }
   std::vector<std::string> seen;
+  RecordingView view{seen};
 };
 
 TEST_F(ExtractTest, WritesWhatUnzipWritesWithProgress) {
@@ -124,10 +131,10 @@ TEST_F(ExtractTest, CancelInThePromptEndsTheRun) {
                               {.name = "p2.bmp", .data = "plain two"}});
   ASSERT_TRUE(EnterArchiveBytes(zip, "e.zip"));
   int asked = 0;
-  TheArchivePromptHooks().ask = [&](std::string_view, std::string&) {
+  AnswerPasswords([&](std::string_view, std::string&) {
     asked++;
     return PasswordAnswer::Cancel;
-  };
+  });
   ASSERT_TRUE(ExtractArchive(TheWorkspace(), Dest()));
   Settle();
   EXPECT_EQ(asked, 1);
@@ -142,11 +149,11 @@ TEST_F(ExtractTest, StopEndsTheRunAfterTheMemberBeingWritten) {
                               {.name = "p2.bmp", .data = "plain two"}});
   ASSERT_TRUE(EnterArchiveBytes(zip, "e.zip"));
   // The window's Cancel is pressed while the worker waits for the password.
-  TheArchivePromptHooks().ask = [&](std::string_view, std::string& password) {
+  AnswerPasswords([&](std::string_view, std::string& password) {
     StopExtraction(*OnlyRun());
     password = "pw";
     return PasswordAnswer::Ok;
-  };
+  });
   ASSERT_TRUE(ExtractArchive(TheWorkspace(), Dest()));
   Settle();
   EXPECT_EQ(TreeOf(Dest()), (std::vector<std::string>{"s.bmp"}));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,17 +38,17 @@ class WorkspaceTest : public ::testing::Test {
     CreateCodecTables(true);
     FinishCodecTables();
     ThePort() = fake.port;
-    TheArchivePromptHooks() = ArchivePromptHooks{};
     PictureList& l = ThePictureList();
     Create(l);
-    InstallArchiveHooks(l);
+    l.archives = &levels;
     Sort(l, kSortByName, true);
   }
   void TearDown() override {
     Clear(ThePictureList());
+    ThePictureList().archives = nullptr;
     ReleaseWorkspace(TheWorkspace());
+    TheWorkspace().passwordDialog = nullptr;
     ThePort() = Port{};
-    TheArchivePromptHooks() = ArchivePromptHooks{};
     if (hadTmp)
       setenv("TMPDIR", oldTmp.c_str(), 1);
     else
@@ -106,8 +107,22 @@ class WorkspaceTest : public ::testing::Test {
     return TheWorkspace().tempFolder;
   }
 
+  // Answers the members' password prompts with ask from now on.
+  void AnswerPasswords(std::function<PasswordAnswer(std::string_view, std::string&)> ask) {
+    passwords.ask = std::move(ask);
+    TheWorkspace().passwordDialog = &passwords;
+  }
+  struct ScriptedPasswords final : MemberPasswordDialog {
+    std::function<PasswordAnswer(std::string_view, std::string&)> ask;
+    PasswordAnswer Ask(std::string_view member, std::string& password) override {
+      return ask(member, password);
+    }
+  };
+
   TempFolder tmp;
   FakePort fake;
+  WorkspaceLevels levels{TheWorkspace()};
+  ScriptedPasswords passwords;
   std::string oldTmp;
   bool hadTmp = false;
 };

@@ -75,33 +75,29 @@ TEST(PasswordDialog, IsTheMaskedDialog187) {
 
 class ExtractionWindowTest : public testing::Test {
  protected:
-  void SetUp() override {
-    owner.resize(640, 480);
-    InstallExtractionWindow(&owner);
-  }
-  void TearDown() override { TheExtractionViewHooks() = ExtractionViewHooks{}; }
+  void SetUp() override { owner.resize(640, 480); }
   static void Settle() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }
   QWidget owner;
+  ExtractionWindows v{&owner};
   ExtractionRun job = std::make_shared<ExtractionJob>();
 };
 
 TEST_F(ExtractionWindowTest, ShowsTheRunAndOffersCloseAtTheEnd) {
-  ExtractionViewHooks& v = TheExtractionViewHooks();
-  v.begin(job, 2);
-  QPointer<ProgressWindow> w = ExtractionWindowOf(job.get());
+  v.Begin(job, 2);
+  QPointer<ProgressWindow> w = v.WindowOf(job.get());
   ASSERT_TRUE(w);
   EXPECT_EQ(w->size(), QSize(300, 100));
   EXPECT_EQ(w->progressText(), "Extracting");
   EXPECT_EQ(w->ButtonText(1), "Cancel");
-  v.member(job, "a/x.jpg");
+  v.Member(job, "a/x.jpg");
   EXPECT_EQ(w->progressText(), "a/x.jpg");
-  v.step(job, 1, 2);
+  v.Step(job, 1, 2);
   EXPECT_EQ(w->bar()->text(), "1/2");
   EXPECT_EQ(w->bar()->position(), 1);
-  v.end(job, false);
+  v.End(job, false);
   EXPECT_EQ(w->ButtonText(1), "Close");
   EXPECT_FALSE(job->stop);
   w->button(1)->click();
@@ -110,16 +106,15 @@ TEST_F(ExtractionWindowTest, ShowsTheRunAndOffersCloseAtTheEnd) {
 }
 
 TEST_F(ExtractionWindowTest, CancelStopsTheRunAndTheWindowClosesByItself) {
-  ExtractionViewHooks& v = TheExtractionViewHooks();
-  v.begin(job, 3);
-  QPointer<ProgressWindow> w = ExtractionWindowOf(job.get());
+  v.Begin(job, 3);
+  QPointer<ProgressWindow> w = v.WindowOf(job.get());
   ASSERT_TRUE(w);
   w->button(1)->click();
   EXPECT_TRUE(job->stop);
   Settle();
   EXPECT_TRUE(w) << "the window stays until the run has ended";
   job->finished = true;
-  v.end(job, true);
+  v.End(job, true);
   Settle();
   EXPECT_FALSE(w);
 }
