@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "archive/archive_limits.h"
-#include "archive/byte_cursor.h"
 #include "archive/read_at.h"
+#include "base/byte_cursor.h"
 
 namespace glanc {
 namespace {
@@ -64,11 +64,11 @@ bool StartHandle(ArchiveReader& reader, LibarchiveState& s) {
 uint64_t Vint(ByteCursor& c) {
   uint64_t v = 0;
   for (int shift = 0; shift < 64; shift += 7) {
-    uint8_t b = c.U8();
+    uint8_t b = c.get_u8();
     v |= uint64_t(b & 0x7F) << shift;
     if (!(b & 0x80)) return v;
   }
-  c.bad = true;
+  c.set_bad();
   return 0;
 }
 
@@ -81,16 +81,16 @@ void ReadArchiveFlags(ArchiveReader& reader, LibarchiveState& s) {
   ByteCursor c{head, size_t(n)};
   if (s.flavor == Flavor::Cab) {
     // CFHEADER flags at 30: a previous or a next cabinet.
-    c.Skip(30);
-    uint16_t flags = c.Le16();
-    if (!c.bad) s.volume = flags & 0x0003;
+    c.skip(30);
+    uint16_t flags = c.get_le16();
+    if (!c.bad()) s.volume = flags & 0x0003;
     return;
   }
   static const uint8_t kRar5[8] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
   static const uint8_t kRar4[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
   if (n >= 8 && std::memcmp(head, kRar5, 8) == 0) {
     s.rar5 = true;
-    c.Skip(8 + 4);  // signature, header CRC
+    c.skip(8 + 4);  // signature, header CRC
     Vint(c);        // header size
     uint64_t type = Vint(c);
     if (type == 4) {  // archive encryption header
@@ -102,12 +102,12 @@ void ReadArchiveFlags(ArchiveReader& reader, LibarchiveState& s) {
     if (header_flags & 1) Vint(c);  // extra area size
     if (header_flags & 2) Vint(c);  // data size
     uint64_t archive_flags = Vint(c);
-    if (!c.bad) s.volume = archive_flags & 1;
+    if (!c.bad()) s.volume = archive_flags & 1;
   } else if (n >= 7 && std::memcmp(head, kRar4, 7) == 0) {
-    c.Skip(7 + 2);  // marker, header CRC
-    uint8_t type = c.U8();
-    uint16_t flags = c.Le16();
-    if (c.bad || type != 0x73) return;
+    c.skip(7 + 2);  // marker, header CRC
+    uint8_t type = c.get_u8();
+    uint16_t flags = c.get_le16();
+    if (c.bad() || type != 0x73) return;
     s.volume = flags & 0x0001;
     s.header_encrypted = flags & 0x0080;
   }
@@ -126,10 +126,10 @@ std::set<std::string> Rar5EncryptedNames(ArchiveReader& reader) {
     long n = ReadUpTo(reader.fd, head, sizeof head, pos);
     if (n < 5) break;
     ByteCursor c{head, size_t(n)};
-    c.Skip(4);  // header CRC
+    c.skip(4);  // header CRC
     uint64_t size = Vint(c);
-    if (c.bad || size == 0 || size > kMaxHeader) break;
-    int64_t body_at = pos + int64_t(c.pos);
+    if (c.bad() || size == 0 || size > kMaxHeader) break;
+    int64_t body_at = pos + int64_t(c.tell());
     body.resize(size_t(size));
     if (!ReadAt(reader.fd, body.data(), body.size(), body_at)) break;
     ByteCursor h{body.data(), body.size()};
@@ -137,26 +137,26 @@ std::set<std::string> Rar5EncryptedNames(ArchiveReader& reader) {
     uint64_t flags = Vint(h);
     uint64_t extra_size = (flags & 1) ? Vint(h) : 0;
     uint64_t data_size = (flags & 2) ? Vint(h) : 0;
-    if (h.bad || extra_size > size || data_size > uint64_t(reader.file_size)) break;
+    if (h.bad() || extra_size > size || data_size > uint64_t(reader.file_size)) break;
     if (type == 2) {
       uint64_t file_flags = Vint(h);
       Vint(h);  // unpacked size
       Vint(h);  // attributes
-      if (file_flags & 2) h.Skip(4);
-      if (file_flags & 4) h.Skip(4);
+      if (file_flags & 2) h.skip(4);
+      if (file_flags & 4) h.skip(4);
       Vint(h);  // compression
       Vint(h);  // host system
       uint64_t name_length = Vint(h);
-      std::string_view name = h.Bytes(size_t(std::min<uint64_t>(name_length, size)));
-      if (h.bad) break;
+      std::string_view name = h.bytes(size_t(std::min<uint64_t>(name_length, size)));
+      if (h.bad()) break;
       ByteCursor extra{body.data() + body.size() - extra_size, size_t(extra_size)};
-      while (extra.Left() > 0 && !extra.bad) {
+      while (extra.left() > 0 && !extra.bad()) {
         uint64_t record = Vint(extra);
-        size_t record_start = extra.pos;
+        size_t record_start = extra.tell();
         uint64_t record_type = Vint(extra);
-        if (extra.bad || record > extra.size - record_start) break;
+        if (extra.bad() || record > extra.size() - record_start) break;
         if (record_type == 1) names.insert(std::string(name));
-        extra.pos = record_start + size_t(record);
+        extra.seek(record_start + size_t(record));
       }
     }
     if (type == 5) break;  // end of archive

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "archive/archive_limits.h"
-#include "archive/byte_cursor.h"
 #include "archive/crc32.h"
 #include "archive/read_at.h"
 #include "archive/zip_crypto.h"
+#include "base/byte_cursor.h"
 
 namespace glanc {
 namespace {
@@ -105,20 +105,20 @@ uint32_t MemberFlagsOf(uint16_t made_by, uint32_t external, uint16_t flags, std:
 // in the order uncompressed size, compressed size, local header offset.
 void ReadZip64Extra(std::string_view extra, uint64_t* uncompressed, uint64_t* compressed,
                     uint64_t* offset) {
-  ByteCursor c{reinterpret_cast<const uint8_t*>(extra.data()), extra.size()};
-  while (c.Left() >= 4) {
-    uint16_t id = c.Le16();
-    uint16_t size = c.Le16();
+  ByteCursor c{extra};
+  while (c.left() >= 4) {
+    uint16_t id = c.get_le16();
+    uint16_t size = c.get_le16();
     if (id != kZip64ExtraId) {
-      c.Skip(size);
+      c.skip(size);
       continue;
     }
-    ByteCursor f{c.data + c.pos, std::min<size_t>(size, c.Left())};
+    ByteCursor f{c.here(), std::min<size_t>(size, c.left())};
     for (uint64_t* field : {uncompressed, compressed, offset}) {
       if (!field || *field != kMarker32) continue;
-      uint64_t low = f.Le32();
-      uint64_t high = f.Le32();
-      if (!f.bad) *field = low | (high << 32);
+      uint64_t low = f.get_le32();
+      uint64_t high = f.get_le32();
+      if (!f.bad()) *field = low | (high << 32);
     }
     return;
   }
@@ -178,26 +178,26 @@ ArchiveError ZipOpen(ArchiveReader& reader) {
   state->entries.reserve(expected);
   reader.members.reserve(expected);
   for (uint64_t i = 0; i < count; i++) {
-    if (c.Left() < kCentralHeaderSize || c.Le32() != kCentralSignature) break;
-    uint16_t made_by = c.Le16();
-    c.Skip(2);  // version needed
+    if (c.left() < kCentralHeaderSize || c.get_le32() != kCentralSignature) break;
+    uint16_t made_by = c.get_le16();
+    c.skip(2);  // version needed
     ZipEntry e;
-    e.flags = c.Le16();
-    e.method = c.Le16();
-    e.dos_time = c.Le32();
-    e.crc = c.Le32();
-    e.compressed = c.Le32();
-    e.uncompressed = c.Le32();
-    e.name_length = c.Le16();
-    uint16_t extra_length = c.Le16();
-    uint16_t comment_length = c.Le16();
-    c.Skip(4);  // disk number start, internal attributes
-    uint32_t external = c.Le32();
-    e.local_offset = c.Le32();
-    std::string_view name = c.Bytes(e.name_length);
-    std::string_view extra = c.Bytes(extra_length);
-    c.Skip(comment_length);
-    if (c.bad) break;  // the listing keeps what it has
+    e.flags = c.get_le16();
+    e.method = c.get_le16();
+    e.dos_time = c.get_le32();
+    e.crc = c.get_le32();
+    e.compressed = c.get_le32();
+    e.uncompressed = c.get_le32();
+    e.name_length = c.get_le16();
+    uint16_t extra_length = c.get_le16();
+    uint16_t comment_length = c.get_le16();
+    c.skip(4);  // disk number start, internal attributes
+    uint32_t external = c.get_le32();
+    e.local_offset = c.get_le32();
+    std::string_view name = c.bytes(e.name_length);
+    std::string_view extra = c.bytes(extra_length);
+    c.skip(comment_length);
+    if (c.bad()) break;  // the listing keeps what it has
     ReadZip64Extra(extra, &e.uncompressed, &e.compressed, &e.local_offset);
 
     name = name.substr(0, std::min(name.find('\0'), kMaxZipNameBytes));

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/text_file.h"
 #include "image/image.h"
 #include "image/picture_info.h"
@@ -187,25 +188,25 @@ uint8_t StreamReader::SlowU8() {
 uint16_t StreamReader::get_le16() {
   uint8_t b[2];
   read_n(b, 2);
-  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+  return Le16(b);
 }
 
 uint16_t StreamReader::get_be16() {
   uint8_t b[2];
   read_n(b, 2);
-  return static_cast<uint16_t>((b[0] << 8) | b[1]);
+  return Be16(b);
 }
 
 uint32_t StreamReader::get_le32() {
   uint8_t b[4];
   read_n(b, 4);
-  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+  return Le32(b);
 }
 
 uint32_t StreamReader::get_be32() {
   uint8_t b[4];
   read_n(b, 4);
-  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+  return Be32(b);
 }
 
 size_t StreamReader::read_n(void* dst, size_t n) {

@@ -2,19 +2,13 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "image/dib_pixels.h"
 #include "image/image.h"
 #include "image/image_transform.h"
 
 namespace glanc {
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 int Refuse(std::string* message, const char* text) {
   if (message) *message = text;

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "base/byte_order.h"
+
 namespace glanc {
 
 ChannelField FieldOfMask(uint32_t mask) {
@@ -36,9 +38,7 @@ void PackedRowTo24(const uint8_t* src, int bytes_per_pixel, int32_t width, const
     return;
   }
   for (int32_t x = 0; x < width; x++, src += bytes_per_pixel, dst += 3) {
-    uint32_t v = bytes_per_pixel == 2 ? uint32_t(src[0] | (src[1] << 8))
-                                      : uint32_t(src[0]) | (uint32_t(src[1]) << 8) |
-                                            (uint32_t(src[2]) << 16) | (uint32_t(src[3]) << 24);
+    const uint32_t v = bytes_per_pixel == 2 ? Le16(src) : Le32(src);
     dst[0] = FieldValue(v, masks.blue);
     dst[1] = FieldValue(v, masks.green);
     dst[2] = FieldValue(v, masks.red);

@@ -5,22 +5,13 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "base/byte_order.h"
+
 namespace glanc {
 namespace {
 
 // A block is reused when it is large enough and wastes less than this.
 constexpr uint64_t kReuseSlack = 51200;
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
 
 int32_t TableEntries(int32_t bpp) {
   return bpp <= 8 ? 1 << bpp : 0;
@@ -29,7 +20,7 @@ int32_t TableEntries(int32_t bpp) {
 uint32_t Entry(const Image* image, uint32_t index) {
   if (index >= static_cast<uint32_t>(image->colours)) return 0;  // beyond the table: black
   const uint8_t* p = image->palette + index * 4;
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+  return Le32(p);
 }
 
 bool Inside(const Image* image, int32_t x, int32_t y) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/image.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr int kMaxCodes = 4096;  // 12-bit codes
 constexpr int kMaxCodeWidth = 12;
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 // ---- reading ----
 

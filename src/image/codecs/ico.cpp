@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/text.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
@@ -24,16 +25,6 @@ constexpr uint64_t kIconPixelBudget = uint64_t(1) << 26;
 constexpr uint32_t kMaxPngEntryBytes = uint32_t(64) << 20;
 constexpr size_t kPngReadChunk = size_t(1) << 20;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 struct DirectoryEntry {
   uint32_t bytes = 0;   // size of the image data

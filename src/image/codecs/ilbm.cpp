@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/codecs/writer_support.h"
@@ -23,13 +24,6 @@ constexpr uint32_t kMaskPlane = 1;  // masking: an extra plane after the picture
 constexpr uint32_t kModeHam = 0x800;
 constexpr uint32_t kModeHalfBrite = 0x80;
 constexpr uint32_t kMaxSide = 65535;
-
-uint32_t Be16(const uint8_t* p) {
-  return uint32_t(p[0] << 8 | p[1]);
-}
-uint32_t Be32(const uint8_t* p) {
-  return Be16(p) << 16 | Be16(p + 2);
-}
 
 struct Bmhd {
   uint32_t width = 0, height = 0;
@@ -250,23 +244,23 @@ int IlbmSave(CodecIo* io, PictureInfo* info) {
   const uint64_t form = uint64_t(map_padded) + body + 60;
   if (form > UINT32_MAX) return Fail(info, "Picture too large for IFF");
 
-  WriteBuffer out(io);
+  WriteBuffer out = CodecOutput(io);
   out.Text("FORM");
-  out.PutBe32(uint32_t(form));
+  PutBe32(out.Extend(4), uint32_t(form));
   out.Text("ILBMBMHD");
-  out.PutBe32(20);
-  out.PutBe16(uint32_t(im->width));
-  out.PutBe16(uint32_t(im->height));
-  out.PutBe32(0);                                       // x, y
+  PutBe32(out.Extend(4), 20);
+  PutBe16(out.Extend(2), uint32_t(im->width));
+  PutBe16(out.Extend(2), uint32_t(im->height));
+  PutBe32(out.Extend(4), 0);                            // x, y
   const uint8_t flags[4] = {uint8_t(planes), 0, 0, 0};  // masking, compression, pad
   out.Put(flags, 4);
-  out.PutBe16(0);  // transparent colour
-  out.Put(10);     // aspect
+  PutBe16(out.Extend(2), 0);  // transparent colour
+  out.Put(10);                // aspect
   out.Put(10);
-  out.PutBe16(uint32_t(im->width));  // page size
-  out.PutBe16(uint32_t(im->height));
+  PutBe16(out.Extend(2), uint32_t(im->width));  // page size
+  PutBe16(out.Extend(2), uint32_t(im->height));
   out.Text("CMAP");
-  out.PutBe32(map_bytes);
+  PutBe32(out.Extend(4), map_bytes);
   for (uint32_t i = 0; i < count; i++) {
     const uint8_t* e = i < uint32_t(im->colours) ? im->palette + i * 4 : nullptr;
     const uint8_t rgb[3] = {uint8_t(e ? e[2] : 0), uint8_t(e ? e[1] : 0), uint8_t(e ? e[0] : 0)};
@@ -274,10 +268,10 @@ int IlbmSave(CodecIo* io, PictureInfo* info) {
   }
   if (map_bytes & 1) out.Put(0);
   out.Text("CAMG");
-  out.PutBe32(4);
-  out.PutBe32(0);
+  PutBe32(out.Extend(4), 4);
+  PutBe32(out.Extend(4), 0);
   out.Text("BODY");
-  out.PutBe32(uint32_t(body));
+  PutBe32(out.Extend(4), uint32_t(body));
   std::vector<uint8_t> line(static_cast<size_t>(row_bytes));
   for (int32_t y = im->height - 1; y >= 0 && !out.failed(); y--) {
     GetRowIndices(im, y, indices.data());

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
+#include "image/codecs/writer_support.h"
 #include "image/image.h"
 #include "image/image_transform.h"
 #include "image/picture_info.h"
@@ -20,15 +22,6 @@ constexpr uint8_t kPaletteMarker = 12;  // precedes the 256-colour palette after
 constexpr uint32_t kHeaderSize = 128;
 constexpr uint32_t kMaxRun = 63;
 constexpr int32_t kWriterDpi = 120;
-constexpr size_t kWriteChunk = size_t(64) << 10;
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-void PutLe16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
 
 struct PcxHeader {
   uint32_t bits = 0;  // per pixel and plane
@@ -227,29 +220,22 @@ int PcxLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   return ok;
 }
 
-// Output gathered in a buffer and written in large pieces.
-struct Output {
-  CodecIo* io;
-  std::vector<uint8_t> bytes;
-  bool failed = false;
-
-  void Flush() {
-    if (!failed && !bytes.empty() && !io->Write(io, bytes.data(), bytes.size())) failed = true;
-    bytes.clear();
+// One plane row run-length coded into out: a run of 2 to 63, or a single byte with both high
+// bits set, takes a count byte before the value.
+void PutRuns(WriteBuffer& out, const uint8_t* line, size_t n) {
+  uint8_t* const start = out.Extend(2 * n);  // the most a row can take
+  uint8_t* o = start;
+  for (size_t i = 0; i < n;) {
+    const uint8_t v = line[i];
+    size_t run = 1;
+    while (i + run < n && run < kMaxRun && line[i + run] == v) run++;
+    if (run > 1 || v >= 0xC0) *o++ = uint8_t(0xC0 | run);
+    *o++ = v;
+    i += run;
   }
-  void Put(uint8_t v) { bytes.push_back(v); }
-  void PutRuns(const uint8_t* line, size_t n) {
-    for (size_t i = 0; i < n;) {
-      const uint8_t v = line[i];
-      size_t run = 1;
-      while (i + run < n && run < kMaxRun && line[i + run] == v) run++;
-      if (run > 1 || v >= 0xC0) Put(uint8_t(0xC0 | run));
-      Put(v);
-      i += run;
-    }
-    if (bytes.size() >= kWriteChunk) Flush();
-  }
-};
+  out.Trim(2 * n - size_t(o - start));
+  out.FlushWhenFull();
+}
 
 int PcxSave(CodecIo* io, PictureInfo* info) {
   const Image* im = info->frame_count > 0 ? &info->frames[0] : nullptr;
@@ -304,12 +290,11 @@ int PcxSave(CodecIo* io, PictureInfo* info) {
   PutLe16(header + 66, bpl);
   PutLe16(header + 68, palette_info);
 
-  Output out{io, {}};
-  out.bytes.reserve(kWriteChunk + size_t(bpl) * 2 * planes + 2);
-  out.bytes.assign(header, header + kHeaderSize);
+  WriteBuffer out = CodecOutput(io);
+  out.Put(header, kHeaderSize);
   std::vector<uint8_t> line(size_t(bpl) * planes);
   const size_t width = size_t(im->width);
-  for (int32_t y = im->height - 1; y >= 0 && !out.failed; y--) {
+  for (int32_t y = im->height - 1; y >= 0 && !out.failed(); y--) {
     const uint8_t* src = RowAt(im, y);
     std::fill(line.begin(), line.end(), 0);
     switch (im->bpp) {
@@ -337,7 +322,7 @@ int PcxSave(CodecIo* io, PictureInfo* info) {
         }
         if (alpha) std::memcpy(&line[3 * bpl], im->alpha + size_t(y) * width, width);
     }
-    for (uint32_t p = 0; p < planes; p++) out.PutRuns(&line[p * bpl], bpl);
+    for (uint32_t p = 0; p < planes; p++) PutRuns(out, &line[p * bpl], bpl);
   }
   if (im->bpp == 8) {
     out.Put(kPaletteMarker);
@@ -348,8 +333,7 @@ int PcxSave(CodecIo* io, PictureInfo* info) {
       out.Put(p ? p[0] : 0);
     }
   }
-  out.Flush();
-  return out.failed ? 0 : 1;
+  return out.Flush() ? 1 : 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/codecs/writer_support.h"
@@ -146,7 +147,7 @@ void StoreRawRow(const uint8_t* src, const PnmHeader& h, const std::vector<uint8
   const size_t w = h.width;
   const bool wide = h.maxval > 255;
   auto sample = [&](size_t i) -> uint8_t {
-    uint32_t v = wide ? (uint32_t(src[i * 2]) << 8) | src[i * 2 + 1] : src[i];
+    uint32_t v = wide ? Be16(src + i * 2) : src[i];
     return scale[std::min(v, h.maxval)];
   };
   switch (h.type) {
@@ -300,7 +301,7 @@ int PnmSave(CodecIo* io, PictureInfo* info, PnmKind kind) {
   }
   // An empty string is the option page's default, "Save as binary" checked.
   const bool binary = io->settings[0][0] == '\0' || std::strcmp(io->settings[0], "1") == 0;
-  WriteBuffer out(io);
+  WriteBuffer out = CodecOutput(io);
   PlainLines lines(&out);
   PutHeader(&out, kind, binary, im);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/image.h"
@@ -57,7 +58,7 @@ void NarrowRow(const uint8_t* row, size_t width, uint32_t depth, uint8_t* out) {
     return;
   }
   for (size_t x = 0; x < width; x++) {
-    const uint32_t v = uint32_t(row[x * 2]) << 8 | row[x * 2 + 1];
+    const uint32_t v = Be16(row + x * 2);
     out[x] = uint8_t((v * 255 + 32767) / 65535);
   }
 }
@@ -94,8 +95,7 @@ int ReadChannels(StreamReader& r, PictureInfo* info, const PsdHeader& h, bool pa
     for (uint64_t done = 0; done < kept;) {
       const size_t n = size_t(std::min<uint64_t>(kept - done, sizeof piece / 2));
       if (r.read_n(piece, n * 2) < n * 2) return 0;
-      for (size_t i = 0; i < n; i++)
-        counts.push_back(uint16_t(piece[i * 2] << 8 | piece[i * 2 + 1]));
+      for (size_t i = 0; i < n; i++) counts.push_back(Be16(piece + i * 2));
       done += n;
     }
     if (!r.skip(rows * (h.channels - used) * 2)) return 0;
@@ -124,15 +124,13 @@ int PsdLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   StreamReader r(io);
   uint8_t b[26];
   if (r.read_n(b, sizeof b) < sizeof b || std::memcmp(b, "8BPS", 4) != 0) return 0;
-  auto be16 = [&](int at) { return uint32_t(b[at] << 8 | b[at + 1]); };
-  auto be32 = [&](int at) { return be16(at) << 16 | be16(at + 2); };
   PsdHeader h;
-  h.version = be16(4);
-  h.channels = be16(12);
-  h.height = be32(14);
-  h.width = be32(18);
-  h.depth = be16(22);
-  h.mode = be16(24);
+  h.version = Be16(b + 4);
+  h.channels = Be16(b + 12);
+  h.height = Be32(b + 14);
+  h.width = Be32(b + 18);
+  h.depth = Be16(b + 22);
+  h.mode = Be16(b + 24);
   if (h.height == 0 || h.width == 0 || h.height > INT32_MAX || h.width > INT32_MAX) return 0;
   info->recognized = 1;
   info->width = int32_t(h.width);

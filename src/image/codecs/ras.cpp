@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/codecs/writer_support.h"
@@ -122,12 +123,12 @@ int RasSave(CodecIo* io, PictureInfo* info) {
   if (length > UINT32_MAX) return Fail(info, "Picture too large for a Sun raster file");
   const uint32_t entries = palette ? uint32_t(im->colours) : 0;
 
-  WriteBuffer out(io);
+  WriteBuffer out = CodecOutput(io);
   // The standard type with its data length: the old type is not read by the other tools.
   const uint32_t header[8] = {
       kMagic,           uint32_t(im->width), uint32_t(im->height),          depth,
       uint32_t(length), kTypeStandard,       palette ? kMapEqualPlanes : 0, entries * 3};
-  for (uint32_t v : header) out.PutBe32(v);
+  for (uint32_t v : header) PutBe32(out.Extend(4), v);
   for (int plane = 2; plane >= 0; plane--)  // red, green, blue: entries are blue, green, red
     for (uint32_t i = 0; i < entries; i++) out.Put(im->palette[i * 4 + uint32_t(plane)]);
   std::vector<uint8_t> line(size_t(row_bytes), 0);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/codecs/writer_support.h"
@@ -119,7 +120,7 @@ int ReadVerbatim(StreamReader& r, PictureInfo* info, const SgiHeader& h, uint32_
         continue;
       }
       for (size_t x = 0; x < out.size(); x++)
-        out[x] = scale[h.bpc == 2 ? (uint32_t(in[x * 2]) << 8) | in[x * 2 + 1] : in[x]];
+        out[x] = scale[h.bpc == 2 ? Be16(in.data() + x * 2) : in[x]];
       StoreChannel(im, int32_t(row), c, out.data());
     }
   }
@@ -130,18 +131,16 @@ int SgiLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   StreamReader r(io);
   uint8_t b[108];
   if (r.read_n(b, sizeof b) < sizeof b) return 0;
-  auto be16 = [&](int at) { return uint32_t(b[at] << 8 | b[at + 1]); };
-  auto be32 = [&](int at) { return be16(at) << 16 | be16(at + 2); };
-  if (be16(0) != kMagic) return 0;
+  if (Be16(b) != kMagic) return 0;
   SgiHeader h;
   h.storage = b[2];
   h.bpc = b[3];
-  h.dimension = be16(4);
-  h.x = be16(6);
-  h.y = be16(8);
-  h.z = be16(10);
-  h.minimum = be32(12);
-  h.maximum = be32(16);
+  h.dimension = Be16(b + 4);
+  h.x = Be16(b + 6);
+  h.y = Be16(b + 8);
+  h.z = Be16(b + 10);
+  h.minimum = Be32(b + 12);
+  h.maximum = Be32(b + 16);
   if (h.x == 0 || h.y == 0) return 0;
   info->recognized = 1;
   char text[64];
@@ -182,7 +181,7 @@ int SgiSave(CodecIo* io, PictureInfo* info) {
   const bool bilevel = im->bpp == 1;
   const uint32_t z = bilevel ? 1 : 3;
 
-  WriteBuffer out(io);
+  WriteBuffer out = CodecOutput(io);
   uint8_t header[kDataStart] = {};
   auto put16 = [&](int at, uint32_t v) {
     header[at] = uint8_t(v >> 8);

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
+#include "image/codecs/writer_support.h"
 #include "image/image.h"
 #include "image/image_transform.h"
 #include "image/picture_info.h"
@@ -22,15 +24,7 @@ constexpr uint8_t kRunLength = 8;  // added to the three kinds above
 constexpr uint8_t kRightToLeft = 0x10;
 constexpr uint8_t kTopDown = 0x20;
 constexpr uint32_t kMaxMapEntries = 256;
-constexpr size_t kRowBlock = size_t(4) << 20;  // raw rows read or written in one piece
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-void PutLe16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
+constexpr size_t kRowBlock = size_t(4) << 20;  // raw rows read in one piece
 
 struct TgaHeader {
   uint8_t id_length = 0;
@@ -240,10 +234,6 @@ int TgaLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   return ok;
 }
 
-int WriteAll(CodecIo* io, const std::vector<uint8_t>& bytes) {
-  return bytes.empty() || io->Write(io, bytes.data(), bytes.size());
-}
-
 int TgaSave(CodecIo* io, PictureInfo* info) {
   const Image* im = info->frame_count > 0 ? &info->frames[0] : nullptr;
   if (!im || !im->dib) return Fail(info, "No picture to save");
@@ -264,23 +254,24 @@ int TgaSave(CodecIo* io, PictureInfo* info) {
   header[16] = uint8_t(depth);
   // Bottom-up rows; a 32-bit file says its pixels carry 8 alpha bits.
   header[17] = alpha ? 8 : 0;
-  std::vector<uint8_t> out(header, header + sizeof(header));
+  WriteBuffer out = CodecOutput(io);
+  out.Put(header, sizeof(header));
   if (mapped) {
-    out.resize(out.size() + kMaxMapEntries * 3, 0);
+    uint8_t* map = out.Extend(kMaxMapEntries * 3);
+    std::memset(map, 0, kMaxMapEntries * 3);
     for (int32_t i = 0; i < im->colours && i < int32_t(kMaxMapEntries); i++)
-      std::memcpy(&out[sizeof(header) + size_t(i) * 3], im->palette + i * 4, 3);
+      std::memcpy(map + size_t(i) * 3, im->palette + i * 4, 3);
   }
   const size_t width = size_t(im->width);
   const size_t row_bytes = width * (depth / 8);
   // 24-bit rows without padding lie in memory as in the file: written as one block.
-  if (depth == 24 && size_t(im->stride) == row_bytes)
-    return WriteAll(io, out) && io->Write(io, im->bits, row_bytes * size_t(im->height));
-  out.reserve(kRowBlock + row_bytes);
-  for (int32_t y = 0; y < im->height; y++) {
+  if (depth == 24 && size_t(im->stride) == row_bytes) {
+    out.PutLarge(im->bits, row_bytes * size_t(im->height));
+    return out.Flush() ? 1 : 0;
+  }
+  for (int32_t y = 0; y < im->height && !out.failed(); y++) {
     const uint8_t* src = RowAt(im, y);
-    const size_t at = out.size();
-    out.resize(at + row_bytes);
-    uint8_t* row = &out[at];
+    uint8_t* row = out.Extend(row_bytes);
     if (depth == 8 && im->bpp == 8) {
       std::memcpy(row, src, width);
     } else if (depth == 8) {
@@ -294,12 +285,9 @@ int TgaSave(CodecIo* io, PictureInfo* info) {
         row[x * 4 + 3] = a[x];
       }
     }
-    if (out.size() >= kRowBlock) {
-      if (!WriteAll(io, out)) return 0;
-      out.clear();
-    }
+    out.FlushWhenFull();
   }
-  return WriteAll(io, out);
+  return out.Flush() ? 1 : 0;
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ int WbmpSave(CodecIo* io, PictureInfo* info) {
   HeldImage held;
   const Image* im = PictureAtDepth(io, frame, 1, 1, &held);
   if (!im) return Fail(info, "Error converting to B/W");
-  WriteBuffer out(io);
+  WriteBuffer out = CodecOutput(io);
   out.Put(0);  // type 0
   out.Put(0);  // fixed header
   PutMultiByte(&out, uint32_t(im->width));

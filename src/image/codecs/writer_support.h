@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <vector>
 
+#include "base/byte_order.h"
+#include "base/write_buffer.h"
 #include "image/image.h"
 #include "image/image_transform.h"
 #include "image/plugins/glanc_plugin.h"
@@ -17,58 +17,15 @@
 
 namespace glanc {
 
-// Bytes gathered and handed to the sink in pieces of about kChunk; once a write fails,
-// nothing more is written and failed() stays true.
-class WriteBuffer {
- public:
-  static constexpr size_t kChunk = size_t(64) << 10;
-
-  explicit WriteBuffer(CodecIo* io) : io_(io) { bytes_.reserve(kChunk + 1024); }
-  WriteBuffer(const WriteBuffer&) = delete;
-  WriteBuffer& operator=(const WriteBuffer&) = delete;
-
-  void Put(uint8_t v) {
-    bytes_.push_back(v);
-    if (bytes_.size() >= kChunk) Flush();
-  }
-  void Put(const void* data, size_t n) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + n);
-    if (bytes_.size() >= kChunk) Flush();
-  }
-  // Room for n more bytes, to be filled in place (saves a copy of whole rows).
-  uint8_t* Extend(size_t n) {
-    const size_t at = bytes_.size();
-    bytes_.resize(at + n);
-    return bytes_.data() + at;
-  }
-  // Hands the gathered bytes on once a piece is full; after Extend.
-  void FlushWhenFull() {
-    if (bytes_.size() >= kChunk) Flush();
-  }
-  void Text(std::string_view s) { Put(s.data(), s.size()); }
-  void PutBe16(uint32_t v) {
-    Put(uint8_t(v >> 8));
-    Put(uint8_t(v));
-  }
-  void PutBe32(uint32_t v) {
-    PutBe16(v >> 16);
-    PutBe16(v & 0xFFFF);
-  }
-  // Writes what is gathered; false when this or an earlier write failed.
-  bool Flush() {
-    if (!failed_ && !bytes_.empty() && !io_->Write(io_, bytes_.data(), bytes_.size()))
-      failed_ = true;
-    bytes_.clear();
-    return !failed_;
-  }
-  bool failed() const { return failed_; }
-
- private:
-  CodecIo* io_;
-  std::vector<uint8_t> bytes_;
-  bool failed_ = false;
-};
+// The buffer a writer gathers its file in, handed on to the codec's byte sink.
+inline WriteBuffer CodecOutput(CodecIo* io) {
+  return WriteBuffer(
+      [](void* sink, const void* data, size_t n) {
+        auto* codec = static_cast<CodecIo*>(sink);
+        return codec->Write(codec, data, n) != 0;
+      },
+      io);
+}
 
 // An Image freed when the writer returns.
 struct HeldImage {

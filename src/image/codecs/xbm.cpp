@@ -25,7 +25,7 @@ int XbmSave(CodecIo* io, PictureInfo* info) {
   HeldImage held;
   const Image* im = PictureAtDepth(io, frame, 1, 1, &held);
   if (!im) return Fail(info, "Error dithering");
-  WriteBuffer out(io);
+  WriteBuffer out = CodecOutput(io);
   char text[128];
   int n = std::snprintf(text, sizeof text,
                         "#define img_width %d\n#define img_height %d\n"

@@ -40,7 +40,7 @@ int XpmSave(CodecIo* io, PictureInfo* info) {
   }
   const int chars = count < 27 ? 1 : 2;
 
-  WriteBuffer out(io);
+  WriteBuffer out = CodecOutput(io);
   char text[160];
   int n = std::snprintf(text, sizeof text,
                         "/* XPM */\nstatic char *img[] = {\n"

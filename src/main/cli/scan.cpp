@@ -11,6 +11,7 @@
 #include "archive/archive_level.h"
 #include "archive/workspace.h"
 #include "base/path.h"
+#include "base/write_buffer.h"
 #include "browse/picture_list.h"
 #include "browse/random_order.h"
 #include "main/cli.h"
@@ -39,39 +40,21 @@ constexpr SortName kSortNames[] = {
     {"date", kSortByDate}, {"random", kSortRandom},
 };
 
-// Collects rows into large blocks and writes each with one call.
-class BlockWriter {
- public:
-  explicit BlockWriter(FILE* out) : out_(out) { buffer_.reserve(kBlock + 4096); }
-  ~BlockWriter() { Flush(); }
-  void Row(char tag, std::string_view name) {
-    buffer_ += tag;
-    buffer_ += '\t';
-    buffer_ += name;
-    buffer_ += '\n';
-    if (buffer_.size() >= kBlock) Flush();
-  }
-  void Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
-      failed_ = true;
-    buffer_.clear();
-  }
-  bool Failed() const { return failed_; }
-
- private:
-  static constexpr size_t kBlock = 1 << 16;
-  FILE* out_;
-  std::string buffer_;
-  bool failed_ = false;
-};
+// One row of the listing: its kind, a tab, the name.
+void PutRow(WriteBuffer& out, char tag, std::string_view name) {
+  out.Put(uint8_t(tag));
+  out.Put('\t');
+  out.Text(name);
+  out.Put('\n');
+}
 
 // Member names of an archive may hold control characters; they print as in glanc list.
-void PrintLevel(BlockWriter& out, const ListLevel& level, bool members) {
+void PrintLevel(WriteBuffer& out, const ListLevel& level, bool members) {
   auto row = [&](char tag, std::string_view name) {
     if (members)
-      out.Row(tag, PrintablePath(std::string(name)));
+      PutRow(out, tag, PrintablePath(std::string(name)));
     else
-      out.Row(tag, name);
+      PutRow(out, tag, name);
   };
   for (int32_t i = 0; i < level.ContainerCount(); i++)
     row(level.IsFolderRow(i) ? 'D' : 'A', level.containers[static_cast<size_t>(i)]->name);
@@ -161,10 +144,9 @@ int Scan(int argc, char** argv) {
     if (!opened) {
       rc = Fail(OneLine(list.errorText.empty() ? "Unknown archive file!" : list.errorText));
     } else {
-      BlockWriter out(stdout);
+      WriteBuffer out(WriteToFile, stdout);
       PrintLevel(out, *list.archiveLevel, true);
-      out.Flush();
-      if (out.Failed() || std::fflush(stdout) != 0) rc = Fail("cannot write the list");
+      if (!out.Flush() || std::fflush(stdout) != 0) rc = Fail("cannot write the list");
     }
     Clear(list);
     list.archives = nullptr;
@@ -180,10 +162,9 @@ int Scan(int argc, char** argv) {
   ScanFolder(list, folder, recursive);
   Sort(list, kind, !descending);
 
-  BlockWriter out(stdout);
+  WriteBuffer out(WriteToFile, stdout);
   PrintLevel(out, list.root, false);
-  out.Flush();
-  if (out.Failed() || std::fflush(stdout) != 0) return Fail("cannot write the list");
+  if (!out.Flush() || std::fflush(stdout) != 0) return Fail("cannot write the list");
   return 0;
 }
 

@@ -7,19 +7,16 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace glanc {
 namespace {
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i));
-}
 
 // A 14-byte file header in front of the packed bitmap makes it a BMP file Qt reads.
 QImage ImageOfDib(const uint8_t* dib, size_t size) {
   if (size < 40) return QImage();
-  const uint32_t colours = uint32_t(dib[32]) | (uint32_t(dib[33]) << 8) |
-                           (uint32_t(dib[34]) << 16) | (uint32_t(dib[35]) << 24);
-  const uint32_t bpp = uint32_t(dib[14]) | (uint32_t(dib[15]) << 8);
+  const uint32_t colours = Le32(dib + 32);
+  const uint32_t bpp = Le16(dib + 14);
   const uint32_t table = bpp <= 8 ? (colours ? colours : (1u << bpp)) * 4 : 0;
   QByteArray file(int(14 + size), '\0');
   uint8_t* p = reinterpret_cast<uint8_t*>(file.data());
