@@ -4,23 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/byte_order.h"
+
 namespace glanc {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 // Bitmaps of records are refused above this many pixels (each takes four bytes here).
 constexpr uint64_t kMaxRecordBitmapPixels = uint64_t(1) << 25;
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i));
-}
 
 // A canvas coordinate rounded to a pixel edge, held far from the integer limits.
 int32_t Pixel(double v) {

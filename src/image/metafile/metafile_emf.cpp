@@ -6,18 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_cursor.h"
 #include "image/metafile/metafile_draw.h"
 #include "image/metafile/metafile_records.h"
 
 namespace glanc {
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 // One record, type and size included; readers index only below size.
 struct EmfRecord {
@@ -711,12 +705,13 @@ const EmfRow* FindRow(uint32_t type) {
 
 int PlayEmfRecords(MetaContext& m, const uint8_t* data, size_t size, const int32_t* abort,
                    std::string* message) {
-  size_t at = 0;
-  while (at + 8 <= size) {
+  ByteCursor c(data, size);
+  while (c.left() >= 8) {
     if (PlaybackStopped(abort)) return 0;
+    const size_t at = c.tell();
     EmfRecord r;
-    r.type = Le32(data + at);
-    r.size = Le32(data + at + 4);
+    r.type = c.get_le32();
+    r.size = c.get_le32();
     if (r.size < 8 || r.size > size - at) {
       *message = "Corrupt EMF record";
       return 0;
@@ -725,7 +720,7 @@ int PlayEmfRecords(MetaContext& m, const uint8_t* data, size_t size, const int32
     r.p = data + at;
     const EmfRow* row = r.type == kEmfHeader ? nullptr : FindRow(r.type);
     if (row && r.size >= row->min_size) row->play(m, r);
-    at += r.size;
+    c.seek(at + r.size);
   }
   return 1;
 }

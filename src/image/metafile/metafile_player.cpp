@@ -4,18 +4,13 @@
 #include <atomic>
 #include <cmath>
 
+#include "base/byte_order.h"
 #include "image/metafile/metafile_dc.h"
 #include "image/metafile/metafile_records.h"
 
 namespace glanc {
 namespace {
 
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 int32_t I32(const uint8_t* p) {
   return static_cast<int32_t>(Le32(p));
 }

@@ -4,18 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_cursor.h"
 #include "image/metafile/metafile_draw.h"
 #include "image/metafile/metafile_records.h"
 
 namespace glanc {
 namespace {
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // The parameters of one record, in 16-bit words; readers index only below words.
 struct WmfRecord {
@@ -605,11 +599,13 @@ constexpr uint16_t kWmfEof = 0x0000;
 
 int PlayWmfRecords(MetaContext& m, const uint8_t* data, size_t size, const int32_t* abort,
                    std::string* message) {
-  size_t at = kWmfHeaderSize;
-  while (at + 6 <= size) {
+  ByteCursor c(data, size);
+  c.skip(kWmfHeaderSize);
+  while (!c.bad() && c.left() >= 6) {
     if (PlaybackStopped(abort)) return 0;
-    const uint64_t words = Le32(data + at);
-    const uint16_t function = Le16(data + at + 4);
+    const size_t at = c.tell();
+    const uint64_t words = c.get_le32();
+    const uint16_t function = c.get_le16();
     if (words < 3 || words * 2 > size - at) {
       *message = "Corrupt WMF record";
       return 0;
@@ -617,11 +613,11 @@ int PlayWmfRecords(MetaContext& m, const uint8_t* data, size_t size, const int32
     if (function == kWmfEof) break;
     WmfRecord r;
     r.function = function;
-    r.params = data + at + 6;
+    r.params = c.here();
     r.words = size_t(words) - 3;
     const WmfRow* row = FindRow(function);
     if (row && row->play && r.words >= row->min_words) row->play(m, r);
-    at += size_t(words) * 2;
+    c.seek(at + size_t(words) * 2);
   }
   return 1;
 }
