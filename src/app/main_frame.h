@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/panes.h"
 #include "settings/recent_entry.h"
 
 namespace glanc {
@@ -36,6 +37,7 @@ struct ShutdownHooks {
 };
 
 struct MainFrame {
+  Panes panes;
   int32_t fullScreen = 0;
   int32_t lastOpenSupported = 0;
   RecentList recentFolders;   // most recent first; also the address bar's items

@@ -11,12 +11,14 @@
 #include "app/navigation_models.h"
 #include "app/port.h"
 #include "app/startup.h"
+#include "app/view_mode.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "browse/filter.h"
 #include "browse/picture_list.h"
 #include "browse/recent_lists.h"
 #include "browse/series.h"
+#include "image/picture_loader.h"
 #include "platform/folder_watch.h"
 #include "settings/options.h"
 
@@ -26,8 +28,8 @@ namespace {
 // Longest path that can be opened (the system's PATH_MAX less the terminator).
 constexpr size_t kMaxOpenPath = 4095;
 
-NavigationHooks& Hooks() {
-  return TheNavigationHooks();
+Panes& ThePanes() {
+  return TheMainFrame().panes;
 }
 NavigationModels& Models() {
   return TheNavigationModels();
@@ -51,7 +53,7 @@ int32_t& DialogFilterIndex() {
 }
 
 void Changed() {
-  if (Hooks().changed) Hooks().changed();
+  if (WindowPane* window = ThePanes().window) window->ModelsChanged();
 }
 
 bool RememberAlignment() {
@@ -59,7 +61,7 @@ bool RememberAlignment() {
 }
 
 bool CtrlHeld() {
-  return Hooks().ctrlHeld && Hooks().ctrlHeld();
+  return ThePanes().window && ThePanes().window->CtrlHeld();
 }
 
 void Message(std::string_view text, std::string_view caption) {
@@ -78,30 +80,31 @@ void RefreshAddressItems() {
 
 void ViewEmpty() {
   ShownWithoutView() = -1;
-  if (Hooks().viewEmpty) Hooks().viewEmpty();
+  if (ViewPane* view = ThePanes().view) view->Empty();
 }
 
 void ViewDropPictures() {
   ShownWithoutView() = -1;
-  if (Hooks().viewDropPictures) Hooks().viewDropPictures();
+  if (ViewPane* view = ThePanes().view) view->DropPictures();
 }
 
 void ViewFocus() {
-  if (Hooks().viewFocus) Hooks().viewFocus();
+  if (ViewPane* view = ThePanes().view) view->Focus();
 }
 
 // The alignment of a folder's or archive's entry goes to the view, with the option on.
 void ApplyEntryAlignment(const RecentEntry& entry) {
   if (!RememberAlignment() || entry.alignment < 0 || entry.alignment > 2) return;
   TheOptions().alignment = static_cast<int16_t>(entry.alignment);
-  if (Hooks().viewSetAlignment) Hooks().viewSetAlignment(entry.alignment);
+  if (ViewPane* view = ThePanes().view) view->SetAlignment(entry.alignment);
 }
 
-void SetMode(ViewMode mode) {
-  if (Hooks().setMode)
-    Hooks().setMode(mode);
-  else
-    TheMainFrame().viewMode = mode;
+// The format's short name when a codec reads the file by its content, else "".
+std::string IdentifyFile(const std::string& path) {
+  PictureLoader loader;
+  loader.identify_only = 1;
+  if (!loader.LoadFile(path)) return {};
+  return std::string(loader.info.message);
 }
 
 bool IsFolder(const std::string& path) {
@@ -147,7 +150,7 @@ void MoveWithoutView(int32_t step, int32_t index) {
     int32_t from = list.currentIndex < 0 ? 0 : list.currentIndex;
     target = from + step;
     if (target < 0 || target >= count) {
-      if (Hooks().beep) Hooks().beep();
+      if (WindowPane* window = ThePanes().window) window->Beep();
       return;
     }
   } else {
@@ -177,9 +180,9 @@ void RecordArchive(std::string_view name, bool levelGiven) {
 void DeleteCurrentFile() {
   MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
-  NavigationHooks& hooks = Hooks();
+  ViewPane* view = ThePanes().view;
   CommandFacts facts = CurrentFacts();
-  if (facts.continuous && hooks.viewSettlePage) hooks.viewSettlePage();
+  if (facts.continuous && view) view->SettlePage();
   ListLevel& level = *list.currentLevel;
   PictureEntry* entry = ItemAt(level.pictures, list.currentIndex);
   if (!entry || !facts.validPicture) return;
@@ -208,8 +211,8 @@ void DeleteCurrentFile() {
   RefreshListControls();
   if (next < 0) {
     ViewEmpty();
-  } else if (hooks.viewGoTo) {
-    hooks.viewGoTo(0, next);
+  } else if (view) {
+    view->GoTo(0, next);
   } else {
     ShownWithoutView() = next;
     PictureShown(next);
@@ -294,11 +297,11 @@ bool GoUp() {
 }
 
 bool OpenDialog() {
-  NavigationHooks& hooks = Hooks();
-  if (!hooks.openDialog) return false;
+  WindowPane* window = ThePanes().window;
+  if (!window) return false;
   OpenDialogRequest request = MakeOpenDialogRequest(ThePictureList(), DialogFilterIndex());
   int32_t chosen = request.filterIndex;
-  std::optional<std::string> path = hooks.openDialog(request, &chosen);
+  std::optional<std::string> path = window->OpenDialog(request, &chosen);
   if (chosen >= 1) DialogFilterIndex() = chosen;
   if (path && !path->empty()) OpenPath(*path, false);
   return true;
@@ -306,7 +309,8 @@ bool OpenDialog() {
 
 bool TogglePane() {
   PictureListPaneModel& pane = Models().pane;
-  pane.visible = Hooks().togglePictureListPane ? Hooks().togglePictureListPane() : !pane.visible;
+  WindowPane* window = ThePanes().window;
+  pane.visible = window ? window->TogglePictureListPane() : !pane.visible;
   if (pane.visible && !FolderLoaderRunning()) PaneSelect(ThePictureList().currentIndex, true);
   Changed();
   return true;
@@ -321,11 +325,6 @@ bool ClearRecentFolders() {
 }
 
 }  // namespace
-
-NavigationHooks& TheNavigationHooks() {
-  static NavigationHooks hooks;
-  return hooks;
-}
 
 NavigationModels& TheNavigationModels() {
   static NavigationModels models;
@@ -365,13 +364,13 @@ void ResetNavigation() {
 void OpenPath(std::string_view requested, bool fromTree) {
   MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
-  NavigationHooks& hooks = Hooks();
+  Panes& panes = frame.panes;
   NavigationModels& models = Models();
 
   frame.introShown = 0;
   CloseFolderWatch(Watch());
   frame.folderWatch = -1;
-  if (frame.viewMode == ViewMode::SlideShow && hooks.stopSlideShow) hooks.stopSlideShow();
+  if (frame.viewMode == ViewMode::SlideShow && panes.slideShow) panes.slideShow->Stop();
   frame.openGeneration.fetch_add(1);
   StopLoading(false);
 
@@ -409,7 +408,7 @@ void OpenPath(std::string_view requested, bool fromTree) {
     name = std::string(NamePart(path));
     if (!IsPicture(name) && !IsArchive(name)) {
       supported = false;
-      std::string format = hooks.identify ? hooks.identify(path) : std::string();
+      std::string format = IdentifyFile(path);
       std::string_view extension = ExtensionPart(name);
       if (!format.empty() && extension.size() > 1) {
         std::string question =
@@ -441,11 +440,11 @@ void OpenPath(std::string_view requested, bool fromTree) {
   models.address.text = folder;
   ClearForOpen();
   frame.lastOpenSupported = supported ? 1 : 0;
-  if (!supported && hooks.viewPanel) hooks.viewPanel("Not a supported file type!", path);
+  if (!supported && panes.view) panes.view->ShowPanel("Not a supported file type!", path);
 
   list.folderPath = folder;
-  if (!fromTree && hooks.treeVisible && hooks.treeVisible() && hooks.treeSelect)
-    hooks.treeSelect(folder);
+  if (!fromTree && panes.window && panes.window->TreeVisible() && panes.tree)
+    panes.tree->Select(folder);
   frame.startPath = !name.empty() ? name : lastFile;
 
   models.folderCombo.text = "Loading...";
@@ -462,7 +461,7 @@ void ListReady(uint32_t generation) {
   JoinFolderLoader();
   PictureList& list = ThePictureList();
   NavigationModels& models = Models();
-  NavigationHooks& hooks = Hooks();
+  ExplorerPane* explorer = frame.panes.explorer;
 
   uint32_t order = TheOptions().sortOrder;
   Sort(list, static_cast<int32_t>(order & ~kSortDescending), (order & kSortDescending) == 0);
@@ -474,15 +473,15 @@ void ListReady(uint32_t generation) {
   }
   if (ArmFolderWatch(Watch(), list.folderPath)) frame.folderWatch = Watch().fd;
 
-  bool explorer = frame.viewMode == ViewMode::Explorer;
+  bool inExplorer = frame.viewMode == ViewMode::Explorer;
   if (SupportedRowCount(list, kFolderComboLevel) == 0) {
     models.folderCombo.text = "No supported file found";
     if (!frame.recentFolders.empty()) frame.recentFolders.erase(frame.recentFolders.begin());
     RefreshAddressItems();
     models.address.text = list.folderPath;
-    if (explorer) {
-      if (!(hooks.explorerHasFocus && hooks.explorerHasFocus())) FocusAddressBar();
-      if (hooks.explorerSelect) hooks.explorerSelect(0);
+    if (inExplorer) {
+      if (!(explorer && explorer->HasFocus())) FocusAddressBar();
+      if (explorer) explorer->Select(0);
     } else {
       FocusAddressBar();
     }
@@ -495,8 +494,8 @@ void ListReady(uint32_t generation) {
     const std::string& last = frame.recentFolders.front()->lastFile;
     if (!EqualsNoCase(last, frame.startPath)) match = FindInFolderLevel(list, last);
   }
-  if (explorer) {
-    if (hooks.explorerSelect) hooks.explorerSelect(match.found ? match.row : -1);
+  if (inExplorer) {
+    if (explorer) explorer->Select(match.found ? match.row : -1);
   } else {
     EnterRow(kFolderComboLevel, match.found ? match.row : list.folderLevel->folderCount, true);
     if (list.browsingArchive) {
@@ -510,19 +509,19 @@ void ListReady(uint32_t generation) {
 
 void GoToPicture(int32_t step, int32_t index, bool leaveExplorer) {
   MainFrame& frame = TheMainFrame();
-  NavigationHooks& hooks = Hooks();
+  Panes& panes = frame.panes;
   if (frame.viewMode == ViewMode::Explorer) {
     if (!leaveExplorer) return;
-    SetMode(ViewMode::Picture);
+    SetViewMode(ViewMode::Picture);
     if (frame.viewMode == ViewMode::Explorer) return;
   }
   if (frame.viewMode == ViewMode::SlideShow) {
-    if (hooks.slideShowGoTo) hooks.slideShowGoTo(step, index);
+    if (panes.slideShow) panes.slideShow->GoTo(step, index);
     return;
   }
   if (FolderLoaderRunning()) return;
-  if (hooks.viewGoTo)
-    hooks.viewGoTo(step, index);
+  if (panes.view)
+    panes.view->GoTo(step, index);
   else
     MoveWithoutView(step, index);
   ViewFocus();
@@ -531,7 +530,6 @@ void GoToPicture(int32_t step, int32_t index, bool leaveExplorer) {
 void EnterRow(int32_t level, int32_t row, bool keepLoading) {
   MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
-  NavigationHooks& hooks = Hooks();
   // The list is the loader's while it runs.
   if (FolderLoaderRunning()) {
     if (keepLoading) return;
@@ -566,7 +564,7 @@ void EnterRow(int32_t level, int32_t row, bool keepLoading) {
   if (!SelectRow(list, level, row, &changed)) {
     if (frame.viewMode == ViewMode::Picture) {
       ViewEmpty();
-      if (hooks.viewPanel) hooks.viewPanel("Error", list.errorText);
+      if (ViewPane* view = ThePanes().view) view->ShowPanel("Error", list.errorText);
     } else {
       if (!list.errorText.empty()) Message(list.errorText, "Error");
       RefreshListControls();
@@ -589,7 +587,7 @@ void EnterRow(int32_t level, int32_t row, bool keepLoading) {
   bool hasPictures = !list.currentLevel->pictures.empty();
   if (frame.viewMode == ViewMode::Explorer && (!show || !hasPictures)) {
     RefreshListControls();
-    if (hooks.explorerFocus) hooks.explorerFocus();
+    if (ExplorerPane* explorer = ThePanes().explorer) explorer->Focus();
     Changed();
     return;
   }
@@ -628,7 +626,8 @@ void RefreshListControls() {
   const PictureList& list = ThePictureList();
   NavigationModels& models = Models();
   models.buttons.goUp = list.hasParent != 0;
-  if (Hooks().explorerRefresh) Hooks().explorerRefresh(list.currentLevel->currentRow);
+  if (ExplorerPane* explorer = ThePanes().explorer)
+    explorer->Refresh(list.currentLevel->currentRow);
   auto fill = [&list](ComboBoxModel& combo, int32_t level) {
     combo.rows = RowCount(list, level);
     int32_t row = GetCurrentRow(list, level);
@@ -667,7 +666,7 @@ void ClearForOpen() {
   models.archiveCombo = ComboBoxModel{};
   Clear(ThePictureList());
   ViewEmpty();
-  if (Hooks().explorerClear) Hooks().explorerClear();
+  if (ExplorerPane* explorer = ThePanes().explorer) explorer->Clear();
   models.pane.rows = 0;
   models.pane.selected = -1;
   models.pane.current = -1;
@@ -744,9 +743,7 @@ bool NavigationCommand(CommandId command, uint32_t wParam) {
       return ArchiveStep(command == kCmdNextArchive);
     case kCmdDeleteFile:
       if (mode == ViewMode::Explorer) {
-        if (!Hooks().explorerDeleteSelection) return false;
-        Hooks().explorerDeleteSelection();
-        return true;
+        return ThePanes().explorer && ThePanes().explorer->DeleteSelection();
       }
       if (mode != ViewMode::Picture || list.browsingArchive) return false;
       DeleteCurrentFile();

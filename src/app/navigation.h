@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,53 +16,9 @@ namespace glanc {
 
 struct PictureList;
 
-// The panes the navigation drives. Every slot is optional: a pane not built leaves it
-// empty and the navigation does without it.
-struct NavigationHooks {
-  // The picture view. goTo moves it (step != 0 by step, else to index) and it calls
-  // PictureShown when the picture is displayed. Without it the navigation moves at once:
-  // a step past either end beeps and does nothing, an index is clamped.
-  std::function<void(int32_t step, int32_t index)> viewGoTo;
-  std::function<void()> viewEmpty;  // no pictures, nothing shown
-  // An information or error panel instead of a picture.
-  std::function<void(std::string_view title, std::string_view text)> viewPanel;
-  std::function<void()> viewDropPictures;  // the current level changed
-  std::function<void(int32_t alignment)> viewSetAlignment;
-  std::function<void()> viewFocus;
-  std::function<void()> viewSettlePage;  // continuous pages: the page in view becomes current
-  std::function<void()> beep;
-  // The slide show.
-  std::function<void()> stopSlideShow;
-  std::function<void(int32_t step, int32_t index)> slideShowGoTo;
-  // The explorer list; rows are rows of the current level, -1 for none.
-  std::function<void(int32_t row)> explorerSelect;
-  std::function<void(int32_t row)> explorerRefresh;
-  std::function<void()> explorerClear;
-  std::function<void()> explorerFocus;
-  std::function<bool()> explorerHasFocus;
-  std::function<void()> explorerDeleteSelection;
-  // Switches the main pane to mode (Explorer <-> Picture).
-  std::function<void(ViewMode mode)> setMode;
-  // The directory tree pane.
-  std::function<bool()> treeVisible;
-  std::function<void(std::string_view folder)> treeSelect;
-  // Shows or hides the picture list pane; returns whether it is shown now.
-  std::function<bool()> togglePictureListPane;
-  // The open-file dialog: the chosen path (and *filterIndex the filter chosen), or none.
-  std::function<std::optional<std::string>(const OpenDialogRequest& request, int32_t* filterIndex)>
-      openDialog;
-  // Identifies a file by its content; the format's short name, "" when none reads it.
-  std::function<std::string(const std::string& path)> identify;
-  // Whether Ctrl is held now; asked on the main thread only.
-  std::function<bool()> ctrlHeld;
-  // The models of navigation_models.h changed.
-  std::function<void()> changed;
-};
-
-NavigationHooks& TheNavigationHooks();
-
 // Sets the navigation up as the owner of its commands, the body of every open, the
-// list-ready step of the folder loader and the folder-watch poll of the main loop.
+// list-ready step of the folder loader and the folder-watch poll of the main loop. It drives
+// the panes of TheMainFrame().panes.
 void InstallNavigation();
 // Back to the starting state: no folder, empty models, no watch, loader joined.
 void ResetNavigation();

@@ -13,72 +13,65 @@
 namespace glanc {
 namespace {
 
-ViewModeHooks& Hooks() {
-  return TheViewModeHooks();
+Panes& ThePanes() {
+  return TheMainFrame().panes;
 }
 
 uint32_t Compose() {
-  if (Hooks().composeLayout) return Hooks().composeLayout();
-  // Without a window the stored word of the mode stands for it.
-  const Options& o = TheOptions();
-  uint32_t word =
-      TheMainFrame().viewMode == ViewMode::Explorer ? o.explorerLayout : o.pictureLayoutSwitch;
-  return (word & ~kLayoutFullScreen) | (o.displayFlags & kDisplayFullScreen);
+  WindowPane* window = ThePanes().window;
+  return window ? window->ComposeLayout() : StoredLayoutWord();
 }
 
 void Apply(uint32_t word) {
-  if (Hooks().applyLayout) {
-    Hooks().applyLayout(word);
-    return;
-  }
-  uint32_t& flags = TheOptions().displayFlags;
-  bool full = (word & kLayoutFullScreen) != 0;
-  flags = full ? (flags | kDisplayFullScreen) : (flags & ~kDisplayFullScreen);
-  TheMainFrame().fullScreen = full ? 1 : 0;
+  if (WindowPane* window = ThePanes().window)
+    window->ApplyLayout(word);
+  else
+    ApplyLayoutToSettings(word);
 }
 
 void Changed() {
-  if (TheNavigationHooks().changed) TheNavigationHooks().changed();
+  if (WindowPane* window = ThePanes().window) window->ModelsChanged();
 }
 
 void EnterExplorer() {
   MainFrame& frame = TheMainFrame();
-  ViewModeHooks& hooks = Hooks();
+  WindowPane* window = frame.panes.window;
   NavigationModels& models = TheNavigationModels();
   if (frame.introShown) {
-    if (hooks.showExplorer) hooks.showExplorer(true);
+    if (window) window->ShowExplorer(true);
     std::string text = models.address.text;
     if (!text.empty()) OpenPath(text, false);
   } else if (!FolderLoaderRunning()) {
     PictureList& list = ThePictureList();
-    bool ctrl = hooks.ctrlHeld && hooks.ctrlHeld();
+    bool ctrl = window && window->CtrlHeld();
     // An archive of pictures only is shown as its archive row, not opened, in the explorer.
     if (list.browsingArchive && CurrentLevelIsPicturesOnly(list) &&
         (TheOptions().generalFlags & kOptNoArchivesInExplorer) && !ctrl) {
       LeaveArchiveLevel(list, true);
     }
-    if (hooks.showExplorer) hooks.showExplorer(true);
+    if (window) window->ShowExplorer(true);
     RefreshListControls();
-  } else if (hooks.showExplorer) {
-    hooks.showExplorer(true);
+  } else if (window) {
+    window->ShowExplorer(true);
   }
-  if (hooks.explorerFocus) hooks.explorerFocus();
+  if (ExplorerPane* explorer = frame.panes.explorer) explorer->Focus();
   models.windowTitle = "Glancerly";
 }
 
 void EnterPicture() {
   MainFrame& frame = TheMainFrame();
-  ViewModeHooks& hooks = Hooks();
-  if (hooks.showView) hooks.showView(true);
-  if (hooks.viewEditMode && hooks.viewEditMode() && hooks.editTools) hooks.editTools(true);
-  if (hooks.viewFocus) hooks.viewFocus();
+  WindowPane* window = frame.panes.window;
+  ViewPane* view = frame.panes.view;
+  if (window) window->ShowView(true);
+  if (view && view->InEditMode() && window) window->EditTools(true);
+  if (view) view->Focus();
   if (!FolderLoaderRunning()) {
     PictureList& list = ThePictureList();
-    int32_t viewGeneration = hooks.viewListGeneration ? hooks.viewListGeneration() : -1;
+    int32_t viewGeneration = view ? view->ListGeneration() : -1;
     if (frame.listChanged || viewGeneration != list.generation) {
       int32_t count = list.currentLevel->PictureCount();
       if (count == 0) {
-        if (TheNavigationHooks().viewEmpty) TheNavigationHooks().viewEmpty();
+        if (view) view->Empty();
       } else {
         int32_t index = list.currentIndex < 0
                             ? 0
@@ -88,7 +81,7 @@ void EnterPicture() {
       frame.listChanged = 0;
     }
   }
-  if (hooks.refreshStatus) hooks.refreshStatus();
+  if (view) view->RefreshStatus();
 }
 
 bool LayoutCommand(CommandId command, uint32_t) {
@@ -107,33 +100,43 @@ bool LayoutCommand(CommandId command, uint32_t) {
 
 }  // namespace
 
-ViewModeHooks& TheViewModeHooks() {
-  static ViewModeHooks hooks;
-  return hooks;
-}
-
 void InstallViewModes() {
   TheDispatchHooks().Owner(CommandOwner::kLayout) = LayoutCommand;
-  TheNavigationHooks().setMode = SetViewMode;
+}
+
+uint32_t StoredLayoutWord() {
+  const Options& o = TheOptions();
+  uint32_t word =
+      TheMainFrame().viewMode == ViewMode::Explorer ? o.explorerLayout : o.pictureLayoutSwitch;
+  return (word & ~kLayoutFullScreen) | (o.displayFlags & kDisplayFullScreen);
+}
+
+void ApplyLayoutToSettings(uint32_t word) {
+  uint32_t& flags = TheOptions().displayFlags;
+  bool full = (word & kLayoutFullScreen) != 0;
+  flags = full ? (flags | kDisplayFullScreen) : (flags & ~kDisplayFullScreen);
+  TheMainFrame().fullScreen = full ? 1 : 0;
 }
 
 void SwitchViewMode() {
   MainFrame& frame = TheMainFrame();
   Options& options = TheOptions();
-  ViewModeHooks& hooks = Hooks();
+  WindowPane* window = frame.panes.window;
   uint32_t current = Compose();
   uint32_t stored;
   if (frame.viewMode == ViewMode::Explorer) {
     options.explorerLayout = current;
     frame.viewMode = ViewMode::Picture;
     stored = options.pictureLayoutSwitch;
-    if (hooks.showExplorer) hooks.showExplorer(false);
+    if (window) window->ShowExplorer(false);
   } else if (frame.viewMode == ViewMode::Picture) {
     options.pictureLayoutSwitch = current;
     frame.viewMode = ViewMode::Explorer;
     stored = options.explorerLayout;
-    if (hooks.showView) hooks.showView(false);
-    if (hooks.editTools) hooks.editTools(false);
+    if (window) {
+      window->ShowView(false);
+      window->EditTools(false);
+    }
     frame.listChanged = 0;
   } else {
     return;

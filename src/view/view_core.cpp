@@ -176,18 +176,15 @@ void ViewCore::ShowPanel(std::string_view title, std::string_view text, ErrorIco
   UpdateStatus();
 }
 
-void ViewCore::GoTo(int32_t step, int32_t index) {
+bool ViewCore::GoTo(int32_t step, int32_t index) {
   const int32_t count = PictureCount();
-  if (count == 0) return;
+  if (count == 0) return true;
   int32_t target;
   if (step != 0) {
     int32_t from = state_.currentIndex >= 0 ? state_.currentIndex : ThePictureList().currentIndex;
     if (from < 0) from = 0;
     int64_t to = int64_t(from) + step;
-    if (to < 0 || to >= count) {
-      if (TheNavigationHooks().beep) TheNavigationHooks().beep();
-      return;
-    }
+    if (to < 0 || to >= count) return false;
     target = static_cast<int32_t>(to);
     direction_ = step > 0 ? 1 : -1;
   } else {
@@ -200,9 +197,10 @@ void ViewCore::GoTo(int32_t step, int32_t index) {
     const bool shown = slot >= 0 && slot < state_.pageCount && state_.pages[slot].ready;
     if (target == state_.currentIndex && state_.listGeneration == ThePictureList().generation &&
         state_.pageCount > 0 && (shown || requested_ == loader_.Generation()))
-      return;
+      return true;
   }
   Load(target);
+  return true;
 }
 
 void ViewCore::Load(int32_t index) {

@@ -79,8 +79,9 @@ class ViewCore {
 
   // Loads picture index of the current level (-1: the current index) with its page window.
   void Load(int32_t index);
-  // The navigation's move: by step (past either end beeps and does nothing), else to index.
-  void GoTo(int32_t step, int32_t index);
+  // The navigation's move: by step, else to index. False for a step past either end, which
+  // does nothing (the window beeps).
+  bool GoTo(int32_t step, int32_t index);
   // Takes finished pages from the loader and lays them out.
   void PageReady();
   // The current level changed: the pages and the loader's kept pictures go.

@@ -17,6 +17,7 @@
 #include "app/shortcut_map.h"
 #include "browse/picture_list.h"
 #include "settings/options.h"
+#include "support/fake_panes.h"
 #include "support/fake_port.h"
 
 namespace glanc {
@@ -29,7 +30,7 @@ class CommandFixture : public testing::Test {
     ResetCommandTable();
     RebuildShortcutMap();
     TheDispatchHooks() = DispatchHooks{};
-    TheNavigationHooks() = NavigationHooks{};
+    TheMainFrame().panes = Panes{};
     TheFolderLoaderHooks() = FolderLoaderHooks{};
     MainFrame& frame = TheMainFrame();
     frame.viewMode = ViewMode::Picture;
@@ -52,7 +53,7 @@ class CommandFixture : public testing::Test {
   void TearDown() override {
     ResetNavigation();
     TheDispatchHooks() = DispatchHooks{};
-    TheNavigationHooks() = NavigationHooks{};
+    TheMainFrame().panes = Panes{};
     TheFolderLoaderHooks() = FolderLoaderHooks{};
     TheMainFrame().openHandler = nullptr;
     Create(ThePictureList());
@@ -72,6 +73,10 @@ class CommandFixture : public testing::Test {
   }
 
   FakePort fake;
+  // Panes a test puts into TheMainFrame().panes; none is there at the start.
+  FakeView view;
+  FakeExplorer explorer;
+  FakeWindow window;
   std::vector<std::pair<CommandOwner, CommandId>> calls;
 };
 

@@ -63,7 +63,8 @@ TEST_F(ToolbarStripsTest, StripsAreFifteenCellsWideAsAPeerToolReadsThem) {
     std::string size = Shell("identify -format '%w %h %[type]' '" + path + "' 2>/dev/null");
     EXPECT_EQ(size.substr(0, 6), "240 16") << path << ": " << size;
     // The top-left pixel is the transparent colour the bars cut out.
-    std::string corner = Shell("convert '" + path + "' -format '%[pixel:p{0,0}]' info: 2>/dev/null");
+    std::string corner =
+        Shell("convert '" + path + "' -format '%[pixel:p{0,0}]' info: 2>/dev/null");
     EXPECT_TRUE(corner.find("255,0,255") != std::string::npos ||
                 corner.find("magenta") != std::string::npos ||
                 corner.find("fuchsia") != std::string::npos)

@@ -25,28 +25,23 @@ class ViewModeTest : public CommandFixture {
     CommandFixture::SetUp();
     InstallNavigation();
     InstallViewModes();
-    ViewModeHooks& h = TheViewModeHooks();
-    h = ViewModeHooks{};
-    h.composeLayout = [this] { return shown; };
-    h.applyLayout = [this](uint32_t word) {
+    window.composeLayout = [this] { return shown; };
+    window.applyLayout = [this](uint32_t word) {
       applied.push_back(word);
       shown = word;
     };
-    h.showExplorer = [this](bool on) { steps.push_back(on ? "explorer on" : "explorer off"); };
-    h.showView = [this](bool on) { steps.push_back(on ? "view on" : "view off"); };
-    h.editTools = [this](bool on) { steps.push_back(on ? "tools on" : "tools off"); };
-    h.viewEditMode = [this] { return editMode; };
-    h.viewListGeneration = [this] { return viewGeneration; };
-    h.viewFocus = [this] { steps.push_back("view focus"); };
-    h.refreshStatus = [this] { steps.push_back("status"); };
-    TheNavigationHooks().viewGoTo = [this](int32_t step, int32_t index) {
-      goTos.push_back({step, index});
-    };
-    TheNavigationHooks().viewEmpty = [this] { steps.push_back("view empty"); };
-  }
-  void TearDown() override {
-    TheViewModeHooks() = ViewModeHooks{};
-    CommandFixture::TearDown();
+    window.showExplorer = [this](bool on) { steps.push_back(on ? "explorer on" : "explorer off"); };
+    window.showView = [this](bool on) { steps.push_back(on ? "view on" : "view off"); };
+    window.editTools = [this](bool on) { steps.push_back(on ? "tools on" : "tools off"); };
+    view.editMode = [this] { return editMode; };
+    view.listGeneration = [this] { return viewGeneration; };
+    view.focus = [this] { steps.push_back("view focus"); };
+    view.refreshStatus = [this] { steps.push_back("status"); };
+    view.goTo = [this](int32_t step, int32_t index) { goTos.push_back({step, index}); };
+    view.empty = [this] { steps.push_back("view empty"); };
+    Panes& panes = TheMainFrame().panes;
+    panes.view = &view;
+    panes.window = &window;
   }
 
   void OpenFolder(const std::vector<std::string>& names) {
@@ -169,7 +164,7 @@ TEST_F(ViewModeTest, FullScreenTogglesBitZeroOfTheComposedWordInEveryMode) {
 }
 
 TEST_F(ViewModeTest, WithoutAWindowTheDisplayFlagCarriesFullScreen) {
-  TheViewModeHooks() = ViewModeHooks{};
+  TheMainFrame().panes.window = nullptr;
   MainFrame& frame = TheMainFrame();
   frame.viewMode = ViewMode::Picture;
   ToggleFullScreenLayout();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "browse/picture_list.h"
 #include "browse/recent_lists.h"
 #include "browse/series.h"
+#include "image/codec_table.h"
 #include "platform/folder_watch.h"
 #include "support/fake_archive_levels.h"
 
@@ -70,8 +72,10 @@ class NavigationTest : public CommandFixture {
       f.validPicture = validPicture;
       return f;
     };
-    TheNavigationHooks().beep = [this] { beeps++; };
-    TheNavigationHooks().viewPanel = [this](std::string_view title, std::string_view text) {
+    TheMainFrame().panes.window = &window;
+    window.beep = [this] { beeps++; };
+    // The tests that look at panels put the view in.
+    view.panel = [this](std::string_view title, std::string_view text) {
       panels.push_back(std::string(title) + ": " + std::string(text));
     };
     ThePictureList().archives = &archives;
@@ -384,15 +388,16 @@ TEST_F(NavigationTest, MessagesOfPathsThatCannotBeOpened) {
 }
 
 TEST_F(NavigationTest, AnUnlistedFileIsIdentifiedByContent) {
-  folders.File("scan.dat");
+  CreateCodecTables(true);
+  FinishCodecTables();
+  std::ofstream(folders.File("scan.dat"), std::ios::binary) << "P6 2 2 255\n"
+                                                            << std::string(12, 'x');
   folders.File("notes.txt");
-  TheNavigationHooks().identify = [](const std::string& path) {
-    return path.ends_with(".dat") ? std::string("PNG") : std::string();
-  };
+  TheMainFrame().panes.view = &view;
   fake.answers.push_back(MessageAnswer::Ok);
   Open(folders.Path("scan.dat"));
   ASSERT_EQ(fake.shown.size(), 1u);
-  EXPECT_EQ(fake.shown[0].text, "This file is recognized as PNG.\nAdd it to the filter list?");
+  EXPECT_EQ(fake.shown[0].text, "This file is recognized as PPM.\nAdd it to the filter list?");
   EXPECT_EQ(fake.shown[0].caption, "New file type");
   EXPECT_TRUE(IsPicture("other.DAT"));
   EXPECT_EQ(TheMainFrame().lastOpenSupported, 1);
@@ -436,7 +441,7 @@ TEST_F(NavigationTest, GoUpOpensTheParentFolder) {
 TEST_F(NavigationTest, HoldingCtrlListsThePicturesOfSubfolders) {
   folders.File("a.jpg");
   folders.File("deeper/b.jpg");
-  TheNavigationHooks().ctrlHeld = [] { return true; };
+  window.ctrlHeld = [] { return true; };
   Open(folders.root());
   EXPECT_EQ(ThePictureList().root.PictureCount(), 2);
   Run(kCmdLastFile);
@@ -503,6 +508,7 @@ TEST_F(ArchiveNavigationTest, AnArchiveRemembersItsMemberAndGoUpLeavesIt) {
 
 TEST_F(ArchiveNavigationTest, AnArchiveThatDoesNotOpenShowsItsError) {
   folders.File("bad.zip");
+  TheMainFrame().panes.view = &view;
   Open(folders.root());  // the first archive is entered, and fails
   int bad = FindInFolderLevel(ThePictureList(), "bad.zip").row;
   EXPECT_EQ(ThePictureList().root.folderCount, bad);
@@ -596,7 +602,8 @@ TEST_F(NavigationTest, DeleteNeedsAPictureAndNoArchive) {
   Run(kCmdDeleteFile);
   EXPECT_TRUE(fake.shown.empty());
   int explorerDeletes = 0;
-  TheNavigationHooks().explorerDeleteSelection = [&explorerDeletes] { explorerDeletes++; };
+  TheMainFrame().panes.explorer = &explorer;
+  explorer.deleteSelection = [&explorerDeletes] { explorerDeletes++; };
   TheMainFrame().viewMode = ViewMode::Explorer;
   Run(kCmdDeleteFile);
   EXPECT_EQ(explorerDeletes, 1);
@@ -756,7 +763,7 @@ TEST_F(NavigationTest, TheOpenDialogAndFavourites) {
   folders.File("fav/f.jpg");
   Open(folders.root());
   std::vector<OpenDialogRequest> requests;
-  TheNavigationHooks().openDialog = [&](const OpenDialogRequest& request, int32_t* filter) {
+  window.openDialog = [&](const OpenDialogRequest& request, int32_t* filter) {
     requests.push_back(request);
     *filter = 3;
     return std::optional<std::string>(fav + "/f.jpg");
@@ -811,7 +818,8 @@ TEST_F(NavigationTest, ThePictureListPane) {
 TEST_F(NavigationTest, ExplorerModeSelectsTheRowInsteadOfShowingIt) {
   for (const char* name : {"a.jpg", "b.jpg"}) folders.File(name);
   std::vector<int32_t> selected;
-  TheNavigationHooks().explorerSelect = [&selected](int32_t row) { selected.push_back(row); };
+  TheMainFrame().panes.explorer = &explorer;
+  explorer.select = [&selected](int32_t row) { selected.push_back(row); };
   TheMainFrame().viewMode = ViewMode::Explorer;
   RecordRecent(TheMainFrame().recentFolders, folders.root());
   TheMainFrame().recentFolders.front()->lastFile = "b.jpg";

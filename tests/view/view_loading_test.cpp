@@ -118,14 +118,10 @@ TEST_F(ViewLoading, ShowsThePictureWithItsStatus) {
   EXPECT_EQ(TheNavigationModels().pictureTitle, "p00.bmp");
   // While it loaded, the information field said so.
   EXPECT_EQ(statuses_.front().info, "Loading");
-  // A step past the first picture beeps and changes nothing.
-  int beeps = 0;
-  TheNavigationHooks().beep = [&] { beeps++; };
-  core_->GoTo(-1, 0);
-  EXPECT_EQ(beeps, 1);
+  // A step past the first picture is refused (the window beeps) and changes nothing.
+  EXPECT_FALSE(core_->GoTo(-1, 0));
   EXPECT_EQ(view.currentIndex, 0);
-  TheNavigationHooks().beep = nullptr;
-  core_->GoTo(0, 99);  // an index is clamped
+  EXPECT_TRUE(core_->GoTo(0, 99));  // an index is clamped
   ASSERT_TRUE(PageShown(9));
   EXPECT_EQ(core_->status().counter, "File 10 of 10");
   EXPECT_EQ(core_->status().info, "29 x 19 x 24");

@@ -66,12 +66,12 @@ void ExplorerStandIn::Activate(int row) {
   EnterRow(0, LevelRowOfExplorerRow(list, row), false);
 }
 
-void ExplorerStandIn::Refresh(int levelRow) {
+void ExplorerStandIn::Refresh(int32_t levelRow) {
   rows_->Reset();
   Select(levelRow);
 }
 
-void ExplorerStandIn::Select(int levelRow) {
+void ExplorerStandIn::Select(int32_t levelRow) {
   if (FolderLoaderRunning()) return;
   const PictureList& list = ThePictureList();
   int row = levelRow < 0 ? -1 : levelRow + (list.hasParent ? 1 : 0);

@@ -6,6 +6,8 @@
 #include <QAbstractListModel>
 #include <QListView>
 
+#include "app/panes.h"
+
 namespace glanc {
 
 class ExplorerRows : public QAbstractListModel {
@@ -19,13 +21,17 @@ class ExplorerRows : public QAbstractListModel {
   int rows_ = 0;
 };
 
-class ExplorerStandIn : public QListView {
+class ExplorerStandIn : public QListView, public ExplorerPane {
  public:
   explicit ExplorerStandIn(QWidget* parent = nullptr);
-  // The navigation's explorer hooks: the rows again with row selected (-1 none), or none.
-  void Refresh(int levelRow);
-  void Select(int levelRow);
-  void Clear();
+  // The rows again with row selected (-1 none), or none.
+  void Refresh(int32_t levelRow) override;
+  void Select(int32_t levelRow) override;
+  void Clear() override;
+  void Focus() override { setFocus(); }
+  bool HasFocus() const override { return hasFocus(); }
+  // The stand-in deletes nothing.
+  bool DeleteSelection() override { return false; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

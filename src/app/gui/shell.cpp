@@ -133,13 +133,6 @@ QWidget* MakeTreeStandIn(QWidget* parent) {
   return tree;
 }
 
-std::string IdentifyFile(const std::string& path) {
-  PictureLoader loader;
-  loader.identify_only = 1;
-  if (!loader.LoadFile(path)) return {};
-  return std::string(loader.info.message);
-}
-
 }  // namespace
 
 Shell::Shell(MainWindow& window) : QObject(&window), window_(window) {
@@ -153,8 +146,7 @@ Shell::Shell(MainWindow& window) : QObject(&window), window_(window) {
 
 Shell::~Shell() {
   InstallPictureView(nullptr);
-  TheNavigationHooks() = NavigationHooks{};
-  TheViewModeHooks() = ViewModeHooks{};
+  TheMainFrame().panes = glanc::Panes{};
   DispatchHooks& hooks = TheDispatchHooks();
   hooks.facts = nullptr;
   hooks.showPopup = nullptr;
@@ -251,6 +243,37 @@ PaneVisibility Shell::Panes() const {
   return p;
 }
 
+void Shell::Beep() {
+  QApplication::beep();
+}
+
+bool Shell::CtrlHeld() const {
+  return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+}
+
+void Shell::ShowExplorer(bool shown) {
+  if (shown) ShowMainHalf(false);
+}
+
+void Shell::ShowView(bool shown) {
+  if (shown) ShowMainHalf(true);
+}
+
+bool Shell::TreeVisible() const {
+  return dock_->PaneVisible(kPaneDirectoryTree);
+}
+
+bool Shell::TogglePictureListPane() {
+  bool show = !dock_->PaneVisible(kPanePictureList);
+  dock_->ShowPane(kPanePictureList, show);
+  return show;
+}
+
+std::optional<std::string> Shell::OpenDialog(const OpenDialogRequest& request,
+                                             int32_t* filterIndex) {
+  return RunOpenFileDialog(&window_, request, filterIndex);
+}
+
 uint32_t Shell::ComposeLayout() const {
   return ComposeLayoutWord(view_->ViewModeWord(), Panes(), TheOptions().displayFlags);
 }
@@ -315,44 +338,11 @@ void Shell::InstallHooks() {
     return SaveCommand(command);
   };
 
-  NavigationHooks& nav = TheNavigationHooks();
-  nav.beep = [] { QApplication::beep(); };
-  nav.explorerSelect = [this](int32_t row) { explorer_->Select(row); };
-  nav.explorerRefresh = [this](int32_t row) { explorer_->Refresh(row); };
-  nav.explorerClear = [this] { explorer_->Clear(); };
-  nav.explorerFocus = [this] { explorer_->setFocus(); };
-  nav.explorerHasFocus = [this] { return explorer_->hasFocus(); };
-  nav.treeVisible = [this] { return dock_->PaneVisible(kPaneDirectoryTree); };
-  nav.togglePictureListPane = [this] {
-    bool show = !dock_->PaneVisible(kPanePictureList);
-    dock_->ShowPane(kPanePictureList, show);
-    return show;
-  };
-  nav.openDialog = [this](const OpenDialogRequest& request, int32_t* filterIndex) {
-    return RunOpenFileDialog(&window_, request, filterIndex);
-  };
-  nav.identify = IdentifyFile;
-  nav.ctrlHeld = [] {
-    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
-  };
-  nav.changed = [this] { Sync(); };
-
-  ViewModeHooks& modes = TheViewModeHooks();
-  modes.composeLayout = [this] { return ComposeLayout(); };
-  modes.applyLayout = [this](uint32_t word) { ApplyLayout(word); };
-  modes.showExplorer = [this](bool shown) {
-    if (shown) ShowMainHalf(false);
-  };
-  modes.showView = [this](bool shown) {
-    if (shown) ShowMainHalf(true);
-  };
-  modes.explorerFocus = [this] { explorer_->setFocus(); };
-  modes.viewEditMode = [this] { return view_->core().state().mode == kEditMode; };
-  modes.editTools = [this](bool on) { SetEditTools(on); };
-  modes.viewFocus = [this] { view_->setFocus(); };
-  modes.viewListGeneration = [this] { return view_->core().state().listGeneration; };
-  modes.refreshStatus = [this] { view_->core().UpdateStatus(); };
-  modes.ctrlHeld = nav.ctrlHeld;
+  // The panes the navigation and the view modes drive.
+  glanc::Panes& panes = frame.panes;
+  panes.view = view_;
+  panes.explorer = explorer_;
+  panes.window = this;
 
   listPane_->contextMenu = [this](QPoint) {
     PopupRequest request;
@@ -375,7 +365,6 @@ void Shell::InstallHooks() {
 
   // The access keys of the menu bar, then of the secondary toolbar, wherever the focus is.
   qApp->installEventFilter(this);
-  (void)frame;
 }
 
 void Shell::InstallShutdownSteps() {
@@ -401,7 +390,7 @@ void Shell::InstallShutdownSteps() {
   };
   steps.destroyPanes = [this] {
     InstallPictureView(nullptr);
-    TheNavigationHooks() = NavigationHooks{};
+    TheMainFrame().panes = glanc::Panes{};
     // The folder watch goes with the rest of the navigation's state.
     ResetNavigation();
   };

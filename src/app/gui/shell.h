@@ -14,6 +14,7 @@
 
 #include "app/bars.h"
 #include "app/layout_word.h"
+#include "app/panes.h"
 #include "app/startup.h"
 #include "ui/toolbar_images.h"
 
@@ -32,7 +33,7 @@ class UiMessage;
 struct PopupRequest;
 struct SaveSource;
 
-class Shell : public QObject {
+class Shell : public QObject, public WindowPane {
  public:
   explicit Shell(MainWindow& window);
   ~Shell() override;
@@ -51,8 +52,20 @@ class Shell : public QObject {
   // The program became active or inactive.
   void ApplicationActive(bool active);
 
-  uint32_t ComposeLayout() const;
-  void ApplyLayout(uint32_t word);
+  // The main window as the controller's WindowPane.
+  void Beep() override;
+  bool CtrlHeld() const override;
+  void ModelsChanged() override { Sync(); }
+  uint32_t ComposeLayout() const override;
+  void ApplyLayout(uint32_t word) override;
+  void ShowExplorer(bool shown) override;
+  void ShowView(bool shown) override;
+  void EditTools(bool on) override { SetEditTools(on); }
+  bool TreeVisible() const override;
+  bool TogglePictureListPane() override;
+  std::optional<std::string> OpenDialog(const OpenDialogRequest& request,
+                                        int32_t* filterIndex) override;
+
   PaneVisibility Panes() const;
 
   // Redraws the combos, the list pane, the bars and the title from the models.

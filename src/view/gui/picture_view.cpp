@@ -1,5 +1,6 @@
 #include "view/gui/picture_view.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -171,6 +172,10 @@ PictureView::~PictureView() {
 
 QWidget* PictureView::canvas() const {
   return canvas_;
+}
+
+void PictureView::GoTo(int32_t step, int32_t index) {
+  if (!core_.GoTo(step, index)) QApplication::beep();
 }
 
 bool PictureView::Command(CommandId command) {

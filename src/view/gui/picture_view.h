@@ -11,8 +11,8 @@
 //   IdleStep()                                       run by the main loop's precise timer
 //   SetStatusCallback(fn)                            the counter and information texts
 //   FillFacts(facts)                                 what the menus and the dispatcher ask
-// InstallPictureView (view_wiring.h) connects all of it to the navigation, the dispatcher
-// and the main frame.
+// As the controller's ViewPane it is what the navigation and the view modes move and ask;
+// InstallPictureView (view_wiring.h) connects the rest to the dispatcher and the main frame.
 #pragma once
 
 #include <QPointer>
@@ -20,6 +20,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/panes.h"
 #include "view/view_core.h"
 
 class QScrollBar;
@@ -28,7 +29,7 @@ namespace glanc {
 
 class ViewCanvas;
 
-class PictureView : public QWidget {
+class PictureView : public QWidget, public ViewPane {
  public:
   explicit PictureView(QWidget* parent = nullptr);
   ~PictureView() override;
@@ -36,16 +37,25 @@ class PictureView : public QWidget {
   ViewCore& core() { return core_; }
   const ViewCore& core() const { return core_; }
 
-  void GoTo(int32_t step, int32_t index) { core_.GoTo(step, index); }
+  // A step past either end beeps.
+  void GoTo(int32_t step, int32_t index) override;
   void Load(int32_t index) { core_.Load(index); }
-  void DropPictures() { core_.DropPictures(); }
-  void Empty() { core_.Empty(); }
-  void ShowPanel(std::string_view title, std::string_view text,
-                 ErrorIcon icon = ErrorIcon::kError) {
+  void DropPictures() override { core_.DropPictures(); }
+  void Empty() override { core_.Empty(); }
+  void ShowPanel(std::string_view title, std::string_view text) override {
+    core_.ShowPanel(title, text);
+  }
+  void ShowPanel(std::string_view title, std::string_view text, ErrorIcon icon) {
     core_.ShowPanel(title, text, icon);
   }
+  void Focus() override { setFocus(); }
+  // Continuous pages keep the page that was current.
+  void SettlePage() override {}
+  bool InEditMode() const override { return core_.state().mode == kEditMode; }
+  int32_t ListGeneration() const override { return core_.state().listGeneration; }
+  void RefreshStatus() override { core_.UpdateStatus(); }
   bool Command(CommandId command);
-  void SetAlignment(int32_t alignment) { core_.SetAlignment(alignment); }
+  void SetAlignment(int32_t alignment) override { core_.SetAlignment(alignment); }
   void SetViewModeWord(uint32_t word) { core_.SetViewModeWord(word); }
   uint32_t ViewModeWord() const { return core_.state().viewModeWord; }
   void IdleStep() { core_.IdleStep(); }

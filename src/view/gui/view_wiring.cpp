@@ -30,17 +30,10 @@ SavedStop& Saved() {
 }  // namespace
 
 void InstallPictureView(PictureView* view) {
-  NavigationHooks& nav = TheNavigationHooks();
   DispatchHooks& dispatch = TheDispatchHooks();
   MainFrame& frame = TheMainFrame();
   FolderLoaderHooks& folder = TheFolderLoaderHooks();
   if (!view) {
-    nav.viewGoTo = nullptr;
-    nav.viewEmpty = nullptr;
-    nav.viewPanel = nullptr;
-    nav.viewDropPictures = nullptr;
-    nav.viewSetAlignment = nullptr;
-    nav.viewFocus = nullptr;
     dispatch.Owner(CommandOwner::kView) = nullptr;
     dispatch.viewKeyDown = nullptr;
     dispatch.viewKeyUp = nullptr;
@@ -50,14 +43,6 @@ void InstallPictureView(PictureView* view) {
     Saved() = SavedStop{};
     return;
   }
-  nav.viewGoTo = [view](int32_t step, int32_t index) { view->GoTo(step, index); };
-  nav.viewEmpty = [view] { view->Empty(); };
-  nav.viewPanel = [view](std::string_view title, std::string_view text) {
-    view->ShowPanel(title, text);
-  };
-  nav.viewDropPictures = [view] { view->DropPictures(); };
-  nav.viewSetAlignment = [view](int32_t alignment) { view->SetAlignment(alignment); };
-  nav.viewFocus = [view] { view->setFocus(); };
   dispatch.Owner(CommandOwner::kView) = [view](CommandId command, uint32_t) {
     return view->Command(command);
   };

@@ -82,9 +82,7 @@ inline void ResetProgramState() {
   ResetCommandTable();
   RebuildShortcutMap();
   TheDispatchHooks() = DispatchHooks{};
-  TheNavigationHooks() = NavigationHooks{};
   TheFolderLoaderHooks() = FolderLoaderHooks{};
-  TheViewModeHooks() = ViewModeHooks{};
   MainFrame& frame = TheMainFrame();
   frame.viewMode = ViewMode::Picture;
   frame.fullScreen = 0;
@@ -104,6 +102,7 @@ inline void ResetProgramState() {
   frame.idleStep = nullptr;
   frame.pollFolderWatch = nullptr;
   frame.shutdown = ShutdownHooks{};
+  frame.panes = Panes{};
   frame.startPath.clear();
   Create(ThePictureList());
   ThePictureList().archives = nullptr;

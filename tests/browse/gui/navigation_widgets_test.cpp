@@ -24,6 +24,7 @@
 #include "browse/list_entry.h"
 #include "browse/picture_list.h"
 #include "settings/options.h"
+#include "support/fake_panes.h"
 #include "support/fake_port.h"
 #include "ui/combo_field.h"
 #include "ui/toolbar.h"
@@ -41,7 +42,6 @@ class NavigationWidgetsTest : public testing::Test {
     CreateOptions();
     ResetCommandTable();
     RebuildShortcutMap();
-    TheNavigationHooks() = NavigationHooks{};
     TheDispatchHooks() = DispatchHooks{};
     TheMainFrame().viewMode = ViewMode::Picture;
     Create(ThePictureList());
@@ -53,19 +53,19 @@ class NavigationWidgetsTest : public testing::Test {
     list.root.folderCount = 1;
     for (const char* name : {"a.jpg", "b.png", "c.gif", "d.bmp"})
       list.root.pictures.push_back(MakePictureEntry(name, name));
-    TheNavigationHooks().viewGoTo = [this](int32_t step, int32_t index) {
-      goTos.push_back({step, index});
-    };
+    view.goTo = [this](int32_t step, int32_t index) { goTos.push_back({step, index}); };
+    TheMainFrame().panes = Panes{.view = &view};
   }
   void TearDown() override {
     ResetNavigation();
-    TheNavigationHooks() = NavigationHooks{};
+    TheMainFrame().panes = Panes{};
     TheDispatchHooks() = DispatchHooks{};
     Create(ThePictureList());
     ThePort() = Port{};
   }
 
   FakePort fake;
+  FakeView view;
   std::vector<std::pair<int32_t, int32_t>> goTos;
 };
 
