@@ -49,6 +49,16 @@ std::optional<int32_t> ParseInt32(std::string_view s) {
   return static_cast<int32_t>(*v);
 }
 
+std::vector<std::string_view> SplitCommas(std::string_view s) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const size_t comma = s.find(',');
+    parts.push_back(s.substr(0, comma));
+    if (comma == s.npos) return parts;
+    s.remove_prefix(comma + 1);
+  }
+}
+
 std::string_view CutUtf8(std::string_view s, size_t maxBytes) {
   if (s.size() <= maxBytes) return s;
   size_t n = maxBytes;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glanc {
 
@@ -30,6 +31,10 @@ std::optional<int64_t> ParseInt64(std::string_view s);
 std::optional<int32_t> ParseInt32(std::string_view s);
 
 std::string IntText(int64_t v);
+
+// The parts of s between commas, empty ones included: "a,,b" gives "a", "", "b"; "" gives
+// one empty part.
+std::vector<std::string_view> SplitCommas(std::string_view s);
 
 // The longest prefix of s of at most maxBytes bytes that does not end inside a UTF-8
 // sequence: texts cut to a field's limit stay valid UTF-8.

@@ -18,7 +18,7 @@ double FieldValue(const std::string& text) {
 void BlurSession::Open(OperationHost* host) {
   dialog.Start(host);
   const OperationParams params = HostParams(host);
-  blur = ParamValue(params, 0, kBlurParams[0]).value_or(1) == 1;
+  blur = ParamValue(params, 0, kBlurOperation.params[0]).value_or(1) == 1;
   double r = kDefaultBlurRadius;
   if (auto stored = ParseReal(params.text[1]); stored && *stored > 0) r = *stored;
   radius = TwoDecimals(r);

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "image/image.h"
+#include "process/blur_session.h"
+#include "process/edit_dialogs.h"
+#include "process/operation_dialog.h"
 #include "process/parallel.h"
-#include "process/real_param.h"
 #include "process/row_reader.h"
 #include "process/simd_clones.h"
 
@@ -95,13 +97,6 @@ int Smooth24(const Image* source, const GaussianKernel& kernel, const PixelRect*
 
 }  // namespace
 
-const ParamSpec kBlurParams[kParamCount] = {
-    {"blur (1) or sharpen (0)", 0, 1, 1},
-    {"radius", 0, 0, 0},  // a real number: read with ParseReal
-    {"", 0, 0, 0},
-    {"", 0, 0, 0},
-};
-
 int BlurPicture(const Image* source, const GaussianKernel& kernel, const PixelRect* region,
                 Image* result, std::string* error) {
   return Smooth24(source, kernel, region, nullptr, result, error);
@@ -123,15 +118,23 @@ int BlurOrSharpen(const Image* source, bool blur, double radius, const PixelRect
 
 int RunBlur(const OperationParams& params, const Image* source, const PixelRect* region,
             Image* result, std::string* error) {
-  auto mode = ParamValue(params, 0, kBlurParams[0]);
-  if (!mode) return Fail(error, "Invalid blur mode");
-  double radius = kDefaultBlurRadius;
-  if (!params.text[1].empty()) {
-    auto r = ParseReal(params.text[1]);
-    if (!r) return Fail(error, "Invalid radius");
-    radius = *r;
-  }
-  return BlurOrSharpen(source, *mode == 1, radius, region, result, error);
+  const ParamSpec* spec = kBlurOperation.params;
+  int32_t mode;
+  double radius;
+  if (!ReadParam(params, 0, spec[0], &mode, error) ||
+      !ReadParam(params, 1, spec[1], &radius, error))
+    return 0;
+  return BlurOrSharpen(source, mode == 1, radius, region, result, error);
 }
+
+const OperationRow kBlurOperation = {
+    .name = "Blur",
+    .command = kCmdBlurSharpen,
+    .params = {{"blur (1) or sharpen (0)", ParamType::kInteger, 0, 1, 1, "Invalid blur mode"},
+               // 0 < radius <= 10, checked by the kernel with its own messages.
+               {"radius", ParamType::kReal, 0, 0, kDefaultBlurRadius, "Invalid radius"}},
+    .compute = RunBlur,
+    .dialog = ShowSessionDialog<BlurSession, &EditDialogs::blur>,
+};
 
 }  // namespace glanc

@@ -6,7 +6,7 @@
 
 #include "image/plugins/glanc_plugin.h"
 #include "process/gaussian.h"
-#include "process/op_params.h"
+#include "process/operation_row.h"
 #include "process/selection.h"
 
 namespace glanc {
@@ -26,7 +26,7 @@ int BlurOrSharpen(const Image* source, bool blur, double radius, const PixelRect
 
 // 1 mode (1 blur, 0 sharpen; default 1); 2 the radius, a real number written with two
 // decimals (default 2.00), read with ParseReal.
-extern const ParamSpec kBlurParams[kParamCount];
+extern const OperationRow kBlurOperation;
 constexpr double kDefaultBlurRadius = 2.0;
 
 // The batch and plug-in run over the region (null: the whole picture). 0 with the reason.

@@ -1,27 +1,19 @@
-// The run and setup functions of the built-in operations and their registry rows. In an
-// interactive run the operations with a dialog open it over a session and set handled: the
-// dialog applies its results itself. In a batch run each computes from its strings.
+// The built-in operations in registry order, and the one run and setup that serve every
+// operation row. In the menu's run an operation with a dialog opens it over a session; a
+// dialog that applies its own results sets handled. A batch run computes from the strings.
 #include <string>
 
 #include "image/image.h"
-#include "image/image_transform.h"
-#include "process/adjust_session.h"
-#include "process/blur_session.h"
 #include "process/blur_sharpen.h"
 #include "process/colour_adjust.h"
-#include "process/decrease_bpp_session.h"
 #include "process/depth_change.h"
 #include "process/dither.h"
-#include "process/dither_session.h"
-#include "process/edge_session.h"
 #include "process/edges.h"
 #include "process/edit_dialogs.h"
-#include "process/increase_bpp_session.h"
 #include "process/operation_host.h"
 #include "process/operation_registry.h"
 #include "process/reduce.h"
 #include "process/resample_op.h"
-#include "process/resample_session.h"
 #include "process/selection.h"
 
 namespace glanc {
@@ -33,8 +25,11 @@ EditDialogs& TheEditDialogs() {
 
 namespace {
 
-// The result of a computation that reports into a string.
-int Report(OperationHost* host, int ok, const std::string& error) {
+int Compute(const OperationRow& row, OperationHost* host, Image* result, const Image* source) {
+  PixelRect selection;
+  const bool has = HostSelection(host, source, &selection);
+  std::string error;
+  const int ok = row.compute(HostParams(host), source, has ? &selection : nullptr, result, &error);
   if (!ok) SetHostError(host, error);
   return ok;
 }
@@ -44,162 +39,62 @@ int NoDialog(OperationHost* host) {
   return 0;
 }
 
-// Shows the dialog of session over the host. In a setup (batch) the answer is whether the
-// user confirmed; in an interactive run the dialog applied its own results, so the run
-// succeeds either way. The strings are written back on closing.
-template <class Session>
-int ShowDialog(OperationHost* host, Session& session, const std::function<bool(Session&)>& show) {
-  if (!show) return NoDialog(host);
-  const bool confirmed = show(session);
-  session.Close();
-  return host->batch ? (confirmed ? 1 : 0) : 1;
+// The registry's entry points of a row.
+template <const OperationRow& row>
+int RunBuiltin(OperationHost* host, Image* result, Image* source) {
+  return RunOperationRow(row, host, result, source);
 }
 
-int DecreaseBppRun(OperationHost* host, Image* result, Image* source) {
-  std::string error;
-  if (host->batch)
-    return Report(host, RunDecreaseBpp(HostParams(host), source, result, &error), error);
-  host->handled = 1;
-  if (!source || !source->dib || source->bpp <= 3) return 1;  // nothing left to reduce
-  DecreaseBppSession session;
-  session.Open(host, source);
-  return ShowDialog(host, session, TheEditDialogs().decreaseBpp);
+template <const OperationRow& row>
+int SetupBuiltin(OperationHost* host) {
+  return SetupOperationRow(row, host);
 }
 
-int DecreaseBppSetup(OperationHost* host) {
-  host->batch = 1;
-  DecreaseBppSession session;
-  session.Open(host, nullptr);
-  return ShowDialog(host, session, TheEditDialogs().decreaseBpp);
-}
-
-int IncreaseBppRun(OperationHost* host, Image* result, Image* source) {
-  std::string error;
-  if (host->batch)
-    return Report(host, RunIncreaseBpp(HostParams(host), source, result, &error), error);
-  // Deeper pictures are left alone; the runner then records nothing.
-  if (!source || !source->dib || source->bpp > 8) return 1;
-  IncreaseBppSession session;
-  session.Open(host, source);
-  const auto& show = TheEditDialogs().increaseBpp;
-  if (!show) return NoDialog(host);
-  const bool confirmed = show(session);
-  session.Close();
-  if (!confirmed) return 1;  // cancelled: no new picture
-  return Report(host, IncreaseDepth(source, session.Depth(), result, &error), error);
-}
-
-int IncreaseBppSetup(OperationHost* host) {
-  host->batch = 1;
-  IncreaseBppSession session;
-  session.Open(host, nullptr);
-  return ShowDialog(host, session, TheEditDialogs().increaseBpp);
-}
-
-int GrayScaleRun(OperationHost* host, Image* result, Image* source) {
-  std::string error;
-  if (!source || !source->dib) return Report(host, 0, "Cannot create bitmap");
-  return Report(host, GrayCopy(result, source, &error), error);
-}
-
-int DitherRun(OperationHost* host, Image* result, Image* source) {
-  std::string error;
-  if (host->batch) return Report(host, RunDither(HostParams(host), source, result, &error), error);
-  host->handled = 1;
-  DitherSession session;
-  session.Open(host);
-  return ShowDialog(host, session, TheEditDialogs().dither);
-}
-
-int DitherSetup(OperationHost* host) {
-  host->batch = 1;
-  DitherSession session;
-  session.Open(host);
-  return ShowDialog(host, session, TheEditDialogs().dither);
-}
-
-int BlurRun(OperationHost* host, Image* result, Image* source) {
-  std::string error;
-  if (host->batch) {
-    PixelRect sel;
-    const bool has = HostSelection(host, source, &sel);
-    return Report(host, RunBlur(HostParams(host), source, has ? &sel : nullptr, result, &error),
-                  error);
-  }
-  host->handled = 1;
-  BlurSession session;
-  session.Open(host);
-  return ShowDialog(host, session, TheEditDialogs().blur);
-}
-
-int BlurSetup(OperationHost* host) {
-  host->batch = 1;
-  BlurSession session;
-  session.Open(host);
-  return ShowDialog(host, session, TheEditDialogs().blur);
-}
-
-int ResampleRun(OperationHost* host, Image* result, Image* source) {
-  std::string error;
-  if (host->batch)
-    return Report(host, RunResample(HostParams(host), source, result, &error), error);
-  host->handled = 1;
-  ResampleSession session;
-  session.Open(host, source);
-  return ShowDialog(host, session, TheEditDialogs().resample);
-}
-
-int ResampleSetup(OperationHost* host) {
-  host->batch = 1;
-  ResampleSession session;
-  session.Open(host, nullptr);
-  return ShowDialog(host, session, TheEditDialogs().resample);
-}
-
-int AdjustRun(OperationHost* host, Image* result, Image* source) {
-  std::string error;
-  if (host->batch) return Report(host, RunAdjust(HostParams(host), source, result, &error), error);
-  host->handled = 1;
-  AdjustSession session;
-  // Without a preview the dialog does not open; the message was shown.
-  if (!session.Open(host, source)) return 1;
-  return ShowDialog(host, session, TheEditDialogs().adjust);
-}
-
-int AdjustSetup(OperationHost* host) {
-  host->batch = 1;
-  AdjustSession session;
-  if (!session.Open(host, nullptr)) return 0;
-  return ShowDialog(host, session, TheEditDialogs().adjust);
-}
-
-int EdgeRun(OperationHost* host, Image* result, Image* source) {
-  std::string error;
-  if (host->batch) return Report(host, RunEdges(HostParams(host), source, result, &error), error);
-  host->handled = 1;
-  EdgeSession session;
-  session.Open(host);
-  return ShowDialog(host, session, TheEditDialogs().edge);
-}
-
-int EdgeSetup(OperationHost* host) {
-  host->batch = 1;
-  EdgeSession session;
-  session.Open(host);
-  return ShowDialog(host, session, TheEditDialogs().edge);
+template <const OperationRow& row>
+constexpr BuiltinOperation Builtin() {
+  return {&row, RunBuiltin<row>, SetupBuiltin<row>};
 }
 
 }  // namespace
 
+int RunOperationRow(const OperationRow& row, OperationHost* host, Image* result, Image* source) {
+  if (host->batch || !row.dialog) return Compute(row, host, result, source);
+  if (row.asksAbout && !row.asksAbout(source)) return 1;  // left alone: nothing recorded
+  host->handled = row.dialogApplies ? 1 : 0;
+  switch (row.dialog(host, source)) {
+    case DialogOutcome::kUnavailable:
+      return NoDialog(host);
+    case DialogOutcome::kConfirmed:
+      // A dialog that applies its own results has done so; otherwise the run computes
+      // from the strings it confirmed.
+      return row.dialogApplies ? 1 : Compute(row, host, result, source);
+    case DialogOutcome::kCancelled:
+    case DialogOutcome::kNotOpened:  // the session told the user why
+      return 1;
+  }
+  return 1;
+}
+
+int SetupOperationRow(const OperationRow& row, OperationHost* host) {
+  host->batch = 1;
+  if (!row.dialog) return 1;
+  switch (row.dialog(host, nullptr)) {
+    case DialogOutcome::kUnavailable:
+      return NoDialog(host);
+    case DialogOutcome::kConfirmed:
+      return 1;
+    case DialogOutcome::kCancelled:
+    case DialogOutcome::kNotOpened:
+      return 0;
+  }
+  return 0;
+}
+
 const BuiltinOperation kBuiltinOperations[8] = {
-    {"Decrease Bpp", kCmdDecreaseBpp, DecreaseBppRun, DecreaseBppSetup},
-    {"Increase Bpp", kCmdIncreaseBpp, IncreaseBppRun, IncreaseBppSetup},
-    {"Gray Scale", kCmdGrayScale, GrayScaleRun, nullptr},
-    {"Dither", kCmdDither, DitherRun, DitherSetup},
-    {"Blur", kCmdBlurSharpen, BlurRun, BlurSetup},
-    {"Resample", kCmdResample, ResampleRun, ResampleSetup},
-    {"Adjust color", kCmdAdjustColor, AdjustRun, AdjustSetup},
-    {"Edge detector", kCmdEdgeDetection, EdgeRun, EdgeSetup},
+    Builtin<kDecreaseBppOperation>(), Builtin<kIncreaseBppOperation>(),
+    Builtin<kGrayScaleOperation>(),   Builtin<kDitherOperation>(),
+    Builtin<kBlurOperation>(),        Builtin<kResampleOperation>(),
+    Builtin<kAdjustOperation>(),      Builtin<kEdgeOperation>(),
 };
 
 }  // namespace glanc

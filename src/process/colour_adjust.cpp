@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "image/image.h"
+#include "process/adjust_session.h"
+#include "process/edit_dialogs.h"
+#include "process/operation_dialog.h"
 #include "process/parallel.h"
 
 namespace glanc {
@@ -170,19 +173,19 @@ int ReadAdjustStrings(const OperationParams& params, AdjustValues* values, std::
   AdjustValues v = *values;
   int32_t n[3];
   int count = 0;
-  if (!ReadTriple(params.text[0], n, &count))
-    return Fail(error, "Invalid brightness, contrast or gamma");
+  const ParamSpec* spec = kAdjustOperation.params;
+  if (!ReadTriple(params.text[0], n, &count)) return Fail(error, spec[0].invalid);
   if (count > 0) v.brightness = n[0];
   if (count > 1) v.contrast = n[1];
   if (count > 2) v.gamma = n[2];
   if (!In(v.brightness, kBrightnessRange)) return Fail(error, "Invalid brightness");
   if (!In(v.contrast, kContrastRange)) return Fail(error, "Invalid contrast");
   if (!In(v.gamma, kGammaRange)) return Fail(error, "Invalid gamma");
-  if (!ReadTriple(params.text[1], n, &count)) return Fail(error, "Invalid color balance");
+  if (!ReadTriple(params.text[1], n, &count)) return Fail(error, spec[1].invalid);
   for (int c = 0; c < count; c++) v.balance[size_t(c)] = n[c];
   for (int c = 0; c < 3; c++)
     if (!In(v.balance[size_t(c)], kBalanceRange)) return Fail(error, "Invalid color balance");
-  if (!ReadTriple(params.text[2], n, &count)) return Fail(error, "Invalid color threshold");
+  if (!ReadTriple(params.text[2], n, &count)) return Fail(error, spec[2].invalid);
   for (int c = 0; c < count; c++) v.threshold[size_t(c)] = n[c];
   for (int c = 0; c < 3; c++)
     if (!In(v.threshold[size_t(c)], kThresholdRange)) return Fail(error, "Invalid color threshold");
@@ -202,6 +205,19 @@ int RunAdjust(const OperationParams& params, const Image* source, Image* result,
   if (!ReadAdjustStrings(params, &values, error)) return 0;
   return AdjustPicture(source, values, result, error);
 }
+
+// Each number is checked against its slider's range by ReadAdjustStrings.
+const OperationRow kAdjustOperation = {
+    .name = "Adjust color",
+    .command = kCmdAdjustColor,
+    .params = {{"brightness, contrast, gamma", ParamType::kTriple, 0, 0, 0,
+                "Invalid brightness, contrast or gamma"},
+               {"red, green, blue balance", ParamType::kTriple, 0, 0, 0, "Invalid color balance"},
+               {"red, green, blue threshold", ParamType::kTriple, 0, 0, 0,
+                "Invalid color threshold"}},
+    .compute = WholePicture<RunAdjust>,
+    .dialog = ShowSessionDialog<AdjustSession, &EditDialogs::adjust>,
+};
 
 void PreviewSize(int32_t width, int32_t height, int32_t* pw, int32_t* ph) {
   int32_t w = std::min(kPreviewWidth, std::max(width, 1));

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "image/plugins/glanc_plugin.h"
-#include "process/op_params.h"
+#include "process/operation_row.h"
 
 namespace glanc {
 
@@ -51,7 +51,8 @@ int AdjustPicture(const Image* source, const AdjustValues& values, Image* result
 int ReadAdjustStrings(const OperationParams& params, AdjustValues* values, std::string* error);
 void WriteAdjustStrings(const AdjustValues& values, std::string strings[3]);
 
-// The batch and plug-in run.
+// The batch and plug-in run, and the row.
+extern const OperationRow kAdjustOperation;
 int RunAdjust(const OperationParams& params, const Image* source, Image* result,
               std::string* error);
 

@@ -29,12 +29,12 @@ const char* const DecreaseBppSession::kMethodNames[3] = {"Neural-net", "Octree",
 void DecreaseBppSession::Open(OperationHost* host, const Image* picture) {
   dialog.Start(host);
   const OperationParams params = HostParams(host);
-  method = ParamValue(params, 0, kDecreaseBppParams[0]).value_or(kWu);
-  diffusion = ParamValue(params, 1, kDecreaseBppParams[1]).value_or(0) != 0;
-  factor = IntText(ParamValue(params, 2, kDecreaseBppParams[2]).value_or(10));
+  method = ParamValue(params, 0, kDecreaseBppOperation.params[0]).value_or(kWu);
+  diffusion = ParamValue(params, 1, kDecreaseBppOperation.params[1]).value_or(0) != 0;
+  factor = IntText(ParamValue(params, 2, kDecreaseBppOperation.params[2]).value_or(10));
   if (dialog.batch || !picture || !picture->dib) {
     // A batch setup offers every target, starting from the stored one (as from 24 bits).
-    auto depth = ParamValue(params, 3, kDecreaseBppParams[3]);
+    auto depth = ParamValue(params, 3, kDecreaseBppOperation.params[3]);
     target = TargetOfDepth(depth ? *depth : 8);
     for (bool& e : targetEnabled) e = true;
     return;

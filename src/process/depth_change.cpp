@@ -5,16 +5,13 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/image_transform.h"
+#include "process/edit_dialogs.h"
+#include "process/increase_bpp_session.h"
+#include "process/operation_dialog.h"
 #include "process/row_reader.h"
 
 namespace glanc {
-
-const ParamSpec kIncreaseBppParams[kParamCount] = {
-    {"target depth", 4, 24, 24},
-    {"", 0, 0, 0},
-    {"", 0, 0, 0},
-    {"", 0, 0, 0},
-};
 
 int32_t NextDepthAbove(int32_t depth) {
   if (depth <= 3) return 4;
@@ -67,13 +64,51 @@ int IncreaseDepth(const Image* source, int32_t bpp, Image* result, std::string* 
 
 int RunIncreaseBpp(const OperationParams& params, const Image* source, Image* result,
                    std::string* error) {
-  auto depth = ParamValue(params, 0, kIncreaseBppParams[0]);
-  if (!depth || (*depth != 4 && *depth != 8 && *depth != 24)) {
-    if (error) *error = "Invalid depth";
+  const ParamSpec& spec = kIncreaseBppOperation.params[0];
+  int32_t depth;
+  if (!ReadParam(params, 0, spec, &depth, error)) return 0;
+  if (depth != 4 && depth != 8 && depth != 24) {
+    if (error) *error = spec.invalid;
     return 0;
   }
-  if (!source->dib || source->bpp >= *depth) return 1;  // nothing to widen
-  return IncreaseDepth(source, *depth, result, error);
+  if (!source->dib || source->bpp >= depth) return 1;  // nothing to widen
+  return IncreaseDepth(source, depth, result, error);
 }
+
+int RunGrayScale(const OperationParams&, const Image* source, Image* result, std::string* error) {
+  if (!source || !source->dib) {
+    if (error) *error = "Cannot create bitmap";
+    return 0;
+  }
+  return GrayCopy(result, source, error);
+}
+
+namespace {
+
+// The menu's run asks only about a picture with a deeper depth above it.
+bool HasDeeperDepth(const Image* picture) {
+  return picture && picture->dib && picture->bpp <= 8;
+}
+
+}  // namespace
+
+const OperationRow kIncreaseBppOperation = {
+    .name = "Increase Bpp",
+    .command = kCmdIncreaseBpp,
+    // 4, 8 or 24 within the range.
+    .params = {{"target depth", ParamType::kInteger, 4, 24, 24, "Invalid depth"}},
+    .compute = WholePicture<RunIncreaseBpp>,
+    .dialog = ShowSessionDialog<IncreaseBppSession, &EditDialogs::increaseBpp>,
+    // The dialog only chooses the depth; the run then widens the picture.
+    .dialogApplies = false,
+    .asksAbout = HasDeeperDepth,
+};
+
+const OperationRow kGrayScaleOperation = {
+    .name = "Gray Scale",
+    .command = kCmdGrayScale,
+    .params = {},
+    .compute = WholePicture<RunGrayScale>,
+};
 
 }  // namespace glanc

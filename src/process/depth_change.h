@@ -1,12 +1,12 @@
 // The two depth changes of edit mode that make a new picture: "Gray Scale" and
-// "Increase Bpp", with the parameter string of the latter.
+// "Increase Bpp", with their rows.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "image/plugins/glanc_plugin.h"
-#include "process/op_params.h"
+#include "process/operation_row.h"
 
 namespace glanc {
 
@@ -21,10 +21,15 @@ int IncreaseDepth(const Image* source, int32_t bpp, Image* result, std::string* 
 int32_t NextDepthAbove(int32_t depth);
 
 // 1 target depth (4, 8 or 24).
-extern const ParamSpec kIncreaseBppParams[kParamCount];
+extern const OperationRow kIncreaseBppOperation;
 
 // The batch run: a picture already at or above the target is left alone (result empty).
 int RunIncreaseBpp(const OperationParams& params, const Image* source, Image* result,
                    std::string* error);
+
+// No strings: an 8-bit gray copy. "Cannot create bitmap" without a picture.
+extern const OperationRow kGrayScaleOperation;
+int RunGrayScale(const OperationParams& params, const Image* source, Image* result,
+                 std::string* error);
 
 }  // namespace glanc

@@ -4,6 +4,9 @@
 
 #include "image/image.h"
 #include "process/dither_methods.h"
+#include "process/dither_session.h"
+#include "process/edit_dialogs.h"
+#include "process/operation_dialog.h"
 #include "process/parallel.h"
 #include "process/row_reader.h"
 
@@ -37,13 +40,6 @@ bool MakeGrayPlane(const Image* source, GrayPlane* gray) {
 void PutBitRow(Image* out, int32_t t, const uint8_t* bits) {
   WriteIndexRow(out, out->height - 1 - t, bits);
 }
-
-const ParamSpec kDitherParams[kParamCount] = {
-    {"method", 0, kDitherCount - 1, kDitherOstromoukhov},
-    {"", 0, 0, 0},
-    {"", 0, 0, 0},
-    {"", 0, 0, 0},
-};
 
 int DitherPicture(const Image* source, int method, Image* result, std::string* error) {
   auto fail = [&](const char* why) {
@@ -82,12 +78,18 @@ int DitherPicture(const Image* source, int method, Image* result, std::string* e
 
 int RunDither(const OperationParams& params, const Image* source, Image* result,
               std::string* error) {
-  auto method = ParamValue(params, 0, kDitherParams[0]);
-  if (!method) {
-    if (error) *error = "Invalid method";
-    return 0;
-  }
-  return DitherPicture(source, *method, result, error);
+  int32_t method;
+  if (!ReadParam(params, 0, kDitherOperation.params[0], &method, error)) return 0;
+  return DitherPicture(source, method, result, error);
 }
+
+const OperationRow kDitherOperation = {
+    .name = "Dither",
+    .command = kCmdDither,
+    .params = {{"method", ParamType::kInteger, 0, kDitherCount - 1, kDitherOstromoukhov,
+                "Invalid method"}},
+    .compute = WholePicture<RunDither>,
+    .dialog = ShowSessionDialog<DitherSession, &EditDialogs::dither>,
+};
 
 }  // namespace glanc

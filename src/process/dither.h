@@ -1,11 +1,11 @@
 // Black-and-white dithering: any picture to a 1-bit picture with the table black, white, by
-// one of four methods. Also the "Dither" operation's parameter string and its batch run.
+// one of four methods. Also the "Dither" operation's row and its batch run.
 #pragma once
 
 #include <string>
 
 #include "image/plugins/glanc_plugin.h"
-#include "process/op_params.h"
+#include "process/operation_row.h"
 
 namespace glanc {
 
@@ -21,7 +21,7 @@ constexpr int kDitherCount = 4;
 int DitherPicture(const Image* source, int method, Image* result, std::string* error);
 
 // 1 method (0-3, default Ostromoukhov).
-extern const ParamSpec kDitherParams[kParamCount];
+extern const OperationRow kDitherOperation;
 int RunDither(const OperationParams& params, const Image* source, Image* result,
               std::string* error);
 

@@ -11,7 +11,8 @@ const char* const DitherSession::kMethodNames[4] = {"Average", "Floyd-Steinberg"
 
 void DitherSession::Open(OperationHost* host) {
   dialog.Start(host);
-  method = ParamValue(HostParams(host), 0, kDitherParams[0]).value_or(kDitherOstromoukhov);
+  method =
+      ParamValue(HostParams(host), 0, kDitherOperation.params[0]).value_or(kDitherOstromoukhov);
 }
 
 bool DitherSession::Apply() {

@@ -25,12 +25,13 @@ const char* const EdgeSession::kMethodNames[3] = {"Canny", "Laplace", "Sobel"};
 void EdgeSession::Open(OperationHost* host) {
   dialog.Start(host);
   const OperationParams params = HostParams(host);
-  method = ParamValue(params, 0, kEdgeParams[0]).value_or(kEdgeCanny);
+  const ParamSpec* spec = kEdgeOperation.params;
+  method = ParamValue(params, 0, spec[0]).value_or(kEdgeCanny);
   double r = kDefaultEdgeRadius;
   if (auto stored = ParseReal(params.text[1]); stored && *stored > 0) r = *stored;
   radius = SixDecimals(r);
-  high = IntText(ParamValue(params, 2, kEdgeParams[2]).value_or(kEdgeParams[2].fallback));
-  low = IntText(ParamValue(params, 3, kEdgeParams[3]).value_or(kEdgeParams[3].fallback));
+  high = IntText(ParamValue(params, 2, spec[2]).value_or(int32_t(spec[2].fallback)));
+  low = IntText(ParamValue(params, 3, spec[3]).value_or(int32_t(spec[3].fallback)));
 }
 
 bool EdgeSession::ReadFields(double* r, int32_t* hi, int32_t* lo) {
@@ -111,8 +112,9 @@ void EdgeSession::Close() {
   const double r = ParseReal(radius).value_or(0);
   SetHostString(host, 0, IntText(method));
   SetHostString(host, 1, SixDecimals(r > 0 ? r : kDefaultEdgeRadius));
-  SetHostString(host, 2, IntText(Threshold(high).value_or(kEdgeParams[2].fallback)));
-  SetHostString(host, 3, IntText(Threshold(low).value_or(kEdgeParams[3].fallback)));
+  const ParamSpec* spec = kEdgeOperation.params;
+  SetHostString(host, 2, IntText(Threshold(high).value_or(int32_t(spec[2].fallback))));
+  SetHostString(host, 3, IntText(Threshold(low).value_or(int32_t(spec[3].fallback))));
 }
 
 }  // namespace glanc

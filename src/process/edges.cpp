@@ -10,9 +10,11 @@
 
 #include "image/image.h"
 #include "image/image_transform.h"
+#include "process/edge_session.h"
+#include "process/edit_dialogs.h"
 #include "process/gaussian.h"
+#include "process/operation_dialog.h"
 #include "process/parallel.h"
-#include "process/real_param.h"
 #include "process/row_reader.h"
 #include "process/simd_clones.h"
 
@@ -92,13 +94,6 @@ bool GrayResult(const Image* source, Image* out) {
 }
 
 }  // namespace
-
-const ParamSpec kEdgeParams[kParamCount] = {
-    {"method", 0, kEdgeMethodCount - 1, kEdgeCanny},
-    {"blur radius", 0, 0, 0},  // a real number: read with ParseReal
-    {"high threshold", 0, 255, 80},
-    {"low threshold", 0, 255, 40},
-};
 
 int LaplaceEdges(const Image* source, Image* result, std::string* error) {
   if (!source || !source->dib) return Fail(error, "Cannot create edge bitmap");
@@ -313,19 +308,27 @@ int DetectEdges(const Image* source, int method, double radius, int32_t high, in
 
 int RunEdges(const OperationParams& params, const Image* source, Image* result,
              std::string* error) {
-  auto method = ParamValue(params, 0, kEdgeParams[0]);
-  if (!method) return Fail(error, "Invalid method");
-  double radius = kDefaultEdgeRadius;
-  if (!params.text[1].empty()) {
-    auto r = ParseReal(params.text[1]);
-    if (!r) return Fail(error, "Invalid radius");
-    radius = *r;
-  }
-  auto high = ParamValue(params, 2, kEdgeParams[2]);
-  if (!high) return Fail(error, "Invalid high threshold");
-  auto low = ParamValue(params, 3, kEdgeParams[3]);
-  if (!low) return Fail(error, "Invalid low threshold");
-  return DetectEdges(source, *method, radius, *high, *low, result, error);
+  const ParamSpec* spec = kEdgeOperation.params;
+  int32_t method, high, low;
+  double radius;
+  if (!ReadParam(params, 0, spec[0], &method, error) ||
+      !ReadParam(params, 1, spec[1], &radius, error) ||
+      !ReadParam(params, 2, spec[2], &high, error) || !ReadParam(params, 3, spec[3], &low, error))
+    return 0;
+  return DetectEdges(source, method, radius, high, low, result, error);
 }
+
+const OperationRow kEdgeOperation = {
+    .name = "Edge detector",
+    .command = kCmdEdgeDetection,
+    .params = {{"method", ParamType::kInteger, 0, kEdgeMethodCount - 1, kEdgeCanny,
+                "Invalid method"},
+               // Above 0, at most 10: checked by the smoothing kernel.
+               {"blur radius", ParamType::kReal, 0, 0, kDefaultEdgeRadius, "Invalid radius"},
+               {"high threshold", ParamType::kInteger, 0, 255, 80, "Invalid high threshold"},
+               {"low threshold", ParamType::kInteger, 0, 255, 40, "Invalid low threshold"}},
+    .compute = WholePicture<RunEdges>,
+    .dialog = ShowSessionDialog<EdgeSession, &EditDialogs::edge>,
+};
 
 }  // namespace glanc

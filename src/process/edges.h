@@ -7,7 +7,7 @@
 #include <string>
 
 #include "image/plugins/glanc_plugin.h"
-#include "process/op_params.h"
+#include "process/operation_row.h"
 
 namespace glanc {
 
@@ -28,7 +28,7 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
 
 // 1 method (0 Canny, 1 Laplace, 2 Sobel; default Canny), 2 the blur radius, a real number
 // written with six decimals (default 1), 3 high and 4 low threshold (0-255; 80 and 40).
-extern const ParamSpec kEdgeParams[kParamCount];
+extern const OperationRow kEdgeOperation;
 constexpr double kDefaultEdgeRadius = 1.0;
 
 int RunEdges(const OperationParams& params, const Image* source, Image* result, std::string* error);

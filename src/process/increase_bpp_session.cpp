@@ -14,7 +14,7 @@ void IncreaseBppSession::Open(OperationHost* host, const Image* picture) {
   int32_t depth = 24;
   if (dialog.batch || !picture || !picture->dib) {
     for (bool& e : enabled) e = true;
-    depth = ParamValue(HostParams(host), 0, kIncreaseBppParams[0]).value_or(24);
+    depth = ParamValue(HostParams(host), 0, kIncreaseBppOperation.params[0]).value_or(24);
   } else {
     for (int i = 0; i < 3; i++) enabled[i] = kDepths[i] > picture->bpp;
     depth = NextDepthAbove(picture->bpp);

@@ -3,12 +3,33 @@
 #include <new>
 
 #include "app/dispatch.h"
+#include "base/text.h"
 
 namespace glanc {
 
 namespace {
 
 bool g_building = false;
+
+int AddEntry(const char* name, OperationRunFn run, OperationSetupFn setup,
+             const OperationRow* row) {
+  if (!name || !*name || !run) return -1;
+  OperationRegistry& r = TheOperationRegistry();
+  // The built-in entries come first whoever registers first: plug-in operation k is always
+  // command 31000 + k.
+  if (r.entries.empty() && !g_building) BuildOperationRegistry();
+  try {
+    auto entry = std::make_unique<OperationEntry>();
+    entry->run = run;
+    entry->setup = setup;
+    entry->name = name;
+    entry->row = row;
+    r.entries.push_back(std::move(entry));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return static_cast<int>(r.entries.size()) - 1;
+}
 
 }  // namespace
 
@@ -21,8 +42,8 @@ void BuildOperationRegistry() {
   OperationRegistry& r = TheOperationRegistry();
   r.entries.clear();
   g_building = true;
-  for (const BuiltinOperation& row : kBuiltinOperations)
-    RegisterOperation(row.name, row.run, row.setup);
+  for (const BuiltinOperation& b : kBuiltinOperations)
+    AddEntry(b.row->name, b.run, b.row->dialog ? b.setup : nullptr, b.row);
   g_building = false;
   r.builtinCount = static_cast<int32_t>(r.entries.size());
 }
@@ -38,27 +59,22 @@ void FreeOperationRegistry() {
 }
 
 int RegisterOperation(const char* name, OperationRunFn run, OperationSetupFn setup) {
-  if (!name || !*name || !run) return -1;
-  OperationRegistry& r = TheOperationRegistry();
-  // The built-in entries come first whoever registers first: plug-in operation k is always
-  // command 31000 + k.
-  if (r.entries.empty() && !g_building) BuildOperationRegistry();
-  try {
-    auto entry = std::make_unique<OperationEntry>();
-    entry->run = run;
-    entry->setup = setup;
-    entry->name = name;
-    r.entries.push_back(std::move(entry));
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
-  return static_cast<int>(r.entries.size()) - 1;
+  return AddEntry(name, run, setup, nullptr);
 }
 
 int FindOperation(std::string_view name) {
   const OperationRegistry& r = TheOperationRegistry();
   for (size_t i = 0; i < r.entries.size(); i++)
     if (r.entries[i]->name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int FindOperationNoCase(std::string_view name) {
+  const int exact = FindOperation(name);
+  if (exact >= 0) return exact;
+  const OperationRegistry& r = TheOperationRegistry();
+  for (size_t i = 0; i < r.entries.size(); i++)
+    if (EqualsNoCase(r.entries[i]->name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -74,8 +90,8 @@ int OperationForCommand(CommandId command) {
     const int index = r.builtinCount + (n - first);
     return index < static_cast<int>(r.entries.size()) ? index : -1;
   }
-  for (const BuiltinOperation& row : kBuiltinOperations)
-    if (row.command == command) return FindOperation(row.name);
+  for (const BuiltinOperation& b : kBuiltinOperations)
+    if (b.row->command == command) return FindOperation(b.row->name);
   return -1;
 }
 

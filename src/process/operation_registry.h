@@ -10,13 +10,15 @@
 #include "app/command_table.h"
 #include "base/ptr_list.h"
 #include "image/plugins/glanc_plugin.h"
+#include "process/operation_row.h"
 
 namespace glanc {
 
 struct OperationEntry {
   OperationRunFn run = nullptr;
-  OperationSetupFn setup = nullptr;  // null: the operation asks for nothing
-  std::string name;                  // the undo label and the key of the stored parameters
+  OperationSetupFn setup = nullptr;   // null: the operation asks for nothing
+  std::string name;                   // the undo label and the key of the stored parameters
+  const OperationRow* row = nullptr;  // a built-in's description; null for a plug-in's
 };
 
 struct OperationRegistry {
@@ -39,15 +41,17 @@ void FreeOperationRegistry();
 int RegisterOperation(const char* name, OperationRunFn run, OperationSetupFn setup);
 
 int FindOperation(std::string_view name);
+// The same with ASCII case folded, as the command line names operations.
+int FindOperationNoCase(std::string_view name);
 const OperationEntry* OperationAt(int index);
 // The entry a command runs: a built-in's command, or 31000 + k for plug-in operation k.
 // -1 when there is none.
 int OperationForCommand(CommandId command);
 
-// The built-in rows, in registration order (defined beside their run functions).
+// The built-in rows in registration order, each with the generic run and setup bound to it
+// (the setup is registered only for a row with a dialog).
 struct BuiltinOperation {
-  const char* name;
-  CommandId command;
+  const OperationRow* row;
   OperationRunFn run;
   OperationSetupFn setup;
 };

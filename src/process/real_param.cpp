@@ -20,6 +20,13 @@ std::optional<double> ParseReal(std::string_view s) {
 }
 
 std::string TwoDecimals(double value) {
+  // Beyond what hundredths in 64 bits hold (radii typed on the command line can be), the
+  // number is written rounded rather than truncated.
+  if (!(std::fabs(value) < 1e15)) {
+    char text[400];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return ec == std::errc() ? std::string(text, end) : std::string("0.00");
+  }
   // The small allowance keeps 0.29 from showing as 0.28 after the multiplication.
   const long long hundredths = static_cast<long long>(value * 100 + (value < 0 ? -1e-7 : 1e-7));
   const long long whole = hundredths / 100;

@@ -4,7 +4,10 @@
 
 #include "image/image.h"
 #include "image/image_transform.h"
+#include "process/decrease_bpp_session.h"
+#include "process/edit_dialogs.h"
 #include "process/error_diffusion.h"
+#include "process/operation_dialog.h"
 #include "process/parallel.h"
 #include "process/row_reader.h"
 
@@ -41,13 +44,6 @@ void PutTable(Image* out, const std::vector<uint32_t>& table) {
 }
 
 }  // namespace
-
-const ParamSpec kDecreaseBppParams[kParamCount] = {
-    {"method", 0, 2, kWu},
-    {"error diffusion", 0, 1, 0},
-    {"sampling factor", 1, 30, 10},
-    {"target depth", 1, 8, 8},
-};
 
 int ReducePicture(const Image* source, int depth, int method, bool diffuse, int factor,
                   Image* result, std::string* error) {
@@ -108,16 +104,40 @@ int RunDecreaseBpp(const OperationParams& params, const Image* source, Image* re
     return 0;
   };
   if (!source || !source->dib) return fail("No picture");
-  auto method = ParamValue(params, 0, kDecreaseBppParams[0]);
-  if (!method) return fail("Invalid method");
-  auto diffuse = ParamValue(params, 1, kDecreaseBppParams[1]);
-  if (!diffuse) return fail("Invalid error diffusion flag");
-  auto factor = ParamValue(params, 2, kDecreaseBppParams[2]);
-  if (!factor && *method == kNeuralNet) return fail("Invalid factor");
-  auto depth = ParamValue(params, 3, kDecreaseBppParams[3]);
-  if (!depth || (*depth != 1 && *depth != 4 && *depth != 8)) return fail("Invalid depth");
-  if (*depth >= source->bpp) return 1;  // nothing to reduce
-  return ReducePicture(source, *depth, *method, *diffuse != 0, factor.value_or(10), result, error);
+  const ParamSpec* spec = kDecreaseBppOperation.params;
+  int32_t method, diffuse, depth;
+  if (!ReadParam(params, 0, spec[0], &method, error) ||
+      !ReadParam(params, 1, spec[1], &diffuse, error))
+    return 0;
+  // Only the neural net samples: the other builders ignore a factor out of range.
+  const std::optional<int32_t> factor = ParamValue(params, 2, spec[2]);
+  if (!factor && method == kNeuralNet) return fail(spec[2].invalid);
+  if (!ReadParam(params, 3, spec[3], &depth, error)) return 0;
+  if (depth != 1 && depth != 4 && depth != 8) return fail(spec[3].invalid);
+  if (depth >= source->bpp) return 1;  // nothing to reduce
+  return ReducePicture(source, depth, method, diffuse != 0, factor.value_or(10), result, error);
 }
+
+namespace {
+
+// The menu's run asks only about a picture with colours to take away.
+bool HasColoursToReduce(const Image* picture) {
+  return picture && picture->dib && picture->bpp > 3;
+}
+
+}  // namespace
+
+const OperationRow kDecreaseBppOperation = {
+    .name = "Decrease Bpp",
+    .command = kCmdDecreaseBpp,
+    .params = {{"method", ParamType::kInteger, 0, 2, kWu, "Invalid method"},
+               {"error diffusion", ParamType::kInteger, 0, 1, 0, "Invalid error diffusion flag"},
+               {"sampling factor", ParamType::kInteger, 1, 30, 10, "Invalid factor"},
+               // 1, 4 or 8 within the range.
+               {"target depth", ParamType::kInteger, 1, 8, 8, "Invalid depth"}},
+    .compute = WholePicture<RunDecreaseBpp>,
+    .dialog = ShowSessionDialog<DecreaseBppSession, &EditDialogs::decreaseBpp>,
+    .asksAbout = HasColoursToReduce,
+};
 
 }  // namespace glanc

@@ -1,13 +1,13 @@
 // Colour depth reduction: a picture of any depth to 256, 16 or 2 colours with one of the three
 // palette builders, mapped plainly or with error diffusion. Also the "Decrease Bpp"
-// operation's parameter strings and its batch run.
+// operation's row and its batch run.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "image/plugins/glanc_plugin.h"
-#include "process/op_params.h"
+#include "process/operation_row.h"
 #include "process/quantize.h"
 
 namespace glanc {
@@ -21,7 +21,7 @@ int ReducePicture(const Image* source, int depth, int method, bool diffuse, int 
 
 // 1 method (0 neural net, 1 octree, 2 Wu), 2 error diffusion (0 or 1), 3 sampling factor
 // (1-30, checked for the neural net only), 4 target depth (1, 4 or 8).
-extern const ParamSpec kDecreaseBppParams[kParamCount];
+extern const OperationRow kDecreaseBppOperation;
 
 // The batch and plug-in run: nothing is done (result stays empty, success) when the target
 // is not below the picture's depth.

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "process/edit_dialogs.h"
+#include "process/operation_dialog.h"
 #include "process/resample_kernels.h"
+#include "process/resample_session.h"
 #include "process/resampler.h"
 
 namespace glanc {
-
-const ParamSpec kResampleParams[kParamCount] = {
-    {"kernel index", 0, INT32_MAX, kDefaultKernel},
-    {"preserve aspect ratio", 0, 1, 1},
-    {"width", 1, kMaxResampleSize, 0},  // 0: the picture's own width
-    {"height", 1, kMaxResampleSize, 0},
-};
 
 void BatchResampleSize(int32_t source_width, int32_t source_height, int32_t width, int32_t height,
                        bool aspect, int32_t* new_width, int32_t* new_height) {
@@ -37,20 +33,32 @@ int RunResample(const OperationParams& params, const Image* source, Image* resul
     return 0;
   };
   if (!source || !source->dib) return fail("No picture");
-  auto kernel = ParamValue(params, 0, kResampleParams[0]);
-  if (!kernel) return fail("Invalid resampling filter");
-  auto aspect = ParamValue(params, 1, kResampleParams[1]);
-  if (!aspect) return fail("Invalid aspect ratio flag");
-  auto width = ParamValue(params, 2, kResampleParams[2]);
-  if (!width) return fail("Invalid width");
-  auto height = ParamValue(params, 3, kResampleParams[3]);
-  if (!height) return fail("Invalid height");
-  if (*width == 0) *width = source->width;
-  if (*height == 0) *height = source->height;
+  const ParamSpec* spec = kResampleOperation.params;
+  int32_t kernel, aspect, width, height;
+  if (!ReadParam(params, 0, spec[0], &kernel, error) ||
+      !ReadParam(params, 1, spec[1], &aspect, error) ||
+      !ReadParam(params, 2, spec[2], &width, error) ||
+      !ReadParam(params, 3, spec[3], &height, error))
+    return 0;
+  if (width == 0) width = source->width;
+  if (height == 0) height = source->height;
   int32_t w = 0, h = 0;
-  BatchResampleSize(source->width, source->height, *width, *height, *aspect != 0, &w, &h);
+  BatchResampleSize(source->width, source->height, width, height, aspect != 0, &w, &h);
   if (w == source->width && h == source->height) return 1;  // nothing to do
-  return Resample(source, std::min(*kernel, kKernelCount - 1), w, h, result, error);
+  return Resample(source, std::min(kernel, kKernelCount - 1), w, h, result, error);
 }
+
+const OperationRow kResampleOperation = {
+    .name = "Resample",
+    .command = kCmdResample,
+    .params = {{"kernel index", ParamType::kInteger, 0, INT32_MAX, kDefaultKernel,
+                "Invalid resampling filter"},
+               {"preserve aspect ratio", ParamType::kInteger, 0, 1, 1, "Invalid aspect ratio flag"},
+               // Empty: the picture's own size.
+               {"width", ParamType::kInteger, 1, kMaxResampleSize, 0, "Invalid width"},
+               {"height", ParamType::kInteger, 1, kMaxResampleSize, 0, "Invalid height"}},
+    .compute = WholePicture<RunResample>,
+    .dialog = ShowSessionDialog<ResampleSession, &EditDialogs::resample>,
+};
 
 }  // namespace glanc

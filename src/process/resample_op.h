@@ -1,18 +1,18 @@
-// The "Resample" operation as batch conversion, plug-ins and the command line run it: the
-// parameter strings and the size rule.
+// The "Resample" operation as batch conversion, plug-ins and the command line run it: its
+// row (the parameter strings, the dialog) and the size rule.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "image/plugins/glanc_plugin.h"
-#include "process/op_params.h"
+#include "process/operation_row.h"
 
 namespace glanc {
 
 // 1 kernel index (at or beyond the table: the last kernel), 2 preserve aspect ratio (0 or 1),
 // 3 width and 4 height (1-100000; empty: the picture's own).
-extern const ParamSpec kResampleParams[kParamCount];
+extern const OperationRow kResampleOperation;
 constexpr int32_t kMaxResampleSize = 100000;
 
 // The size a batch run makes of a source_width x source_height picture when width x height

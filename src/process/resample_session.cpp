@@ -28,11 +28,11 @@ void ResampleSession::Open(OperationHost* host, const Image* picture) {
   pictureWidth = picture ? picture->width : 0;
   pictureHeight = picture ? picture->height : 0;
   const OperationParams params = HostParams(host);
-  method = std::min(ParamValue(params, 0, kResampleParams[0]).value_or(kDefaultKernel),
+  method = std::min(ParamValue(params, 0, kResampleOperation.params[0]).value_or(kDefaultKernel),
                     kKernelCount - 1);
-  aspect = ParamValue(params, 1, kResampleParams[1]).value_or(1) != 0;
-  auto w = ParamValue(params, 2, kResampleParams[2]);
-  auto h = ParamValue(params, 3, kResampleParams[3]);
+  aspect = ParamValue(params, 1, kResampleOperation.params[1]).value_or(1) != 0;
+  auto w = ParamValue(params, 2, kResampleOperation.params[2]);
+  auto h = ParamValue(params, 3, kResampleOperation.params[3]);
   width = w && *w > 0 ? IntText(*w) : (pictureWidth ? IntText(pictureWidth) : "");
   height = h && *h > 0 ? IntText(*h) : (pictureHeight ? IntText(pictureHeight) : "");
 }

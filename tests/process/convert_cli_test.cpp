@@ -2,9 +2,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "image/picture_loader.h"
+#include "process/operation_registry.h"
 
 namespace glanc {
 namespace {
@@ -19,6 +22,26 @@ int RunConvert(const std::string& args) {
   std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc convert " + args + " 2>/dev/null";
   int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The exit status, and in *messages what the command wrote to standard error.
+int RunConvertSaying(const std::string& args, std::string* messages) {
+  const std::string said = Temp("said.txt");
+  const std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc convert " + args + " 2>" + said;
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(said, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  *messages = text.str();
+  std::remove(said.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 TEST(ConvertOps, OperationsRunInTheOrderGiven) {
@@ -61,6 +84,94 @@ TEST(ConvertOps, BadValuesAreRefused) {
     EXPECT_EQ(RunConvert(std::string(ops) + " " + kRose + " " + out), 1) << ops;
     EXPECT_NE(access(out.c_str(), F_OK), 0) << ops;
   }
+}
+
+// Each older option is another spelling of a registry row: run by the row's name with the
+// strings the option stands for, the file comes out byte for byte the same.
+TEST(ConvertOps, AnAliasAndItsRowNameGiveTheSameFile) {
+  struct Case {
+    const char* alias;
+    const char* named;
+  } cases[] = {
+      {"--resample 20x10,point", "--op Resample=0,0,20,10"},
+      {"--resample 35x23", "--op 'resample=,0,35,23'"},  // sinc, the row's default kernel
+      {"--colors 16,octree,diffuse", "--op 'Decrease Bpp=1,1,,4'"},
+      {"--colors 256", "--op 'Decrease Bpp'"},
+      {"--dither floyd", "--op Dither=1"},
+      {"--gray", "--op 'gray scale'"},
+      {"--colors 16 --increase-bpp", "--colors 16 --op 'Increase Bpp=8'"},
+      {"--adjust 10,20,150,0,-10,5", "--op 'Adjust color=10,20,150,0,-10,5'"},
+      {"--blur 2.555", "--op Blur=1,2.55"},  // the radius as the dialog stores it
+      {"--sharpen 1", "--op Blur=0,1"},
+      {"--edges sobel", "--op 'Edge detector=2'"},
+  };
+  const std::string a = Temp("alias.bmp"), b = Temp("named.bmp");
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunConvert(std::string(c.alias) + " " + kRose + " " + a), 0) << c.alias;
+    ASSERT_EQ(RunConvert(std::string(c.named) + " " + kRose + " " + b), 0) << c.named;
+    const std::string bytes = FileBytes(a);
+    EXPECT_FALSE(bytes.empty()) << c.alias;
+    EXPECT_TRUE(bytes == FileBytes(b)) << c.alias << " / " << c.named;
+  }
+  // The strings are the row's: a different kernel gives a different picture.
+  ASSERT_EQ(RunConvert("--op Resample=1,0,20,10 " + kRose + " " + b), 0);
+  ASSERT_EQ(RunConvert("--resample 20x10,point " + kRose + " " + a), 0);
+  EXPECT_FALSE(FileBytes(a) == FileBytes(b));
+  std::remove(a.c_str());
+  std::remove(b.c_str());
+}
+
+// A value the row does not take is refused with the row's own message, whichever spelling
+// gave it, and nothing is written.
+TEST(ConvertOps, ValuesOutOfARowsRangeGetTheRowsMessage) {
+  struct Case {
+    const char* ops;
+    const char* message;
+  } cases[] = {
+      {"--op Resample=2,0,0,10", "Invalid width"},
+      {"--resample 100001x5", "Invalid width"},
+      {"--resample 5xtall", "Invalid height"},
+      {"--op Resample=-1", "Invalid resampling filter"},
+      {"--op 'Decrease Bpp=0,0,31,8'", "Invalid factor"},  // the neural net's factor
+      {"--op 'Decrease Bpp=2,0,10,2'", "Invalid depth"},
+      {"--op 'Edge detector=0,1,256'", "Invalid high threshold"},
+      {"--op 'Edge detector=0,x'", "Invalid radius"},
+      {"--op Blur=2", "Invalid blur mode"},
+      {"--blur nan", "Invalid radius"},
+      {"--blur 0", "Radius is too small"},
+      {"--adjust 300,0,100", "Invalid brightness"},
+      {"--op 'Adjust color=1,2,x'", "Invalid brightness, contrast or gamma"},
+      {"--colors 16 --op 'Increase Bpp=5'", "Invalid depth"},
+  };
+  const std::string out = Temp("refused.bmp");
+  for (const Case& c : cases) {
+    std::string said;
+    EXPECT_EQ(RunConvertSaying(std::string(c.ops) + " " + kRose + " " + out, &said), 1) << c.ops;
+    EXPECT_NE(said.find(std::string(": ") + c.message + "\n"), std::string::npos)
+        << c.ops << ": " << said;
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << c.ops;
+  }
+}
+
+TEST(ConvertOps, AnUnknownOperationNameListsTheKnownOnes) {
+  BuildOperationRegistry();
+  const std::string out = Temp("unknown.bmp");
+  for (const char* ops : {"--op Sharpen=1", "--op ''", "--op 'Blur sideways'"}) {
+    std::string said;
+    EXPECT_EQ(RunConvertSaying(std::string(ops) + " " + kRose + " " + out, &said), 1) << ops;
+    EXPECT_NE(said.find("unknown operation"), std::string::npos) << said;
+    size_t at = 0;
+    for (const auto& entry : TheOperationRegistry().entries) {
+      const size_t found = said.find(entry->name, at);
+      EXPECT_NE(found, std::string::npos) << ops << ": " << entry->name << " in " << said;
+      if (found != std::string::npos) at = found;  // in registry order
+    }
+    EXPECT_NE(access(out.c_str(), F_OK), 0) << ops;
+  }
+  // More values than the row has strings are refused as well.
+  std::string said;
+  EXPECT_EQ(RunConvertSaying("--op Dither=1,2 " + kRose + " " + out, &said), 1);
+  EXPECT_NE(said.find("more values"), std::string::npos) << said;
 }
 
 }  // namespace

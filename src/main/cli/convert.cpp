@@ -6,19 +6,23 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "image/codec_table.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
 #include "main/cli.h"
-#include "main/cli/convert_edit.h"
+#include "main/cli/convert_aliases.h"
 #include "main/cli/convert_ops.h"
 
 namespace glanc::cli {
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: glanc convert [--type SHORT] [--settings A,B,C] [OPERATIONS] IN OUT\n%s\n%s\n",
-               kConvertOpsUsage, kConvertEditUsage);
+  std::fprintf(stderr,
+               "usage: glanc convert [--type SHORT] [--settings A,B,C] [OPERATIONS] IN OUT\n%s%s\n"
+               "        --threads N               (default: every core)\n"
+               "      operations by name: %s\n",
+               kConvertOpsUsage, kOperationAliasUsage, KnownOperations().c_str());
   return 1;
 }
 
@@ -35,13 +39,8 @@ int Convert(int argc, char** argv) {
   const char* settings = nullptr;
   std::vector<const char*> args;
   ConvertOps ops;
-  ConvertEditOps edits;
   for (int i = 0; i < argc; i++) {
     if (int taken = TakeConvertOption(argc, argv, &i, &ops)) {
-      if (taken < 0) return 1;
-      continue;
-    }
-    if (int taken = TakeConvertEditOption(argc, argv, &i, ops.steps.size(), &edits)) {
       if (taken < 0) return 1;
       continue;
     }
@@ -69,7 +68,7 @@ int Convert(int argc, char** argv) {
     return Error(in, why);
   }
   std::string op_error;
-  if (!ApplyConvertSteps(ops, edits, &loader.info.frames[0], &op_error)) return Error(in, op_error);
+  if (!ApplyConvertOps(ops, &loader.info.frames[0], &op_error)) return Error(in, op_error);
   int encoder = type ? FindEncoder(type) : FindEncoderForPath(out);
   if (encoder < 0)
     return Error(out, type ? "Encoder not found" : "No encoder for this file name's extension");
@@ -78,12 +77,8 @@ int Convert(int argc, char** argv) {
   context.info = loader.info;  // shares the frames, which the loader keeps owning
   std::string_view strings[3];
   if (settings) {
-    std::string_view rest = settings;
-    for (int i = 0; i < 3 && !rest.empty(); i++) {
-      size_t comma = rest.find(',');
-      strings[i] = rest.substr(0, comma);
-      rest = comma == rest.npos ? std::string_view() : rest.substr(comma + 1);
-    }
+    const std::vector<std::string_view> parts = SplitCommas(settings);
+    for (size_t i = 0; i < 3 && i < parts.size(); i++) strings[i] = parts[i];
   }
   SetSaveSettings(&context, strings[0], strings[1], strings[2]);
   if (!SaveImage(encoder, &context, out)) return Error(out, context.info.message);

@@ -191,6 +191,40 @@ TEST_F(Registry, BatchRunsComputeFromTheirStrings) {
   EXPECT_TRUE(SetupOperation(FindOperation("Gray Scale"), &strings, nullptr));
 }
 
+// Every built-in row refuses a string outside its spec with the spec's message, through
+// the same batch run the command line and batch conversion use.
+TEST_F(Registry, EveryRowRefusesAStringOutsideItsSpecWithItsMessage) {
+  for (const BuiltinOperation& b : kBuiltinOperations) {
+    const OperationRow& row = *b.row;
+    ASSERT_EQ(FindOperation(row.name), &b - kBuiltinOperations) << row.name;
+    // The sampling factor counts for the neural net only.
+    const OperationStrings base =
+        row.command == kCmdDecreaseBpp ? OperationStrings{"0", "", "", ""} : OperationStrings{};
+    for (int k = 0; k < kParamCount; k++) {
+      const ParamSpec& spec = row.params[k];
+      std::vector<std::string> bad;
+      if (spec.type == ParamType::kInteger) {
+        bad.push_back(std::to_string(int64_t(spec.minimum) - 1));
+        if (spec.maximum < INT32_MAX) bad.push_back(std::to_string(int64_t(spec.maximum) + 1));
+        bad.push_back("seven");
+      } else if (spec.type != ParamType::kUnused) {
+        bad.push_back("x");
+      }
+      for (const std::string& text : bad) {
+        OperationStrings strings = base;
+        strings[size_t(k)] = text;
+        Picture p;
+        test::MakeRandomPicture(&p, 12, 8, 24, 5);
+        std::string error;
+        EXPECT_FALSE(RunOperationBatch(FindOperation(row.name), strings, p.get(), &error))
+            << row.name << " " << spec.name << " " << text;
+        EXPECT_EQ(error, spec.invalid) << row.name << " " << spec.name << " " << text;
+        EXPECT_EQ(p->width, 12) << row.name;
+      }
+    }
+  }
+}
+
 TEST_F(Registry, HostStringsAreCutAndAlwaysEnded) {
   HostRun run;
   OperationHost host;
