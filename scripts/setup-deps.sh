@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build pkg-config g++ clang qt6-base-dev zlib1g-dev libpng-dev
-  libjpeg62-turbo-dev libtiff-dev libarchive-dev libsane-dev libcairo2-dev libopenjp2-7-dev
+  libjpeg62-turbo-dev libtiff-dev libarchive-dev libsane-dev libcairo2-dev libopenjp2-7-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   # tests and their peer tools
   xvfb xauth xdotool imagemagick netpbm libtiff-tools libjpeg-turbo-progs zip unzip gcab
-  libarchive-tools sane-utils libwmf-bin gsfonts
+  libarchive-tools sane-utils libwmf-bin gsfonts openbox
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/gui/gui_port.h"
 #include "app/gui/main_window.h"
@@ -56,9 +57,9 @@ void WatchExitSignals(QWidget& window) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
 
-void StartServer(const std::string& folder, glanc::HandoverServer& server) {
+void StartServer(const glanc::InstancePlace& place, glanc::HandoverServer& server) {
   std::string error;
-  if (!glanc::StartHandoverServer(folder, server, error))
+  if (!glanc::StartHandoverServer(place, server, error))
     std::fprintf(stderr, "glancerly: no hand-over from later starts: %s\n", error.c_str());
 }
 
@@ -81,11 +82,14 @@ int main(int argc, char** argv) {
   CommandLine line = ParseCommandLine(argc, argv);
   std::string currentFolder = CurrentFolder();
 
-  // The lock's owner listens at once, so a start racing this one queues its hand-over.
+  // The lock's owner listens at once, so a start racing this one queues its hand-over. One
+  // instance runs per display.
   InstanceLock lock;
   HandoverServer server;
   std::optional<std::string> runtime = RuntimeFolder();
-  LockState lockState = runtime ? TakeInstanceLock(*runtime, lock) : LockState::Unavailable;
+  InstancePlace place{runtime.value_or(""),
+                      DisplayKey(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))};
+  LockState lockState = runtime ? TakeInstanceLock(place, lock) : LockState::Unavailable;
   if (lockState == LockState::Unavailable) {
     std::fprintf(stderr, "glancerly: no private runtime folder; running as a separate instance\n");
   }
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
     RunUninstallMode(port, lockState);
     return 0;
   }
-  if (lockState == LockState::Owned) StartServer(*runtime, server);
+  if (lockState == LockState::Owned) StartServer(place, server);
 
   CreateOptions();
   Options& options = TheOptions();
@@ -104,13 +108,13 @@ int main(int argc, char** argv) {
   StartDecision decision =
       DecideStart(lockState, (options.generalFlags & kOptSingleInstance) != 0, shiftHeld);
   if (decision == StartDecision::HandOver) {
-    if (SendHandover(*runtime, HandoverMessage(line.startPath, currentFolder))) return 0;
+    if (SendHandover(place, HandoverMessage(line.startPath, currentFolder))) return 0;
     // The running instance did not answer (it is ending, or hangs): rather than lose the
     // request, this start goes on, as the first instance when the lock is free by now.
     std::fprintf(stderr, "glancerly: the running instance did not answer; starting anew\n");
-    if (TakeInstanceLock(*runtime, lock) == LockState::Owned) {
+    if (TakeInstanceLock(place, lock) == LockState::Owned) {
       lockState = LockState::Owned;
-      StartServer(*runtime, server);
+      StartServer(place, server);
     }
   }
 

@@ -115,7 +115,38 @@ int ConnectUntil(const std::string& path, Clock::time_point deadline) {
   }
 }
 
+bool KeepsInName(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '-' || c == '_';
+}
+
 }  // namespace
+
+std::string DisplayKey(const char* waylandDisplay, const char* x11Display) {
+  std::string_view name;
+  if (waylandDisplay && *waylandDisplay) {
+    name = waylandDisplay;
+  } else if (x11Display && *x11Display) {
+    name = x11Display;
+    // host:display.screen names one display for every screen.
+    size_t colon = name.rfind(':');
+    size_t dot = name.find('.', colon == std::string_view::npos ? 0 : colon);
+    if (colon != std::string_view::npos && dot != std::string_view::npos)
+      name = name.substr(0, dot);
+  }
+  if (name.empty()) return "none";
+  std::string key;
+  for (char c : name.substr(0, kMaxDisplayKeyLength)) key.push_back(KeepsInName(c) ? c : '_');
+  return key;
+}
+
+std::string InstancePlace::LockPath() const {
+  return JoinPath(folder, "instance-" + displayKey + ".lock");
+}
+
+std::string InstancePlace::SocketPath() const {
+  return JoinPath(folder, "instance-" + displayKey + ".sock");
+}
 
 InstanceLock::~InstanceLock() {
   Release();
@@ -126,9 +157,9 @@ void InstanceLock::Release() {
   fd = -1;
 }
 
-LockState TakeInstanceLock(const std::string& folder, InstanceLock& lock) {
+LockState TakeInstanceLock(const InstancePlace& place, InstanceLock& lock) {
   lock.Release();
-  std::string path = JoinPath(folder, kInstanceLockName);
+  std::string path = place.LockPath();
   // Close-on-exec: a program we start must not inherit, and so keep, the lock.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return LockState::Unavailable;
@@ -159,9 +190,9 @@ void HandoverServer::Stop() {
   ::unlink(socketPath.c_str());
 }
 
-bool StartHandoverServer(const std::string& folder, HandoverServer& server, std::string& error) {
+bool StartHandoverServer(const InstancePlace& place, HandoverServer& server, std::string& error) {
   server.Stop();
-  std::string path = JoinPath(folder, kHandoverSocketName);
+  std::string path = place.SocketPath();
   sockaddr_un addr;
   if (!SocketAddress(path, addr)) {
     error = "socket path too long: " + path;
@@ -212,10 +243,10 @@ std::vector<std::string> ReadPendingHandovers(HandoverServer& server, int perCon
   return messages;
 }
 
-bool SendHandover(const std::string& folder, std::string_view message, int connectMs,
+bool SendHandover(const InstancePlace& place, std::string_view message, int connectMs,
                   int answerMs) {
   if (!IsValidHandover(message)) return false;
-  std::string path = JoinPath(folder, kHandoverSocketName);
+  std::string path = place.SocketPath();
   Fd fd(ConnectUntil(path, Clock::now() + std::chrono::milliseconds(connectMs)));
   if (fd.fd < 0 || !PeerIsThisUser(fd.fd)) return false;
   auto deadline = Clock::now() + std::chrono::milliseconds(answerMs);

@@ -26,18 +26,19 @@ class SingleInstanceTest : public ::testing::Test {
     char tmpl[] = "/tmp/glanc-si-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     folder_ = tmpl;
+    place_ = {folder_, "test-0"};
   }
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
-  std::string SocketPath() const { return folder_ + "/" + kHandoverSocketName; }
+  std::string SocketPath() const { return place_.SocketPath(); }
 
   // Sends message from a thread while the test serves, so the server side can answer.
   bool SendServed(HandoverServer& server, const std::string& message,
                   std::vector<std::string>& received) {
     bool answered = false;
-    std::thread sender([&] { answered = SendHandover(folder_, message, 1000, 5000); });
+    std::thread sender([&] { answered = SendHandover(place_, message, 1000, 5000); });
     for (int i = 0; i < 200 && received.empty(); i++) {
       received = ReadPendingHandovers(server, 500);
       if (received.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -47,6 +48,7 @@ class SingleInstanceTest : public ::testing::Test {
   }
 
   std::string folder_;
+  InstancePlace place_;
 };
 
 // Runs fn in a child process and returns its exit code.
@@ -61,17 +63,17 @@ int InChild(Fn fn) {
 
 TEST_F(SingleInstanceTest, LockIsHeldUntilReleasedOrTheOwnerDies) {
   InstanceLock lock;
-  ASSERT_EQ(TakeInstanceLock(folder_, lock), LockState::Owned);
+  ASSERT_EQ(TakeInstanceLock(place_, lock), LockState::Owned);
   // flock is per open file: another process sees the lock held.
   EXPECT_EQ(InChild([&] {
               InstanceLock other;
-              return static_cast<int>(TakeInstanceLock(folder_, other));
+              return static_cast<int>(TakeInstanceLock(place_, other));
             }),
             static_cast<int>(LockState::HeldElsewhere));
   lock.Release();
   EXPECT_EQ(InChild([&] {
               InstanceLock other;
-              return static_cast<int>(TakeInstanceLock(folder_, other));
+              return static_cast<int>(TakeInstanceLock(place_, other));
             }),
             static_cast<int>(LockState::Owned));
 
@@ -81,40 +83,41 @@ TEST_F(SingleInstanceTest, LockIsHeldUntilReleasedOrTheOwnerDies) {
   pid_t pid = ::fork();
   if (pid == 0) {
     InstanceLock held;
-    char c = TakeInstanceLock(folder_, held) == LockState::Owned ? 'y' : 'n';
+    char c = TakeInstanceLock(place_, held) == LockState::Owned ? 'y' : 'n';
     (void)!::write(ready[1], &c, 1);
     for (;;) ::pause();
   }
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   EXPECT_EQ(c, 'y');
-  EXPECT_EQ(TakeInstanceLock(folder_, lock), LockState::HeldElsewhere);
+  EXPECT_EQ(TakeInstanceLock(place_, lock), LockState::HeldElsewhere);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-  EXPECT_EQ(TakeInstanceLock(folder_, lock), LockState::Owned);
+  EXPECT_EQ(TakeInstanceLock(place_, lock), LockState::Owned);
   ::close(ready[0]);
   ::close(ready[1]);
 }
 
 TEST_F(SingleInstanceTest, LockIsNotInheritedByStartedPrograms) {
   InstanceLock lock;
-  ASSERT_EQ(TakeInstanceLock(folder_, lock), LockState::Owned);
+  ASSERT_EQ(TakeInstanceLock(place_, lock), LockState::Owned);
   int flags = ::fcntl(lock.fd, F_GETFD);
   EXPECT_TRUE(flags & FD_CLOEXEC);
 }
 
 TEST_F(SingleInstanceTest, LockRefusesAMissingFolderOrALinkedLockFile) {
   InstanceLock lock;
-  EXPECT_EQ(TakeInstanceLock(folder_ + "/missing", lock), LockState::Unavailable);
-  fs::create_symlink("/tmp/elsewhere-glanc-lock", folder_ + "/" + kInstanceLockName);
-  EXPECT_EQ(TakeInstanceLock(folder_, lock), LockState::Unavailable);
+  EXPECT_EQ(TakeInstanceLock(InstancePlace{folder_ + "/missing", "test-0"}, lock),
+            LockState::Unavailable);
+  fs::create_symlink("/tmp/elsewhere-glanc-lock", place_.LockPath());
+  EXPECT_EQ(TakeInstanceLock(place_, lock), LockState::Unavailable);
   EXPECT_FALSE(fs::exists("/tmp/elsewhere-glanc-lock"));
 }
 
 TEST_F(SingleInstanceTest, MessagesAreHandedOverAndAnswered) {
   HandoverServer server;
   std::string error;
-  ASSERT_TRUE(StartHandoverServer(folder_, server, error)) << error;
+  ASSERT_TRUE(StartHandoverServer(place_, server, error)) << error;
   struct stat st;
   ASSERT_EQ(::stat(SocketPath().c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
@@ -134,7 +137,7 @@ TEST_F(SingleInstanceTest, MessagesAreHandedOverAndAnswered) {
 TEST_F(SingleInstanceTest, BadMessagesAreDroppedUnanswered) {
   HandoverServer server;
   std::string error;
-  ASSERT_TRUE(StartHandoverServer(folder_, server, error)) << error;
+  ASSERT_TRUE(StartHandoverServer(place_, server, error)) << error;
 
   struct Case {
     const char* what;
@@ -148,7 +151,7 @@ TEST_F(SingleInstanceTest, BadMessagesAreDroppedUnanswered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(IsValidHandover(c.bytes));
-    EXPECT_FALSE(SendHandover(folder_, c.bytes));  // the sender refuses it already
+    EXPECT_FALSE(SendHandover(place_, c.bytes));  // the sender refuses it already
     // A raw client sending it anyway gets no answer and the server takes nothing.
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
@@ -171,7 +174,7 @@ TEST_F(SingleInstanceTest, BadMessagesAreDroppedUnanswered) {
 TEST_F(SingleInstanceTest, ASilentPeerDoesNotHoldTheServer) {
   HandoverServer server;
   std::string error;
-  ASSERT_TRUE(StartHandoverServer(folder_, server, error)) << error;
+  ASSERT_TRUE(StartHandoverServer(place_, server, error)) << error;
   int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -194,11 +197,11 @@ TEST_F(SingleInstanceTest, AStaleSocketIsReplacedByTheNewOwner) {
   }
   ASSERT_TRUE(fs::exists(SocketPath()));
   // Nobody answers there: the sender gives up.
-  EXPECT_FALSE(SendHandover(folder_, "/x.png", 100, 100));
+  EXPECT_FALSE(SendHandover(place_, "/x.png", 100, 100));
 
   HandoverServer server;
   std::string error;
-  ASSERT_TRUE(StartHandoverServer(folder_, server, error)) << error;
+  ASSERT_TRUE(StartHandoverServer(place_, server, error)) << error;
   std::vector<std::string> received;
   EXPECT_TRUE(SendServed(server, "/x.png", received));
   EXPECT_EQ(received, std::vector<std::string>{"/x.png"});
@@ -210,10 +213,10 @@ TEST_F(SingleInstanceTest, AStaleSocketIsReplacedByTheNewOwner) {
 TEST_F(SingleInstanceTest, ASenderWaitsForAnOwnerThatIsStillStarting) {
   HandoverServer server;
   bool answered = false;
-  std::thread sender([&] { answered = SendHandover(folder_, "/late.png", 3000, 5000); });
+  std::thread sender([&] { answered = SendHandover(place_, "/late.png", 3000, 5000); });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::string error;
-  ASSERT_TRUE(StartHandoverServer(folder_, server, error)) << error;
+  ASSERT_TRUE(StartHandoverServer(place_, server, error)) << error;
   std::vector<std::string> received;
   for (int i = 0; i < 500 && received.empty(); i++) {
     received = ReadPendingHandovers(server, 500);
@@ -228,7 +231,7 @@ TEST_F(SingleInstanceTest, MessagesFromAnotherUserAreDropped) {
   if (::getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   HandoverServer server;
   std::string error;
-  ASSERT_TRUE(StartHandoverServer(folder_, server, error)) << error;
+  ASSERT_TRUE(StartHandoverServer(place_, server, error)) << error;
   // Open the way on purpose, as a careless setup would: the peer check still holds.
   ::chmod(folder_.c_str(), 0755);
   ::chmod(SocketPath().c_str(), 0666);
@@ -271,9 +274,52 @@ TEST_F(SingleInstanceTest, ATooLongSocketPathIsReported) {
   fs::create_directories(deep);
   HandoverServer server;
   std::string error;
-  EXPECT_FALSE(StartHandoverServer(deep, server, error));
+  InstancePlace place{deep, "test-0"};
+  EXPECT_FALSE(StartHandoverServer(place, server, error));
   EXPECT_NE(error.find("too long"), std::string::npos);
-  EXPECT_FALSE(SendHandover(deep, "/a", 50, 50));
+  EXPECT_FALSE(SendHandover(place, "/a", 50, 50));
+}
+
+TEST(DisplayKeyTest, NamesOneDisplayInAFileName) {
+  struct Case {
+    const char* wayland;
+    const char* x11;
+    const char* key;
+  } cases[] = {
+      {nullptr, ":0", "_0"},
+      {nullptr, ":0.1", "_0"},  // every screen of a display is the same display
+      {nullptr, ":12", "_12"},
+      {nullptr, "localhost:10.0", "localhost_10"},
+      {nullptr, "host.example:1", "host.example_1"},  // a dot before the colon stays
+      {"wayland-0", ":0", "wayland-0"},               // a Wayland session wins over XWayland
+      {"", ":3", "_3"},
+      {"/run/user/1000/wayland-1", nullptr, "_run_user_1000_wayland-1"},
+      {nullptr, "../../x:1", ".._.._x_1"},  // never a folder separator
+      {nullptr, nullptr, "none"},
+      {"", "", "none"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayKey(c.wayland, c.x11), c.key)
+        << (c.wayland ? c.wayland : "-") << " " << (c.x11 ? c.x11 : "-");
+  }
+  EXPECT_EQ(DisplayKey(nullptr, std::string(300, 'd').c_str()).size(), kMaxDisplayKeyLength);
+}
+
+TEST_F(SingleInstanceTest, EachDisplayHasItsOwnLockAndSocket) {
+  InstancePlace other{folder_, "test-1"};
+  InstanceLock lock;
+  InstanceLock otherLock;
+  ASSERT_EQ(TakeInstanceLock(place_, lock), LockState::Owned);
+  EXPECT_EQ(TakeInstanceLock(other, otherLock), LockState::Owned);
+  HandoverServer server;
+  std::string error;
+  ASSERT_TRUE(StartHandoverServer(place_, server, error)) << error;
+  // Nobody listens for the other display: a start there gets no answer and runs its own.
+  EXPECT_FALSE(SendHandover(other, "/x.png", 100, 100));
+  EXPECT_TRUE(ReadPendingHandovers(server).empty());
+  std::vector<std::string> received;
+  EXPECT_TRUE(SendServed(server, "/y.png", received));
+  EXPECT_EQ(received, std::vector<std::string>{"/y.png"});
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ void Shell::ShowMainHalf(bool view) {
 }
 
 bool Shell::WindowFramed() const {
-  return !(window_.windowFlags() & Qt::FramelessWindowHint);
+  return !windowFullScreen_;
 }
 
 Toolbar* Shell::statusBar() const {

@@ -104,6 +104,7 @@ class Shell : public QObject, public WindowPane {
   void TogglePane(int paneId);
   bool SaveCommand(CommandId command);
   void ShowMainHalf(bool view);
+  void ShowFullScreen();
   void PlaceFullScreen();
   bool WindowFramed() const;
 
@@ -122,6 +123,10 @@ class Shell : public QObject, public WindowPane {
   QPointer<Toolbar> menuRequester_;  // the bar whose heading asked for the popup
   bool statusOnToolbar_ = false;
   bool wasActive_ = false;
+  // The window is shown full screen (by the window manager, or placed over the monitor).
+  bool windowFullScreen_ = false;
+  // Full screen gave way to another program; its return shows the window again.
+  bool minimizedWhileInactive_ = false;
   bool forwardingWheel_ = false;
   std::string counter_;
   std::string info_;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/folder_loader.h"
 #include "app/gui/main_window.h"
@@ -13,6 +14,7 @@
 #include "settings/options.h"
 #include "ui/dock_manager.h"
 #include "ui/toolbar.h"
+#include "ui/window_manager.h"
 #include "view/gui/picture_view.h"
 
 namespace glanc {
@@ -45,8 +47,8 @@ WindowRect VirtualScreen(const QWidget& window) {
                                 ToRect(primary ? primary->geometry() : screen->geometry()));
 }
 
-constexpr Qt::WindowFlags kFullScreenFlags =
-    Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+// How long a loss of the activation must last before full screen gives way to it.
+constexpr int kDeactivationSettleMs = 200;
 
 }  // namespace
 
@@ -59,17 +61,13 @@ void Shell::ApplyLayout(uint32_t word) {
   uint32_t& flags = options.displayFlags;
   flags = plan.fullScreen ? (flags | kDisplayFullScreen) : (flags & ~kDisplayFullScreen);
 
-  bool move = false;
   WindowRect target;
   if (plan.enterFullScreen) {
     QRect normal = window_.isMaximized() || window_.isMinimized() ? window_.normalGeometry()
                                                                   : window_.geometry();
     if (normal.isValid()) frame.windowedRect = ToRect(normal);
-    target = MonitorRect(window_);
     MoveStatusItem(true);
-    window_.setWindowState(Qt::WindowNoState);
-    window_.setWindowFlags(kFullScreenFlags);
-    move = true;
+    windowFullScreen_ = true;
   } else if (plan.leaveFullScreen) {
     target = frame.windowedRect;
     if (target.empty()) {
@@ -80,8 +78,8 @@ void Shell::ApplyLayout(uint32_t word) {
     WindowRect screen = VirtualScreen(window_);
     if (!screen.empty()) target = ClampToScreen(target, screen);
     MoveStatusItem(false);
-    window_.setWindowFlags(Qt::Window);
-    move = true;
+    windowFullScreen_ = false;
+    minimizedWhileInactive_ = false;
   }
 
   for (int32_t pane : plan.hide) dock_->ShowPane(pane, false, false);
@@ -95,15 +93,33 @@ void Shell::ApplyLayout(uint32_t word) {
     pane.selected = list.currentIndex;
     pane.scrollToSelected = true;
   }
-  if (move && !target.empty()) {
-    window_.setGeometry(ToQRect(target));
-    window_.show();
-    if (plan.fullScreen) window_.raise();
+  if (plan.enterFullScreen) {
+    ShowFullScreen();
+  } else if (plan.leaveFullScreen) {
+    // Out of the full-screen state first: a window manager would keep the window over the
+    // monitor whatever geometry it is given.
+    window_.showNormal();
+    if (!target.empty()) window_.setGeometry(ToQRect(target));
   }
   dock_->Relayout();
   view_->SetViewModeWord(word);
   view_->setUpdatesEnabled(true);
   Sync();
+}
+
+// Full screen never changes the window's flags: that would make a new native window, which
+// loses the activation, and the activation change would re-enter here. With a window manager
+// the request goes to it (_NET_WM_STATE_FULLSCREEN), which also keeps the window above the
+// others; a bare X server has no frames and no stacking rules, and the window is placed over
+// its monitor by hand.
+void Shell::ShowFullScreen() {
+  if (WindowManagerRuns()) {
+    if (!window_.isFullScreen() || window_.isMinimized()) window_.showFullScreen();
+    window_.raise();
+    return;
+  }
+  window_.setWindowState(Qt::WindowFullScreen);
+  PlaceFullScreen();
 }
 
 void Shell::PlaceFullScreen() {
@@ -116,12 +132,14 @@ void Shell::PlaceFullScreen() {
   QRect r(cover.left + (client.left() - outer.left()), cover.top + (client.top() - outer.top()),
           monitor.right - monitor.left, monitor.bottom - monitor.top);
   if (window_.geometry() != r) window_.setGeometry(r);
-  window_.show();
+  if (!window_.isVisible()) window_.show();
   window_.raise();
 }
 
 void Shell::Refit() {
-  if (TheMainFrame().fullScreen) {
+  if (windowFullScreen_) {
+    if (window_.isMinimized()) return;
+    ShowFullScreen();
     PlaceFullScreen();
     return;
   }
@@ -133,17 +151,27 @@ void Shell::Refit() {
   if (fitted != now && !fitted.empty()) window_.setGeometry(ToQRect(fitted));
 }
 
+// In full screen the program gives way to another one: losing the activation minimizes the
+// window, and the activation coming back shows it over the monitor again, once each. A loss
+// counts only when it lasts past the events queued now, so a moment without a focus window
+// (a window manager re-stacking the full-screen window) never sends it away.
 void Shell::ApplicationActive(bool active) {
-  // Only a change counts: a program that never was active is not sent away.
   bool was = wasActive_;
   wasActive_ = active;
-  if (!TheMainFrame().fullScreen || was == active) return;
+  if (!windowFullScreen_ || was == active) return;
   if (active) {
-    window_.showNormal();
-    PlaceFullScreen();
-  } else {
-    window_.showMinimized();
+    if (!minimizedWhileInactive_) return;
+    minimizedWhileInactive_ = false;
+    ShowFullScreen();
+    window_.activateWindow();
+    return;
   }
+  QTimer::singleShot(kDeactivationSettleMs, this, [this] {
+    if (!windowFullScreen_ || minimizedWhileInactive_ || window_.isMinimized()) return;
+    if (wasActive_) return;
+    minimizedWhileInactive_ = true;
+    window_.showMinimized();
+  });
 }
 
 bool Shell::eventFilter(QObject* watched, QEvent* event) {

@@ -108,16 +108,16 @@ TEST_F(MainWindowTest, TheFirstDroppedFileIsOpened) {
 TEST_F(MainWindowTest, HandOversAreOpenedAndWaitWhileACommandRuns) {
   char tmpl[] = "/tmp/glanc-mw-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string folder = tmpl;
+  InstancePlace place{tmpl, "test-0"};
   HandoverServer server;
   std::string error;
-  ASSERT_TRUE(StartHandoverServer(folder, server, error)) << error;
+  ASSERT_TRUE(StartHandoverServer(place, server, error)) << error;
   MainWindow window(frame_, TheOptions(), &server);
 
   // The window answers from its event loop, so the sender runs beside it.
   auto send = [&](std::string message) {
     std::atomic<int> result{-1};
-    std::thread sender([&] { result = SendHandover(folder, message) ? 1 : 0; });
+    std::thread sender([&] { result = SendHandover(place, message) ? 1 : 0; });
     ProcessUntil([&] { return result.load() != -1; });
     sender.join();
     return result.load() == 1;
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, HandOversAreOpenedAndWaitWhileACommandRuns) {
   EXPECT_EQ(opened_.back(), "/pics/two.png");
 
   server.Stop();
-  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(place.folder);
 }
 
 TEST_F(MainWindowTest, TheIdleStepRunsOnlyWhileAnActivityNeedsIt) {

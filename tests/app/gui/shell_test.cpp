@@ -103,13 +103,18 @@ TEST_F(ShellTest, FullScreenCoversTheScreenAndComesBackToTheWindow) {
   ProcessFor(50);
   QRect before = window->geometry();
   EXPECT_EQ(before, QRect(20, 30, 700, 500));
+  // Full screen is a state of the same native window: changing the flags would make a new
+  // one, which loses the activation and comes back to full screen again without end.
+  WId native = window->winId();
+  Qt::WindowFlags flags = window->windowFlags();
 
   Command(kCmdFullScreen);
   MainFrame& frame = TheMainFrame();
   EXPECT_EQ(frame.fullScreen, 1);
   EXPECT_EQ(TheOptions().displayFlags & kDisplayFullScreen, kDisplayFullScreen);
-  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_EQ(window->winId(), native);
+  EXPECT_EQ(window->windowFlags(), flags);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->geometry(), ScreenRect());
   EXPECT_EQ(frame.windowedRect, (WindowRect{20, 30, 720, 530}));
@@ -124,9 +129,18 @@ TEST_F(ShellTest, FullScreenCoversTheScreenAndComesBackToTheWindow) {
             ScreenRect().width());
   EXPECT_EQ(shell.ComposeLayout() & kLayoutFullScreen, kLayoutFullScreen);
 
+  // The same word again changes nothing.
+  shell.ApplyLayout(shell.ComposeLayout());
+  ProcessFor(20);
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_EQ(window->geometry(), ScreenRect());
+  EXPECT_EQ(frame.windowedRect, (WindowRect{20, 30, 720, 530}));
+
   Command(kCmdFullScreen);
   EXPECT_EQ(frame.fullScreen, 0);
-  EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_EQ(window->winId(), native);
+  EXPECT_EQ(window->windowFlags(), flags);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->geometry(), before);
   EXPECT_TRUE(shell.Panes().menuBar);
@@ -173,11 +187,35 @@ TEST_F(ShellTest, InFullScreenLeavingTheProgramMinimizesIt) {
   EXPECT_FALSE(window->isMinimized());  // a framed window stays
   shell.ApplicationActive(true);
   shell.ApplyLayout(0xC001);
+  ProcessFor(20);
+  // A moment without activation (a window manager re-stacking the window) is no leaving.
   shell.ApplicationActive(false);
+  shell.ApplicationActive(true);
+  ProcessFor(400);
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_TRUE(window->isFullScreen());
+
+  shell.ApplicationActive(false);
+  ProcessFor(400);
+  EXPECT_TRUE(window->isMinimized());
+  // Once minimized, further reports of the same loss change nothing.
+  shell.ApplicationActive(false);
+  ProcessFor(400);
   EXPECT_TRUE(window->isMinimized());
   shell.ApplicationActive(true);
+  ProcessFor(20);
   EXPECT_FALSE(window->isMinimized());
+  EXPECT_TRUE(window->isFullScreen());
   EXPECT_EQ(window->geometry(), ScreenRect());
+  // Back and active: it stays, it does not minimize again by itself.
+  ProcessFor(400);
+  EXPECT_FALSE(window->isMinimized());
+
+  // Out of full screen a pending loss is forgotten.
+  shell.ApplicationActive(false);
+  shell.ApplyLayout(0xC000);
+  ProcessFor(400);
+  EXPECT_FALSE(window->isMinimized());
 }
 
 TEST_F(ShellTest, AltWithALetterOpensTheMenuOfThatLetterWhereverTheFocusIs) {
@@ -354,6 +392,7 @@ TEST_F(ShellTest, ClosingStoresTheLayoutAndTheNextStartRestoresIt) {
       PlanStart("", o.startMode, o.generalFlags & ~kOptShowIntro, TheMainFrame().recentFolders, "");
   TheMainFrame().viewMode = plan.viewMode;
   next.Start(plan);
+  ProcessFor(20);
   EXPECT_TRUE(next.Panes().tree);
   EXPECT_EQ(TheMainFrame().fullScreen, 1);
   EXPECT_EQ(window->geometry(), ScreenRect());
