@@ -1,7 +1,9 @@
-// The built viewer with a real window on an X server of its own (Xvfb, no window manager):
-// what the screen shows is read back from screenshots (ImageMagick's import), keys are typed
-// with xdotool, and windows are found by their titles, which are the names of the pictures
-// shown. Skipped when Xvfb, xdotool or import is missing.
+// The built viewer with a real window on an X server of its own (Xvfb), every test twice: on
+// the bare server and with a window manager (openbox) running on it, the window given the
+// focus first as a user's window has it. What the screen shows is read back from screenshots
+// (ImageMagick's import), keys are typed with xdotool, and the viewer's window is found by its
+// process id each time it is needed (never an id kept from before). Skipped when Xvfb,
+// xdotool, import or openbox is missing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,8 +38,13 @@ using Clock = std::chrono::steady_clock;
 
 // Only guards against a hang; nothing depends on how fast anything is.
 constexpr auto kPatience = std::chrono::seconds(60);
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+// What idling may cost, in clock ticks of /proc/PID/stat (100 a second): a window that is
+// made again and again, or a timer that keeps running, spends far more.
+constexpr long kIdleTickAllowance = 10;
+
+enum class Desktop { kBare, kOpenbox };
 
 struct Proc {
   pid_t pid = -1;
@@ -55,13 +62,30 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-class ViewerXvfbTest : public ::testing::Test {
+// CPU time (user and system) that process pid has used so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  // Fields 3 to 13 come first; utime and stime are fields 14 and 15.
+  for (int i = 3; i <= 15 && fields >> field; i++) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
+class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
     binary_ = GLANC_BINARY_DIR "/glancerly";
     if (!fs::exists(binary_)) GTEST_SKIP() << "glancerly is not built";
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (!HaveTool(tool)) GTEST_SKIP() << "no " << tool;
+    if (Managed() && !HaveTool("openbox")) GTEST_SKIP() << "no openbox";
     char tmpl[] = "/tmp/glanc-xvfb-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     root_ = tmpl;
@@ -69,6 +93,16 @@ class ViewerXvfbTest : public ::testing::Test {
       fs::create_directories(root_ + "/" + d);
     ::chmod((root_ + "/run").c_str(), 0700);
     ASSERT_TRUE(StartServer());
+    if (Managed()) ASSERT_TRUE(StartWindowManager());
+  }
+
+  bool Managed() const { return GetParam() == Desktop::kOpenbox; }
+
+  // openbox on the server, with a configuration folder of the test's own; it is ready once it
+  // answers the desktop questions only a window manager answers.
+  bool StartWindowManager() {
+    Proc& wm = Spawn({"openbox", "--sm-disable"}, root_);
+    return Eventually([&] { return Tool({"get_num_desktops"}) == 0; }) && Running(wm);
   }
 
   void TearDown() override {
@@ -113,9 +147,9 @@ class ViewerXvfbTest : public ::testing::Test {
     for (char** e = environ; *e; e++) {
       std::string_view v(*e);
       bool ours = false;
-      for (const char* name :
-           {"QT_QPA_PLATFORM=", "GLANCERLY_CONFIG_DIR=", "XDG_RUNTIME_DIR=", "TMPDIR=",
-            "GLANCERLY_TRACE=", "DISPLAY=", "ASAN_OPTIONS=", "WAYLAND_DISPLAY="})
+      for (const char* name : {"QT_QPA_PLATFORM=", "GLANCERLY_CONFIG_DIR=", "XDG_RUNTIME_DIR=",
+                               "TMPDIR=", "GLANCERLY_TRACE=", "DISPLAY=", "ASAN_OPTIONS=",
+                               "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME="})
         ours = ours || v.starts_with(name);
       if (!ours) env.emplace_back(v);
     }
@@ -125,6 +159,7 @@ class ViewerXvfbTest : public ::testing::Test {
     env.push_back("XDG_RUNTIME_DIR=" + root_ + "/run");
     env.push_back("TMPDIR=" + root_ + "/tmp");
     env.push_back("GLANCERLY_TRACE=1");
+    env.push_back("XDG_CONFIG_HOME=" + root_ + "/config");
     // The X platform's session bus library keeps a buffer to the end; that is not ours.
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     return env;
@@ -216,14 +251,42 @@ class ViewerXvfbTest : public ::testing::Test {
     return false;
   }
 
-  // The window whose title is exactly title; "" when there is none.
-  std::string WindowNamed(const std::string& title) {
+  // The shown window of process p, looked up anew; "" when it has none.
+  std::string WindowOf(const Proc& p) {
     std::string out;
-    if (Tool({"search", "--name", "^" + title + "$"}, &out) != 0) return {};
+    if (Tool({"search", "--onlyvisible", "--pid", std::to_string(p.pid)}, &out) != 0) return {};
     std::istringstream lines(out);
     std::string id;
     std::getline(lines, id);
     return id;
+  }
+
+  std::string TitleOf(const std::string& window) {
+    std::string out;
+    if (window.empty() || Tool({"getwindowname", window}, &out) != 0) return {};
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
+  // Waits until p shows a window titled title.
+  bool ShowsTitle(const Proc& p, const std::string& title) {
+    return Eventually([&] { return TitleOf(WindowOf(p)) == title; });
+  }
+
+  // Gives p's window the focus, as a click on it or the window manager would.
+  bool Focus(const Proc& p) {
+    return Eventually([&] {
+      std::string window = WindowOf(p);
+      if (window.empty()) return false;
+      return Tool({Managed() ? "windowactivate" : "windowfocus", "--sync", window}) == 0;
+    });
+  }
+
+  // The CPU time p spends over ms of idling.
+  long IdleTicks(const Proc& p, int ms) {
+    long before = CpuTicks(p.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return CpuTicks(p.pid) - before;
   }
 
   QRect Geometry(const std::string& window) {
@@ -258,11 +321,8 @@ class ViewerXvfbTest : public ::testing::Test {
     return Eventually([&] { return CountColour(Screenshot(), colour) >= atLeast; });
   }
 
-  // Keys go to the window under the pointer when no window manager runs.
-  void Key(const std::string& key) {
-    Tool({"mousemove", "400", "400"});
-    Tool({"key", key});
-  }
+  // Keys go to the window that has the focus.
+  void Key(const std::string& key) { Tool({"key", key}); }
 
   std::string Picture(const std::string& relative, int width, int height, QRgb top, QRgb bottom) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -292,49 +352,53 @@ const QRgb kYellow = qRgb(240, 220, 30);
 const QRgb kGreen = qRgb(30, 160, 60);
 const QRgb kPurple = qRgb(120, 30, 140);
 
-TEST_F(ViewerXvfbTest, ShowsStepsHandsOverGoesFullScreenAndRestoresItsLayout) {
+// The default options, but the next start reopens the last folder instead of the intro.
+void WriteSettingsWithoutIntro(const std::string& path) {
+  std::ofstream ini(path, std::ios::binary);
+  ini << "GL4.2=64\r\n";
+  for (int i = 0; i < 64; i++) ini << (i == 4 ? "262402" : "-1") << "\r\n";
+}
+
+const QRect kWholeScreen(0, 0, kScreenWidth, kScreenHeight);
+
+TEST_P(ViewerXvfbTest, ShowsStepsHandsOverGoesFullScreenAndRestoresItsLayout) {
   Picture("pics/a.png", 200, 150, kRed, kRed);
   // Taller than the window: its bottom half shows only after Page Down.
   Picture("pics/b.png", 120, 1600, kBlue, kYellow);
   Picture("other/elsewhere.png", 90, 90, kPurple, kPurple);
-  // The default options, but the next start reopens the last folder instead of the intro.
-  {
-    std::ofstream ini(root_ + "/config/glanc.ini", std::ios::binary);
-    ini << "GL4.2=64\r\n";
-    for (int i = 0; i < 64; i++) ini << (i == 4 ? "262402" : "-1") << "\r\n";
-  }
+  WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
 
   Proc& first = StartViewer({root_ + "/pics"});
-  ASSERT_TRUE(Eventually([&] { return !WindowNamed("a.png").empty(); })) << ReadFile(first.log);
+  ASSERT_TRUE(ShowsTitle(first, "a.png")) << ReadFile(first.log);
+  ASSERT_TRUE(Focus(first));
   ASSERT_TRUE(Shows(kRed, 200 * 150)) << ReadFile(first.log);
   if (const char* keep = std::getenv("GLANC_VIEWER_SCREENSHOT")) Screenshot().save(keep);
 
   // Space is "Next file 2"; Page Down scrolls the tall picture to its bottom half.
   Key("space");
-  ASSERT_TRUE(Eventually([&] { return !WindowNamed("b.png").empty(); }));
+  ASSERT_TRUE(ShowsTitle(first, "b.png"));
   ASSERT_TRUE(Shows(kBlue, 120 * 400));
   EXPECT_EQ(CountColour(Screenshot(), kYellow), 0);
   Key("Next");
   EXPECT_TRUE(Shows(kYellow, 120 * 200));
   Key("a");  // "Previous file"
-  ASSERT_TRUE(Eventually([&] { return !WindowNamed("a.png").empty(); }));
+  ASSERT_TRUE(ShowsTitle(first, "a.png"));
 
-  // A second start hands its file to this window and ends.
+  // A second start on the same display hands its file to this window and ends.
   Proc& second = StartViewer({root_ + "/other/elsewhere.png"});
   EXPECT_EQ(Wait(second), 0) << ReadFile(second.log);
-  EXPECT_TRUE(Eventually([&] { return !WindowNamed("elsewhere.png").empty(); }));
+  EXPECT_TRUE(ShowsTitle(first, "elsewhere.png"));
   EXPECT_TRUE(Shows(kPurple, 90 * 90));
   EXPECT_TRUE(Running(first));
 
   // Full screen covers the screen; leaving it restores the window.
-  QRect windowed = Geometry(WindowNamed("elsewhere.png"));
+  ASSERT_TRUE(Focus(first));
+  QRect windowed = Geometry(WindowOf(first));
   ASSERT_EQ(windowed.size(), QSize(800, 600));
   Key("f");
-  EXPECT_TRUE(Eventually([&] {
-    return Geometry(WindowNamed("elsewhere.png")) == QRect(0, 0, kScreenWidth, kScreenHeight);
-  }));
+  EXPECT_TRUE(Eventually([&] { return Geometry(WindowOf(first)) == kWholeScreen; }));
   Key("f");
-  EXPECT_TRUE(Eventually([&] { return Geometry(WindowNamed("elsewhere.png")) == windowed; }));
+  EXPECT_TRUE(Eventually([&] { return Geometry(WindowOf(first)) == windowed; }));
 
   // The directory tree pane on (Ctrl+3), then closed: the layout is written...
   Key("ctrl+3");
@@ -347,17 +411,18 @@ TEST_F(ViewerXvfbTest, ShowsStepsHandsOverGoesFullScreenAndRestoresItsLayout) {
 
   // ...and the next start without a path shows the same folder with the tree beside it.
   Proc& again = StartViewer({});
-  ASSERT_TRUE(Eventually([&] { return !WindowNamed("elsewhere.png").empty(); }))
-      << ReadFile(again.log);
+  ASSERT_TRUE(ShowsTitle(again, "elsewhere.png")) << ReadFile(again.log);
+  ASSERT_TRUE(Focus(again));
   EXPECT_TRUE(Shows(kPurple, 90 * 90));
+  QRect placed = Geometry(WindowOf(again));
   QImage shot = Screenshot();
   // The tree's pane is white from the left edge, where the view's black was before.
-  EXPECT_EQ(shot.pixel(100, 400) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(shot.pixel(placed.x() + 100, placed.y() + 400) & 0xFFFFFF, 0xFFFFFFu);
   ::kill(again.pid, SIGTERM);
   EXPECT_EQ(Wait(again), 0) << ReadFile(again.log);
 }
 
-TEST_F(ViewerXvfbTest, AComicBookArchiveShowsItsFirstMember) {
+TEST_P(ViewerXvfbTest, AComicBookArchiveShowsItsFirstMember) {
   if (!HaveTool("zip")) GTEST_SKIP() << "no zip";
   Picture("comics/p1.png", 150, 100, kGreen, kGreen);
   Picture("comics/p2.png", 150, 100, kRed, kRed);
@@ -369,13 +434,151 @@ TEST_F(ViewerXvfbTest, AComicBookArchiveShowsItsFirstMember) {
   fs::remove(root_ + "/comics/p2.png");
 
   Proc& viewer = StartViewer({cbz});
-  ASSERT_TRUE(Eventually([&] { return !WindowNamed("p1.png").empty(); })) << ReadFile(viewer.log);
+  ASSERT_TRUE(ShowsTitle(viewer, "p1.png")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
   EXPECT_TRUE(Shows(kGreen, 150 * 100));
   Key("s");  // "Next file"
-  EXPECT_TRUE(Eventually([&] { return !WindowNamed("p2.png").empty(); }));
+  EXPECT_TRUE(ShowsTitle(viewer, "p2.png"));
   EXPECT_TRUE(Shows(kRed, 150 * 100));
   ::kill(viewer.pid, SIGTERM);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
+
+// Full screen toggled while the window has the focus settles each time on the same window,
+// covers the screen, gives the earlier rectangle back, and leaves the program idle.
+TEST_P(ViewerXvfbTest, FullScreenSettlesWithTheFocusOnTheSameWindow) {
+  Picture("pics/a.png", 200, 150, kRed, kRed);
+  Picture("pics/b.png", 200, 150, kBlue, kBlue);
+  WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
+  Proc& viewer = StartViewer({root_ + "/pics/a.png"});
+  ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  std::string window = WindowOf(viewer);
+  QRect windowed = Geometry(window);
+  ASSERT_EQ(windowed.size(), QSize(800, 600));
+
+  for (int toggle = 1; toggle <= 4; toggle++) {
+    bool full = toggle % 2 == 1;
+    Key("f");
+    QRect expected = full ? kWholeScreen : windowed;
+    ASSERT_TRUE(Eventually([&] { return Geometry(WindowOf(viewer)) == expected; }))
+        << "toggle " << toggle << ReadFile(viewer.log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(WindowOf(viewer), window) << "toggle " << toggle;
+    EXPECT_EQ(Geometry(WindowOf(viewer)), expected) << "toggle " << toggle;
+  }
+  EXPECT_LT(IdleTicks(viewer, 3000), kIdleTickAllowance);
+  EXPECT_EQ(WindowOf(viewer), window);
+
+  Key("space");
+  EXPECT_TRUE(ShowsTitle(viewer, "b.png"));
+  EXPECT_TRUE(Shows(kBlue, 200 * 150));
+  ::kill(viewer.pid, SIGTERM);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
+// Another program's window taking the focus sends the full-screen viewer away once (where a
+// window manager can minimize it); the focus coming back shows it full screen again, once.
+TEST_P(ViewerXvfbTest, AnotherProgramTakingTheFocusMinimizesFullScreenOnce) {
+  Picture("pics/a.png", 200, 150, kRed, kRed);
+  WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
+  Proc& viewer = StartViewer({root_ + "/pics/a.png"});
+  ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  std::string window = WindowOf(viewer);
+  Key("f");
+  ASSERT_TRUE(Eventually([&] { return Geometry(WindowOf(viewer)) == kWholeScreen; }));
+
+  // ImageMagick's display is the other program.
+  Proc& other = Spawn({"display", "-size", "300x200", "xc:green"}, root_);
+  std::string otherWindow;
+  ASSERT_TRUE(Eventually([&] {
+    std::string out;
+    if (Tool({"search", "--onlyvisible", "--name", "^ImageMagick"}, &out) != 0) return false;
+    otherWindow = out.substr(0, out.find('\n'));
+    return !otherWindow.empty();
+  }));
+  ASSERT_EQ(Tool({Managed() ? "windowactivate" : "windowfocus", "--sync", otherWindow}), 0);
+
+  // Watch the viewer for two seconds: shown (1) or not (0), each change counted.
+  auto watch = [&](int ms) {
+    std::string seen;
+    for (auto end = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < end;) {
+      char now = WindowOf(viewer).empty() ? '0' : '1';
+      if (seen.empty() || seen.back() != now) seen.push_back(now);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return seen;
+  };
+  // A bare server has nobody to minimize a window: it stays where it is.
+  EXPECT_EQ(watch(2000), Managed() ? "10" : "1");
+
+  ASSERT_EQ(Tool({Managed() ? "windowactivate" : "windowfocus", "--sync", window}), 0);
+  EXPECT_EQ(watch(2000), "1");
+  EXPECT_EQ(WindowOf(viewer), window);
+  EXPECT_EQ(Geometry(WindowOf(viewer)), kWholeScreen);
+  EXPECT_LT(IdleTicks(viewer, 2000), kIdleTickAllowance);
+  Stop(other);
+  ::kill(viewer.pid, SIGTERM);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
+// Nothing runs while nothing happens: a shown picture, the explorer, full screen.
+TEST_P(ViewerXvfbTest, IdlingCostsNoTime) {
+  Picture("pics/a.png", 200, 150, kRed, kRed);
+  WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
+  Proc& viewer = StartViewer({root_ + "/pics/a.png"});
+  ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  ASSERT_TRUE(Shows(kRed, 200 * 150));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(IdleTicks(viewer, 5000), kIdleTickAllowance) << "picture";
+
+  Key("t");  // "Explorer view"
+  ASSERT_TRUE(ShowsTitle(viewer, "Glancerly"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(IdleTicks(viewer, 5000), kIdleTickAllowance) << "explorer";
+
+  Key("t");
+  Key("f");
+  ASSERT_TRUE(Eventually([&] { return Geometry(WindowOf(viewer)) == kWholeScreen; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(IdleTicks(viewer, 5000), kIdleTickAllowance) << "full screen";
+  ::kill(viewer.pid, SIGTERM);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
+// One instance runs per display: a start on a second X server of the same user, with the
+// same runtime folder, opens its own window there; a start on the first hands over.
+TEST_P(ViewerXvfbTest, AStartOnAnotherDisplayOpensItsOwnWindow) {
+  Picture("pics/a.png", 200, 150, kRed, kRed);
+  Picture("other/elsewhere.png", 90, 90, kPurple, kPurple);
+  WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
+  Proc& first = StartViewer({root_ + "/pics/a.png"});
+  ASSERT_TRUE(ShowsTitle(first, "a.png")) << ReadFile(first.log);
+  std::string firstDisplay = display_;
+
+  ASSERT_TRUE(StartServer());  // display_ is the new server now
+  Proc& second = StartViewer({root_ + "/other/elsewhere.png"});
+  EXPECT_TRUE(ShowsTitle(second, "elsewhere.png")) << ReadFile(second.log);
+  EXPECT_TRUE(Shows(kPurple, 90 * 90));
+  EXPECT_TRUE(Running(second));
+
+  display_ = firstDisplay;
+  EXPECT_EQ(TitleOf(WindowOf(first)), "a.png");
+  Proc& third = StartViewer({root_ + "/other/elsewhere.png"});
+  EXPECT_EQ(Wait(third), 0) << ReadFile(third.log);
+  EXPECT_TRUE(ShowsTitle(first, "elsewhere.png"));
+  for (Proc* p : {&first, &second}) {
+    ::kill(p->pid, SIGTERM);
+    EXPECT_EQ(Wait(*p), 0) << ReadFile(p->log);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ViewerXvfbTest,
+                         ::testing::Values(Desktop::kBare, Desktop::kOpenbox),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                           return info.param == Desktop::kBare ? "Bare" : "Openbox";
+                         });
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Real window-system input, under xvfb-run with GLANC_XVFB_INPUT=1: xdotool types Alt+F and
-// clicks outside the open menu, which must close it and still reach the window beneath.
+// Real window-system input on an X server of the test's own (tests/support/run_on_xvfb.sh sets
+// GLANC_XVFB_INPUT=1, and GLANC_XVFB_WM=openbox when a window manager runs): xdotool types
+// Alt+F and clicks outside the open menu, which must close it and still reach the window
+// beneath.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -30,12 +32,18 @@ bool XdoTool(const QStringList& args) {
 
 TEST(ToolkitXvfb, PressOutsideTheMenuReachesTheWindowBeneath) {
   if (qgetenv("GLANC_XVFB_INPUT") != "1" || QGuiApplication::platformName() != "xcb")
-    GTEST_SKIP() << "set GLANC_XVFB_INPUT=1 and run under xvfb-run with QT_QPA_PLATFORM=xcb";
+    GTEST_SKIP() << "run through tests/support/run_on_xvfb.sh";
   if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "no xdotool";
   ToolkitDemo demo;
   demo.move(10, 10);
   demo.show();
   Settle(300);
+  // The window has the focus, as a user's window has: given by the window manager when one
+  // runs, else set on the window itself.
+  bool managed = qgetenv("GLANC_XVFB_WM") == "openbox";
+  ASSERT_TRUE(XdoTool(
+      {managed ? "windowactivate" : "windowfocus", "--sync", QString::number(demo.winId())}));
+  Settle(200);
   QPoint inView = demo.view->mapToGlobal(QPoint(demo.view->width() - 30, demo.view->height() - 30));
   // Without a window manager the keyboard follows the pointer.
   ASSERT_TRUE(XdoTool({"mousemove", QString::number(inView.x()), QString::number(inView.y())}));
