@@ -67,7 +67,7 @@ class StartupProcessTest : public ::testing::Test {
       std::string_view v(*e);
       bool ours = false;
       for (const char* name : {"QT_QPA_PLATFORM=", "GLANCERLY_CONFIG_DIR=", "XDG_RUNTIME_DIR=",
-                               "TMPDIR=", "GLANCERLY_TRACE="})
+                               "TMPDIR=", "GLANCERLY_TRACE=", "DISPLAY=", "WAYLAND_DISPLAY="})
         ours = ours || v.starts_with(name);
       if (!ours) env.emplace_back(v);
     }
@@ -76,6 +76,8 @@ class StartupProcessTest : public ::testing::Test {
     env.push_back("XDG_RUNTIME_DIR=" + root_ + "/run");
     env.push_back("TMPDIR=" + root_ + "/tmp");
     env.push_back("GLANCERLY_TRACE=1");
+    // The instances of one display: the lock and the socket are named after it.
+    env.push_back("DISPLAY=:42");
     args.insert(args.begin(), binary_);
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
@@ -188,7 +190,7 @@ TEST_F(StartupProcessTest, ASecondStartHandsAnAbsolutePathOverAndEnds) {
   EXPECT_EQ(WaitForExit(first), 0) << ReadLog(first);
   // Closing saved the settings and took the socket away.
   EXPECT_TRUE(fs::exists(root_ + "/config/glanc.ini"));
-  EXPECT_FALSE(fs::exists(root_ + "/run/glancerly/instance.sock"));
+  EXPECT_FALSE(fs::exists(root_ + "/run/glancerly/instance-_42.sock"));
 }
 
 TEST_F(StartupProcessTest, WithTheOptionOffASecondStartRunsItsOwnWindow) {
@@ -214,7 +216,7 @@ TEST_F(StartupProcessTest, AfterTheFirstIsKilledTheNextStartBecomesTheFirst) {
   ::kill(first.pid, SIGKILL);
   EXPECT_EQ(WaitForExit(first), 128 + SIGKILL);
   // The killed one left its socket file behind.
-  EXPECT_TRUE(fs::exists(root_ + "/run/glancerly/instance.sock"));
+  EXPECT_TRUE(fs::exists(root_ + "/run/glancerly/instance-_42.sock"));
 
   Child& next = Start(root_ + "/elsewhere", {"sub/pic one.png"});
   EXPECT_TRUE(WaitForLine(next, "open " + picture_)) << ReadLog(next);

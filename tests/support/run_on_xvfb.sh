@@ -21,23 +21,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The server picks a free display number itself and writes it down, so runs that start at the
+# same moment never share a server.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
+pids+=("$!")
 display=""
-for n in $(seq 150 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  server=$!
-  for _ in $(seq 100); do
-    if DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then break; fi
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.05
-  done
-  # A server that lost the number to another one starting at the same moment has ended.
-  if kill -0 "$server" 2>/dev/null && DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
-    display=":$n"
-    pids+=("$server")
+for _ in $(seq 400); do
+  if grep -q '^[0-9][0-9]*$' "$home/display" 2>/dev/null; then
+    display=":$(cat "$home/display")"
     break
   fi
-  kill "$server" 2>/dev/null
+  kill -0 "${pids[0]}" 2>/dev/null || break
+  sleep 0.05
 done
 [ -n "$display" ] || { echo "run_on_xvfb: no X server could start" >&2; exit 1; }
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb GLANC_XVFB_INPUT=1 GLANC_XVFB_WM="${wm:-none}"

@@ -5,6 +5,7 @@
 // process id each time it is needed (never an id kept from before). Skipped when Xvfb,
 // xdotool, import or openbox is missing.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,35 +112,42 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     if (!root_.empty()) fs::remove_all(root_, ec);
   }
 
-  // An X server on the first free display number.
+  // An X server on a display number it picks itself (-displayfd), so tests that start servers
+  // at the same moment never share one.
   bool StartServer() {
-    for (int n = 90; n < 140; n++) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
-      Proc& server =
-          Spawn({"Xvfb", display_, "-screen", "0",
-                 std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
-                 "-nolisten", "tcp"},
-                root_);
-      auto deadline = Clock::now() + std::chrono::seconds(20);
-      while (Clock::now() < deadline) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          // The socket is there: the server answers once xdotool can ask it something. A
-          // server that lost the display to another test's at the same moment has ended.
-          if (Tool({"getmouselocation"}) == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (Running(server)) return true;
-            break;
-          }
-        }
-        if (!Running(server)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      Stop(server);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    Proc server;
+    server.log = root_ + "/logs/xvfb" + std::to_string(procs_.size()) + ".err";
+    std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    server.pid = ::fork();
+    if (server.pid == 0) {
+      int err = ::open(server.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int null = ::open("/dev/null", O_RDWR);
+      if (err < 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(err, 2) < 0)
+        _exit(120);
+      // The number is written to descriptor 3, which must survive the exec.
+      if (fds[1] == 3 ? ::fcntl(3, F_SETFD, 0) != 0 : ::dup2(fds[1], 3) < 0) _exit(120);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", size.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      _exit(121);
     }
-    return false;
+    ::close(fds[1]);
+    procs_.push_back(server);
+    std::string number;
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && (number.empty() || number.back() != '\n')) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c;
+      if (::read(fds[0], &c, 1) != 1) break;
+      number.push_back(c);
+    }
+    ::close(fds[0]);
+    if (number.empty() || number.back() != '\n') return false;
+    number.pop_back();
+    display_ = ":" + number;
+    return Eventually([&] { return Tool({"getmouselocation"}) == 0; });
   }
 
   std::vector<std::string> Environment() const {
