@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 #include "image/image.h"
+#include "process/operation_registry.h"
+#include "process/operation_runner.h"
 #include "process/parallel.h"
 #include "process/resample_kernels.h"
 #include "process/resampler.h"
@@ -52,6 +55,29 @@ void BM_Reduce24MpTo1500x1000(benchmark::State& state) {
   Resample(state, 1500, 1000, Photo());
 }
 
+// The same reduction as glanc convert and batch conversion run it: the registry's
+// "Resample" entry by name, its strings read against the operation's parameters. Against
+// BM_Reduce24MpTo1500x1000 it shows what the route costs.
+void BM_Reduce24MpByName(benchmark::State& state) {
+  glanc::EnsureOperationRegistry();
+  const int entry = glanc::FindOperation("Resample");
+  const glanc::OperationStrings strings{std::to_string(state.range(0)), "0", "1500", "1000"};
+  glanc::SetWorkerThreads(int(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    glanc::Image picture;
+    glanc::InitImage(&picture);
+    if (!glanc::CopyImage(&picture, &Photo())) state.SkipWithError("no copy");
+    state.ResumeTiming();
+    if (!glanc::RunOperationBatch(entry, strings, &picture, nullptr)) state.SkipWithError("failed");
+    benchmark::DoNotOptimize(picture.bits);
+    glanc::FreeImage(&picture);
+  }
+  glanc::SetWorkerThreads(0);
+  state.SetLabel(std::string(glanc::KernelAt(int(state.range(0))).name) +
+                 (state.range(1) == 1 ? " 1 thread" : " all threads"));
+}
+
 const glanc::Image& Small() {
   static glanc::Image small = [] {
     glanc::Image im;
@@ -73,6 +99,7 @@ void KernelsAndThreads(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Reduce24MpTo1500x1000)->Apply(KernelsAndThreads);
+BENCHMARK(BM_Reduce24MpByName)->Apply(KernelsAndThreads);
 BENCHMARK(BM_Enlarge1500x1000To4x)->Apply(KernelsAndThreads);
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "image/image_transform.h"
+#include "process/dither.h"
+#include "process/dither_session.h"
 #include "process/edit/edit_test_util.h"
 #include "process/edit_commands.h"
+#include "process/edit_dialogs.h"
+#include "process/increase_bpp_session.h"
 #include "process/operation_host.h"
 #include "process/operation_runner.h"
 #include "process/transforms.h"
@@ -27,6 +31,7 @@ class Registry : public testing::Test {
     test::MakeRandomPicture(&view.picture, 20, 10, 24, 1);
   }
   void TearDown() override {
+    TheEditDialogs() = EditDialogs{};
     BuildOperationRegistry();
     ThePort() = Port{};
     CreateOptions();
@@ -223,6 +228,62 @@ TEST_F(Registry, EveryRowRefusesAStringOutsideItsSpecWithItsMessage) {
       }
     }
   }
+}
+
+// The one menu run and setup of every row follow what the dialog answered.
+TEST_F(Registry, TheMenusRunAndTheSetupFollowTheDialog) {
+  EditDialogs& dialogs = TheEditDialogs();
+  bool answer = false;
+  int asked = 0;
+  dialogs.increaseBpp = [&](IncreaseBppSession& s) {
+    asked++;
+    s.choice = 1;  // 256 colours
+    return answer;
+  };
+  dialogs.dither = [&](DitherSession& s) {
+    s.method = kDitherOrdered;
+    return answer;
+  };
+  const int increase = FindOperation("Increase Bpp");
+  Picture four;
+  test::MakeRandomPicture(&four, 6, 4, 4, 7);
+  MoveImage(view.picture.get(), four.get());
+  // Increase Bpp's dialog only chooses the depth: a cancel leaves the picture, OK widens it
+  // as one step named after the row, with the chosen depth stored.
+  ASSERT_TRUE(RunOperation(increase, view.surface, history));
+  EXPECT_EQ(view.picture->bpp, 4);
+  EXPECT_TRUE(history.steps.empty());
+  answer = true;
+  ASSERT_TRUE(RunOperation(increase, view.surface, history));
+  EXPECT_EQ(view.picture->bpp, 8);
+  EXPECT_EQ(UndoLabel(history), "Increase Bpp");
+  EXPECT_EQ(GetOperationParameters("Increase Bpp")[0], "8");
+  EXPECT_EQ(asked, 2);
+  // Above 8 bits there is nothing to ask about.
+  Picture deep;
+  test::MakeRandomPicture(&deep, 6, 4, 24, 8);
+  MoveImage(view.picture.get(), deep.get());
+  ASSERT_TRUE(RunOperation(increase, view.surface, history));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(view.picture->bpp, 24);
+
+  // A setup keeps the strings on a cancel and takes what was confirmed.
+  const int dither = FindOperation("Dither");
+  OperationStrings strings{"1", "", "", ""};
+  answer = false;
+  EXPECT_FALSE(SetupOperation(dither, &strings, nullptr));
+  EXPECT_EQ(strings[0], "1");
+  answer = true;
+  EXPECT_TRUE(SetupOperation(dither, &strings, nullptr));
+  EXPECT_EQ(strings[0], "2");
+
+  // Without the GUI's dialog neither can ask.
+  dialogs = EditDialogs{};
+  EXPECT_FALSE(SetupOperation(dither, &strings, nullptr));
+  EXPECT_FALSE(RunOperation(dither, view.surface, history));
+  ASSERT_EQ(fake.shown.size(), 1u);
+  EXPECT_EQ(fake.shown[0].text, "Function not available");
+  EXPECT_EQ(fake.shown[0].caption, "Dither");
 }
 
 TEST_F(Registry, HostStringsAreCutAndAlwaysEnded) {
