@@ -215,8 +215,18 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     return -1;
   }
 
+  // Asks p to end, so an X server takes its socket and lock file away; kills it when it does
+  // not end within a second.
   static void Stop(Proc& p) {
     if (p.pid <= 0) return;
+    ::kill(p.pid, SIGTERM);
+    for (int i = 0; i < 50; i++) {
+      if (::waitpid(p.pid, nullptr, WNOHANG) == p.pid) {
+        p.pid = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ::kill(p.pid, SIGKILL);
     ::waitpid(p.pid, nullptr, 0);
     p.pid = -1;
