@@ -18,30 +18,23 @@ std::string Temp(const char* name) {
   return ::testing::TempDir() + "/glanc_convert_ops_" + std::to_string(getpid()) + "_" + name;
 }
 
-int RunConvert(const std::string& args) {
-  std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc convert " + args + " 2>/dev/null";
-  int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The exit status, and in *messages what the command wrote to standard error.
-int RunConvertSaying(const std::string& args, std::string* messages) {
-  const std::string said = Temp("said.txt");
-  const std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc convert " + args + " 2>" + said;
-  const int status = std::system(cmd.c_str());
-  std::ifstream in(said, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  *messages = text.str();
-  std::remove(said.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The exit status; what the command wrote to standard error goes to *messages when asked.
+int RunConvert(const std::string& args, std::string* messages = nullptr) {
+  const std::string said = messages ? Temp("said.txt") : "/dev/null";
+  const std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc convert " + args + " 2>" + said;
+  const int status = std::system(cmd.c_str());
+  if (messages) {
+    *messages = FileBytes(said);
+    std::remove(said.c_str());
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(ConvertOps, OperationsRunInTheOrderGiven) {
@@ -146,7 +139,7 @@ TEST(ConvertOps, ValuesOutOfARowsRangeGetTheRowsMessage) {
   const std::string out = Temp("refused.bmp");
   for (const Case& c : cases) {
     std::string said;
-    EXPECT_EQ(RunConvertSaying(std::string(c.ops) + " " + kRose + " " + out, &said), 1) << c.ops;
+    EXPECT_EQ(RunConvert(std::string(c.ops) + " " + kRose + " " + out, &said), 1) << c.ops;
     EXPECT_NE(said.find(std::string(": ") + c.message + "\n"), std::string::npos)
         << c.ops << ": " << said;
     EXPECT_NE(access(out.c_str(), F_OK), 0) << c.ops;
@@ -158,7 +151,7 @@ TEST(ConvertOps, AnUnknownOperationNameListsTheKnownOnes) {
   const std::string out = Temp("unknown.bmp");
   for (const char* ops : {"--op Sharpen=1", "--op ''", "--op 'Blur sideways'"}) {
     std::string said;
-    EXPECT_EQ(RunConvertSaying(std::string(ops) + " " + kRose + " " + out, &said), 1) << ops;
+    EXPECT_EQ(RunConvert(std::string(ops) + " " + kRose + " " + out, &said), 1) << ops;
     EXPECT_NE(said.find("unknown operation"), std::string::npos) << said;
     size_t at = 0;
     for (const auto& entry : TheOperationRegistry().entries) {
@@ -170,7 +163,7 @@ TEST(ConvertOps, AnUnknownOperationNameListsTheKnownOnes) {
   }
   // More values than the row has strings are refused as well.
   std::string said;
-  EXPECT_EQ(RunConvertSaying("--op Dither=1,2 " + kRose + " " + out, &said), 1);
+  EXPECT_EQ(RunConvert("--op Dither=1,2 " + kRose + " " + out, &said), 1);
   EXPECT_NE(said.find("more values"), std::string::npos) << said;
 }
 
