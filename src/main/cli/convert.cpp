@@ -21,8 +21,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: glanc convert [--type SHORT] [--settings A,B,C] [OPERATIONS] IN OUT\n%s%s\n"
                "        --threads N               (default: every core)\n"
-               "      operations by name: %s\n",
-               kConvertOpsUsage, kOperationAliasUsage, KnownOperations().c_str());
+               "      operations by name, with their values in order:\n%s",
+               kConvertOpsUsage, kOperationAliasUsage, OperationListing().c_str());
   return 1;
 }
 

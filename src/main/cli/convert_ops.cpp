@@ -70,6 +70,20 @@ std::string KnownOperations() {
   return names;
 }
 
+std::string OperationListing() {
+  EnsureOperationRegistry();
+  std::string lines;
+  for (const auto& entry : TheOperationRegistry().entries) {
+    std::string values;
+    if (entry->row)
+      for (const ParamSpec& spec : entry->row->params)
+        if (spec.type != ParamType::kUnused)
+          values += (values.empty() ? "=<" : ",<") + std::string(spec.name) + ">";
+    lines += "        " + entry->name + values + "\n";
+  }
+  return lines;
+}
+
 bool SpreadValues(const OperationRow* row, const std::vector<std::string_view>& values,
                   OperationStrings* strings, std::string* why) {
   size_t next = 0;

@@ -46,8 +46,10 @@ int ApplyConvertOps(const ConvertOps& ops, Image* picture, std::string* error);
 bool SpreadValues(const OperationRow* row, const std::vector<std::string_view>& values,
                   OperationStrings* strings, std::string* why);
 
-// The names of the registry's operations, comma-separated, for help and errors.
+// The names of the registry's operations, comma-separated, for errors.
 std::string KnownOperations();
+// One line per operation for the help text: its name and what its values mean, in order.
+std::string OperationListing();
 
 // Prints "glanc convert: OPTION 'VALUE': WHY" and returns -1.
 int BadValue(std::string_view option, std::string_view value, std::string_view why);
