@@ -36,10 +36,10 @@ constexpr int32_t kClientHeight = 768;
 // Smooth colours with some noise, like a photograph.
 SharedPicture PhotoLike(int32_t w, int32_t h) {
   auto p = std::make_shared<LoadedPicture>();
-  CreateImage(&p->image, w, h, 24);
+  CreateImage(p->image.get(), w, h, 24);
   std::mt19937 rng(1);
   for (int32_t y = 0; y < h; y++) {
-    uint8_t* row = RowAt(&p->image, y);
+    uint8_t* row = RowAt(p->image.get(), y);
     for (int32_t x = 0; x < w; x++) {
       int n = int(rng() % 9) - 4;
       row[3 * x] = uint8_t(std::clamp(128 + (x * 7 + y * 3) % 64 - 32 + n, 0, 255));
@@ -161,7 +161,7 @@ class PictureFolder {
     for (int i = 0; i < 4; i++) {
       SaveContext save;
       Image* frame = GetFrame(&save.info, 0);
-      CopyImage(frame, &picture->image);
+      CopyImage(frame, picture->image.get());
       save.info.width = w;
       save.info.height = h;
       save.info.file_bpp = 24;

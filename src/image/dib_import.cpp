@@ -6,6 +6,7 @@
 #include "image/dib_pixels.h"
 #include "image/image.h"
 #include "image/image_transform.h"
+#include "image/owned_image.h"
 
 namespace glanc {
 namespace {
@@ -64,24 +65,24 @@ int ImageFromPackedDib(Image* image, const void* block, size_t length, std::stri
   if (offset + table_bytes + stride * uint64_t(height) > length)
     return Refuse(message, "Invalid bitmap");
 
-  Image out;
-  InitImage(&out);
-  if (!CreateImage(&out, int32_t(width), int32_t(height), int32_t(bpp)))
+  OwnedImage out;
+  if (!CreateImage(out.get(), int32_t(width), int32_t(height), int32_t(bpp)))
     return Refuse(message, "Cannot create bitmap");
   const uint8_t* table = p + offset;
   const uint8_t* rows = table + table_bytes;
   if (bpp <= 8) {
-    SetColourCount(&out, int32_t(colours));
-    std::memcpy(out.palette, table, size_t(table_bytes));
-    std::memcpy(out.bits, rows, size_t(stride * uint64_t(height)));
+    SetColourCount(out.get(), int32_t(colours));
+    std::memcpy(out->palette, table, size_t(table_bytes));
+    std::memcpy(out->bits, rows, size_t(stride * uint64_t(height)));
   } else if (bpp == 24) {
-    std::memcpy(out.bits, rows, size_t(stride * uint64_t(height)));
+    std::memcpy(out->bits, rows, size_t(stride * uint64_t(height)));
   } else {
-    for (int32_t y = 0; y < out.height; y++)
-      PackedRowTo24(rows + stride * uint64_t(y), int(bpp / 8), out.width, masks, RowAt(&out, y));
+    for (int32_t y = 0; y < out->height; y++)
+      PackedRowTo24(rows + stride * uint64_t(y), int(bpp / 8), out->width, masks,
+                    RowAt(out.get(), y));
   }
-  if (signed_height < 0) FlipImage(&out);
-  MoveImage(image, &out);
+  if (signed_height < 0) FlipImage(out.get());
+  out.MoveTo(image);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "base/byte_order.h"
+#include "image/owned_image.h"
 
 namespace glanc {
 namespace {
@@ -75,20 +76,16 @@ ColourReducerFn g_reducer = nullptr;
 // Without a quantizer: pictures that already fit into 2^bpp colours map exactly.
 int ReduceExactly(Image* destination, const Image* source, int32_t bpp) {
   const uint32_t limit = 1u << bpp;
-  Image out;
-  InitImage(&out);
-  if (!CreateImage(&out, source->width, source->height, bpp)) return 0;
+  OwnedImage out;
+  if (!CreateImage(out.get(), source->width, source->height, bpp)) return 0;
   if (source->bpp <= 8) {
-    if (static_cast<uint32_t>(source->colours) > limit) {
-      FreeImage(&out);
-      return 0;
-    }
-    std::memcpy(out.palette, source->palette, size_t(source->colours) * 4);
+    if (static_cast<uint32_t>(source->colours) > limit) return 0;
+    std::memcpy(out->palette, source->palette, size_t(source->colours) * 4);
     for (int32_t y = 0; y < source->height; y++)
-      for (int32_t x = 0; x < source->width; x++) SetIndex(&out, x, y, GetIndex(source, x, y));
-    out.transparent = source->transparent;
-    out.gray = source->gray;
-    out.palette_alpha = source->palette_alpha;
+      for (int32_t x = 0; x < source->width; x++) SetIndex(out.get(), x, y, GetIndex(source, x, y));
+    out->transparent = source->transparent;
+    out->gray = source->gray;
+    out->palette_alpha = source->palette_alpha;
   } else {
     std::unordered_map<uint32_t, uint32_t> table;
     for (int32_t y = 0; y < source->height; y++) {
@@ -98,25 +95,19 @@ int ReduceExactly(Image* destination, const Image* source, int32_t bpp) {
         uint32_t rgb = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
         auto [it, added] = table.try_emplace(rgb, static_cast<uint32_t>(table.size()));
         if (added) {
-          if (it->second >= limit) {
-            FreeImage(&out);
-            return 0;
-          }
-          PutLe32(out.palette + it->second * 4, rgb);
+          if (it->second >= limit) return 0;
+          PutLe32(out->palette + it->second * 4, rgb);
         }
-        SetIndex(&out, x, y, it->second);
+        SetIndex(out.get(), x, y, it->second);
       }
     }
   }
-  out.background = source->background;
+  out->background = source->background;
   if (source->has_alpha && source->alpha) {
-    if (!AllocAlpha(&out, 0, 0)) {
-      FreeImage(&out);
-      return 0;
-    }
-    std::memcpy(out.alpha, source->alpha, size_t(source->width) * size_t(source->height));
+    if (!AllocAlpha(out.get(), 0, 0)) return 0;
+    std::memcpy(out->alpha, source->alpha, size_t(source->width) * size_t(source->height));
   }
-  MoveImage(destination, &out);
+  out.MoveTo(destination);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 
 namespace glanc {
 namespace {
@@ -84,36 +85,32 @@ void FlipImage(Image* im) {
 
 int RotateImage(Image* im, bool left) {
   if (!im->dib) return 1;
-  Image out;
-  InitImage(&out);
-  if (!CreateImage(&out, im->height, im->width, im->bpp)) return 0;
+  OwnedImage out;
+  if (!CreateImage(out.get(), im->height, im->width, im->bpp)) return 0;
   const bool alpha = HasPlane(im);
-  if (alpha && !AllocAlpha(&out, 0, 1)) {
-    FreeImage(&out);
-    return 0;
-  }
+  if (alpha && !AllocAlpha(out.get(), 0, 1)) return 0;
   if (im->colours) {
-    SetColourCount(&out, im->colours);
-    std::memcpy(out.palette, im->palette, size_t(im->palette_bytes));
+    SetColourCount(out.get(), im->colours);
+    std::memcpy(out->palette, im->palette, size_t(im->palette_bytes));
   }
-  out.gray = im->gray;
-  out.background = im->background;
-  out.transparent = im->transparent;
-  out.palette_alpha = im->palette_alpha;
-  out.reserved48 = im->reserved48;
+  out->gray = im->gray;
+  out->background = im->background;
+  out->transparent = im->transparent;
+  out->palette_alpha = im->palette_alpha;
+  out->reserved48 = im->reserved48;
   // New column c of row r comes from the old picture (rows count from the bottom):
   // left: old column r of row height - 1 - c; right: old column width - 1 - r of row c.
   // The new picture is made in square tiles, so the old rows a tile reads stay in cache.
   constexpr int32_t kTile = 64;
   const int32_t w = im->width;
   const int32_t h = im->height;
-  for (int32_t r0 = 0; r0 < out.height; r0 += kTile)
-    for (int32_t c0 = 0; c0 < out.width; c0 += kTile)
-      for (int32_t r = r0; r < std::min(r0 + kTile, out.height); r++) {
-        uint8_t* dst = RowAt(&out, r);
-        uint8_t* dst_alpha = alpha ? AlphaRow(&out, r) : nullptr;
+  for (int32_t r0 = 0; r0 < out->height; r0 += kTile)
+    for (int32_t c0 = 0; c0 < out->width; c0 += kTile)
+      for (int32_t r = r0; r < std::min(r0 + kTile, out->height); r++) {
+        uint8_t* dst = RowAt(out.get(), r);
+        uint8_t* dst_alpha = alpha ? AlphaRow(out.get(), r) : nullptr;
         const int32_t sx = left ? r : w - 1 - r;
-        for (int32_t c = c0; c < std::min(c0 + kTile, out.width); c++) {
+        for (int32_t c = c0; c < std::min(c0 + kTile, out->width); c++) {
           const int32_t sy = left ? h - 1 - c : c;
           const uint8_t* src = RowAt(im, sy);
           if (im->bpp == 24)
@@ -123,7 +120,7 @@ int RotateImage(Image* im, bool left) {
           if (dst_alpha) dst_alpha[c] = im->alpha[size_t(sy) * size_t(w) + size_t(sx)];
         }
       }
-  MoveImage(im, &out);
+  out.MoveTo(im);
   return 1;
 }
 
@@ -158,19 +155,17 @@ void PermuteChannels(Image* im, int r, int g, int b) {
 
 int GrayCopy(Image* destination, const Image* source, std::string* message) {
   if (!source->dib) return 0;
-  Image out;
-  InitImage(&out);
-  if (!CreateImage(&out, source->width, source->height, 8) ||
-      (HasPlane(source) && !AllocAlpha(&out, 0, 0))) {
-    FreeImage(&out);
+  OwnedImage out;
+  if (!CreateImage(out.get(), source->width, source->height, 8) ||
+      (HasPlane(source) && !AllocAlpha(out.get(), 0, 0))) {
     if (message) *message = "Cannot create bitmap";
     return 0;
   }
-  MakeGrayPalette(&out);
+  MakeGrayPalette(out.get());
   if (source->bpp == 24) {
     for (int32_t y = 0; y < source->height; y++) {
       const uint8_t* p = RowAt(source, y);
-      uint8_t* d = RowAt(&out, y);
+      uint8_t* d = RowAt(out.get(), y);
       for (int32_t x = 0; x < source->width; x++, p += 3) d[x] = uint8_t(GrayOf(p[2], p[1], p[0]));
     }
   } else {
@@ -181,16 +176,16 @@ int GrayCopy(Image* destination, const Image* source, std::string* message) {
     }
     for (int32_t y = 0; y < source->height; y++) {
       const uint8_t* s = RowAt(source, y);
-      uint8_t* d = RowAt(&out, y);
+      uint8_t* d = RowAt(out.get(), y);
       for (int32_t x = 0; x < source->width; x++) d[x] = lut[IndexIn(s, source->bpp, x)];
     }
     if (source->transparent >= 0 && source->transparent < source->colours)
-      out.transparent = lut[source->transparent];
+      out->transparent = lut[source->transparent];
   }
-  if (out.has_alpha)
-    std::memcpy(out.alpha, source->alpha, size_t(source->width) * size_t(source->height));
-  out.background = source->background;
-  MoveImage(destination, &out);
+  if (out->has_alpha)
+    std::memcpy(out->alpha, source->alpha, size_t(source->width) * size_t(source->height));
+  out->background = source->background;
+  out.MoveTo(destination);
   return 1;
 }
 

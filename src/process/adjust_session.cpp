@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "process/operation_host.h"
 #include "process/selection.h"
 
@@ -33,14 +34,6 @@ int32_t* Slot(AdjustValues& v, int slider) {
 
 }  // namespace
 
-AdjustSession::AdjustSession() {
-  InitImage(&thumbnail);
-}
-
-AdjustSession::~AdjustSession() {
-  FreeImage(&thumbnail);
-}
-
 bool AdjustSession::Open(OperationHost* host, const Image* picture) {
   dialog.Start(host);
   AdjustValues stored;
@@ -48,7 +41,7 @@ bool AdjustSession::Open(OperationHost* host, const Image* picture) {
   if (picture && picture->dib) {
     int32_t w, h;
     PreviewSize(picture->width, picture->height, &w, &h);
-    if (!host->ResampleAndConvert(host, &thumbnail, w, h, 8, 0)) {
+    if (!host->ResampleAndConvert(host, thumbnail.get(), w, h, 8, 0)) {
       ShowSessionError("Cannot create preview", "Error");
       return false;
     }
@@ -56,7 +49,7 @@ bool AdjustSession::Open(OperationHost* host, const Image* picture) {
     ShowSessionError("Cannot create preview", "Error");
     return false;
   }
-  preview.Start(thumbnail.palette, thumbnail.colours);
+  preview.Start(thumbnail->palette, thumbnail->colours);
   preview.Rebuild(values);
   return true;
 }
@@ -100,14 +93,14 @@ void AdjustSession::Reset() {
 
 std::vector<uint32_t> AdjustSession::PreviewPixels(bool result) const {
   std::vector<uint32_t> pixels(size_t(kPreviewWidth) * kPreviewHeight, 0xFF000000u);
-  if (!thumbnail.dib || thumbnail.bpp != 8) return pixels;
+  if (!thumbnail->dib || thumbnail->bpp != 8) return pixels;
   const uint8_t* table = result ? preview.working.data() : preview.original.data();
-  const int32_t left = (kPreviewWidth - thumbnail.width) / 2;
-  const int32_t top = (kPreviewHeight - thumbnail.height) / 2;
-  for (int32_t r = 0; r < thumbnail.height; r++) {
-    const uint8_t* row = RowAt(&thumbnail, StoredRow(r, thumbnail.height));
+  const int32_t left = (kPreviewWidth - thumbnail->width) / 2;
+  const int32_t top = (kPreviewHeight - thumbnail->height) / 2;
+  for (int32_t r = 0; r < thumbnail->height; r++) {
+    const uint8_t* row = RowAt(thumbnail.get(), StoredRow(r, thumbnail->height));
     uint32_t* out = pixels.data() + size_t(top + r) * kPreviewWidth + size_t(left);
-    for (int32_t x = 0; x < thumbnail.width; x++) {
+    for (int32_t x = 0; x < thumbnail->width; x++) {
       const uint8_t* e = table + size_t(row[x]) * 4;
       out[x] = 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "image/owned_image.h"
 #include "process/colour_adjust.h"
 #include "process/dialog_session.h"
 
@@ -16,13 +17,8 @@ struct AdjustSession {
   DialogSession dialog;
   AdjustValues values;
   AdjustValues appliedValues;
-  Image thumbnail;  // 8-bit, at most 160 x 128; empty in a batch setup
+  OwnedImage thumbnail;  // 8-bit, at most 160 x 128; empty in a batch setup
   AdjustPreview preview;
-
-  AdjustSession();
-  ~AdjustSession();
-  AdjustSession(const AdjustSession&) = delete;
-  AdjustSession& operator=(const AdjustSession&) = delete;
 
   // False when the thumbnail could not be made ("Cannot create preview" was shown): the
   // dialog does not open.

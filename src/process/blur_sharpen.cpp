@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "process/blur_session.h"
 #include "process/edit_dialogs.h"
 #include "process/operation_dialog.h"
@@ -49,28 +50,19 @@ void UnsharpRow(const uint8_t* source, uint8_t* blurred, int32_t n) {
 int Smooth24(const Image* source, const GaussianKernel& kernel, const PixelRect* region,
              RowFinish finish, Image* result, std::string* error) {
   if (!source || !source->dib) return Fail(error, "Cannot create bitmap");
-  Image expanded, out;
-  InitImage(&expanded);
-  InitImage(&out);
-  struct Holder {
-    Image* a;
-    Image* b;
-    ~Holder() {
-      FreeImage(a);
-      FreeImage(b);
-    }
-  } hold{&expanded, &out};
+  OwnedImage expanded, out;
   const Image* src = source;
   if (source->bpp != 24) {
-    if (!ExpandTo24(source, &expanded)) return Fail(error, "Cannot create bitmap");
-    src = &expanded;
+    if (!ExpandTo24(source, expanded.get())) return Fail(error, "Cannot create bitmap");
+    src = expanded.get();
   }
   const uint64_t plane = uint64_t(source->width) * uint64_t(source->height);
   const bool alpha = source->has_alpha && source->alpha && source->alpha_capacity >= plane;
-  if (!CreateImage(&out, src->width, src->height, 24) || (alpha && !AllocAlpha(&out, 0, 0)))
+  if (!CreateImage(out.get(), src->width, src->height, 24) ||
+      (alpha && !AllocAlpha(out.get(), 0, 0)))
     return Fail(error, "Cannot create bitmap");
-  if (alpha) std::memcpy(out.alpha, source->alpha, size_t(plane));
-  out.background = source->background;
+  if (alpha) std::memcpy(out->alpha, source->alpha, size_t(plane));
+  out->background = source->background;
   // Outside the region the pixels are copied: whole rows above and below it, the columns
   // left and right of it beside it.
   const PlaneRegion r = StoredRegion(src, region);
@@ -80,7 +72,7 @@ int Smooth24(const Image* source, const GaussianKernel& kernel, const PixelRect*
               [&](int64_t begin, int64_t end) {
                 for (int64_t y = begin; y < end; y++) {
                   const uint8_t* from = RowAt(src, int32_t(y));
-                  uint8_t* to = RowAt(&out, int32_t(y));
+                  uint8_t* to = RowAt(out.get(), int32_t(y));
                   if (y < r.y0 || y > r.y1) {
                     std::memcpy(to, from, row_bytes);
                   } else {
@@ -89,9 +81,9 @@ int Smooth24(const Image* source, const GaussianKernel& kernel, const PixelRect*
                   }
                 }
               });
-  if (!GaussianSmooth(RowsOf(src), kernel, r, RowsOf(&out), finish))
+  if (!GaussianSmooth(RowsOf(src), kernel, r, RowsOf(out.get()), finish))
     return Fail(error, "Not enough memory");
-  MoveImage(result, &out);
+  out.MoveTo(result);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "process/row_reader.h"
 
 namespace glanc {
@@ -29,31 +30,30 @@ void Place(const Image* picture, Image* out, int32_t x, int32_t y) {
 
 int CopySelection(const Image* picture, const PixelRect& sel, Image* out, std::string* error) {
   if (!picture->dib) return Fail(error, "Not enough memory to copy!");
-  Image copy;
-  InitImage(&copy);
-  if (!CreateImage(&copy, sel.Width(), sel.Height(), picture->bpp))
+  OwnedImage copy;
+  if (!CreateImage(copy.get(), sel.Width(), sel.Height(), picture->bpp))
     return Fail(error, "Not enough memory to copy!");
   if (picture->colours) {
-    SetColourCount(&copy, picture->colours);
-    std::memcpy(copy.palette, picture->palette, size_t(picture->palette_bytes));
+    SetColourCount(copy.get(), picture->colours);
+    std::memcpy(copy->palette, picture->palette, size_t(picture->palette_bytes));
   }
-  copy.gray = picture->gray;
-  copy.transparent = picture->transparent;
-  copy.palette_alpha = picture->palette_alpha;
+  copy->gray = picture->gray;
+  copy->transparent = picture->transparent;
+  copy->palette_alpha = picture->palette_alpha;
   // The rectangle's rows count from the top; its lowest row is the copy's stored row 0.
   const int32_t bottom = StoredRow(sel.y2, picture->height);
   if (picture->bpp == 24) {
-    for (int32_t r = 0; r < copy.height; r++)
-      std::memcpy(RowAt(&copy, r), RowAt(picture, bottom + r) + size_t(sel.x1) * 3,
-                  size_t(copy.width) * 3);
+    for (int32_t r = 0; r < copy->height; r++)
+      std::memcpy(RowAt(copy.get(), r), RowAt(picture, bottom + r) + size_t(sel.x1) * 3,
+                  size_t(copy->width) * 3);
   } else {
     std::vector<uint8_t> indices(size_t(picture->width));
-    for (int32_t r = 0; r < copy.height; r++) {
+    for (int32_t r = 0; r < copy->height; r++) {
       GetRowIndices(picture, bottom + r, indices.data());
-      WriteIndexRow(&copy, r, indices.data() + sel.x1);
+      WriteIndexRow(copy.get(), r, indices.data() + sel.x1);
     }
   }
-  MoveImage(out, &copy);
+  copy.MoveTo(out);
   return 1;
 }
 
@@ -65,30 +65,29 @@ int JoinPictures(const Image* current, const Image* pasted, PasteSide side, Imag
       across ? int64_t(current->width) + pasted->width : std::max(current->width, pasted->width);
   const int64_t h = across ? std::max(current->height, pasted->height)
                            : int64_t(current->height) + pasted->height;
-  Image out;
-  InitImage(&out);
+  OwnedImage out;
   // New pictures start zeroed: what neither picture covers stays black.
-  if (w > INT32_MAX || h > INT32_MAX || !CreateImage(&out, int32_t(w), int32_t(h), 24))
+  if (w > INT32_MAX || h > INT32_MAX || !CreateImage(out.get(), int32_t(w), int32_t(h), 24))
     return Fail(error, "Cannot create bitmap");
   switch (side) {
     case PasteSide::kLeft:
-      Place(pasted, &out, 0, 0);
-      Place(current, &out, pasted->width, 0);
+      Place(pasted, out.get(), 0, 0);
+      Place(current, out.get(), pasted->width, 0);
       break;
     case PasteSide::kRight:
-      Place(current, &out, 0, 0);
-      Place(pasted, &out, current->width, 0);
+      Place(current, out.get(), 0, 0);
+      Place(pasted, out.get(), current->width, 0);
       break;
     case PasteSide::kAbove:  // the pasted picture on top: the higher stored rows
-      Place(current, &out, 0, 0);
-      Place(pasted, &out, 0, current->height);
+      Place(current, out.get(), 0, 0);
+      Place(pasted, out.get(), 0, current->height);
       break;
     case PasteSide::kBelow:
-      Place(pasted, &out, 0, 0);
-      Place(current, &out, 0, pasted->height);
+      Place(pasted, out.get(), 0, 0);
+      Place(current, out.get(), 0, pasted->height);
       break;
   }
-  MoveImage(result, &out);
+  out.MoveTo(result);
   return 1;
 }
 

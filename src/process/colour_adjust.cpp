@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "process/adjust_session.h"
 #include "process/edit_dialogs.h"
 #include "process/operation_dialog.h"
@@ -132,16 +133,15 @@ int AdjustPicture(const Image* source, const AdjustValues& values, Image* result
   const bool palette = source->bpp <= 8;
   uint8_t tables[3][256];  // by byte: blue, green, red
   for (int c = 0; c < 3; c++) AdjustTable(values, c, palette, tables[ByteOf(c)]);
-  Image out;
-  InitImage(&out);
+  OwnedImage out;
   if (palette) {
     // Only the table changes: a copy of the picture with new colours in it.
-    if (!CopyImage(&out, source)) return Fail(error, "Cannot create bitmap");
-    for (int32_t i = 0; i < out.colours; i++) {
-      uint8_t* e = out.palette + i * 4;
+    if (!CopyImage(out.get(), source)) return Fail(error, "Cannot create bitmap");
+    for (int32_t i = 0; i < out->colours; i++) {
+      uint8_t* e = out->palette + i * 4;
       for (int j = 0; j < 3; j++) e[j] = tables[j][e[j]];
     }
-    MoveImage(result, &out);
+    out.MoveTo(result);
     return 1;
   }
   // Every pixel goes through the tables on its way into a new picture, which saves copying
@@ -149,23 +149,24 @@ int AdjustPicture(const Image* source, const AdjustValues& values, Image* result
   const int32_t w = source->width;
   const uint64_t plane = uint64_t(w) * uint64_t(source->height);
   const bool alpha = source->has_alpha && source->alpha && source->alpha_capacity >= plane;
-  if (!CreateImage(&out, w, source->height, 24) || (alpha && !AllocAlpha(&out, 0, 0)))
+  if (!CreateImage(out.get(), w, source->height, 24) || (alpha && !AllocAlpha(out.get(), 0, 0)))
     return Fail(error, "Cannot create bitmap");
-  if (alpha) std::memcpy(out.alpha, source->alpha, size_t(plane));
-  out.background = source->background;
-  out.transparent = source->transparent;
-  ParallelFor(out.height, std::max(1, (1 << 16) / std::max(w, 1)), [&](int64_t begin, int64_t end) {
-    for (int64_t y = begin; y < end; y++) {
-      const uint8_t* p = RowAt(source, int32_t(y));
-      uint8_t* q = RowAt(&out, int32_t(y));
-      for (int32_t x = 0; x < w; x++, p += 3, q += 3) {
-        q[0] = tables[0][p[0]];
-        q[1] = tables[1][p[1]];
-        q[2] = tables[2][p[2]];
-      }
-    }
-  });
-  MoveImage(result, &out);
+  if (alpha) std::memcpy(out->alpha, source->alpha, size_t(plane));
+  out->background = source->background;
+  out->transparent = source->transparent;
+  ParallelFor(out->height, std::max(1, (1 << 16) / std::max(w, 1)),
+              [&](int64_t begin, int64_t end) {
+                for (int64_t y = begin; y < end; y++) {
+                  const uint8_t* p = RowAt(source, int32_t(y));
+                  uint8_t* q = RowAt(out.get(), int32_t(y));
+                  for (int32_t x = 0; x < w; x++, p += 3, q += 3) {
+                    q[0] = tables[0][p[0]];
+                    q[1] = tables[1][p[1]];
+                    q[2] = tables[2][p[2]];
+                  }
+                }
+              });
+  out.MoveTo(result);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "image/image.h"
 #include "image/image_transform.h"
+#include "image/owned_image.h"
 #include "process/edit_dialogs.h"
 #include "process/increase_bpp_session.h"
 #include "process/operation_dialog.h"
@@ -26,39 +27,37 @@ int IncreaseDepth(const Image* source, int32_t bpp, Image* result, std::string* 
   };
   if (!source->dib) return fail("No picture");
   if ((bpp != 4 && bpp != 8 && bpp != 24) || bpp <= source->bpp) return fail("Invalid depth");
-  Image out;
-  InitImage(&out);
+  OwnedImage out;
   const bool alpha =
       source->has_alpha && source->alpha &&
       uint64_t(source->alpha_capacity) >= uint64_t(source->width) * uint64_t(source->height);
-  if (!CreateImage(&out, source->width, source->height, bpp) ||
-      (alpha && !AllocAlpha(&out, 0, 0))) {
-    FreeImage(&out);
+  if (!CreateImage(out.get(), source->width, source->height, bpp) ||
+      (alpha && !AllocAlpha(out.get(), 0, 0))) {
     return fail("Cannot create bitmap");
   }
   const int32_t w = source->width;
   if (bpp == 24) {
     BgrRowReader reader(source);
     for (int32_t y = 0; y < source->height; y++) {
-      uint8_t* dst = RowAt(&out, y);
+      uint8_t* dst = RowAt(out.get(), y);
       const uint8_t* row = reader.Row(y, dst);
       if (row != dst) std::memcpy(dst, row, size_t(w) * 3);
     }
   } else {
-    const int32_t n = std::min(source->colours, out.colours);
-    std::memcpy(out.palette, source->palette, size_t(n) * 4);
+    const int32_t n = std::min(source->colours, out->colours);
+    std::memcpy(out->palette, source->palette, size_t(n) * 4);
     std::vector<uint8_t> indices(static_cast<size_t>(w));
     for (int32_t y = 0; y < source->height; y++) {
       GetRowIndices(source, y, indices.data());
-      WriteIndexRow(&out, y, indices.data());
+      WriteIndexRow(out.get(), y, indices.data());
     }
-    out.transparent = source->transparent;
-    out.gray = source->gray;
-    out.palette_alpha = source->palette_alpha;
+    out->transparent = source->transparent;
+    out->gray = source->gray;
+    out->palette_alpha = source->palette_alpha;
   }
-  if (alpha) std::memcpy(out.alpha, source->alpha, size_t(w) * size_t(source->height));
-  out.background = source->background;
-  MoveImage(result, &out);
+  if (alpha) std::memcpy(out->alpha, source->alpha, size_t(w) * size_t(source->height));
+  out->background = source->background;
+  out.MoveTo(result);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/port.h"
 #include "image/image.h"
+#include "image/owned_image.h"
 
 namespace glanc {
 
@@ -25,22 +26,20 @@ bool ApplyComputed(DialogSession& s, const char* label, const ComputeFn& compute
     if (error) *error = "No picture";
     return false;
   }
-  Image result;
-  InitImage(&result);
+  OwnedImage result;
   const auto start = std::chrono::steady_clock::now();
   std::string why;
-  const int ok = compute(picture, &result, &why);
+  const int ok = compute(picture, result.get(), &why);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
   if (!ok) {
-    FreeImage(&result);
     if (error) *error = why;
     return false;
   }
   if (timed) s.timeText = std::to_string(elapsed.count()) + "ms";
   // A computation that had nothing to change leaves the picture as it is.
-  if (!result.dib) return true;
-  host->RecordAndReplace(host, label, &result);
+  if (!result->dib) return true;
+  host->RecordAndReplace(host, label, result.get());
   s.applied = true;
   return true;
 }

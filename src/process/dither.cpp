@@ -3,6 +3,7 @@
 #include <new>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "process/dither_methods.h"
 #include "process/dither_session.h"
 #include "process/edit_dialogs.h"
@@ -51,28 +52,25 @@ int DitherPicture(const Image* source, int method, Image* result, std::string* e
     return fail("Cannot create bitmap");
   GrayPlane gray;
   if (!MakeGrayPlane(source, &gray)) return fail("Cannot allocate memory");
-  Image out;
-  InitImage(&out);
-  if (!CreateImage(&out, source->width, source->height, 1)) return fail("Cannot create bitmap");
+  OwnedImage out;
+  if (!CreateImage(out.get(), source->width, source->height, 1))
+    return fail("Cannot create bitmap");
   int ok = 0;
   switch (method) {
     case kDitherAverage:
-      ok = DitherAverage(gray, &out);
+      ok = DitherAverage(gray, out.get());
       break;
     case kDitherFloyd:
-      ok = DitherFloydSteinberg(gray, &out);
+      ok = DitherFloydSteinberg(gray, out.get());
       break;
     case kDitherOrdered:
-      ok = DitherOrdered(gray, &out);
+      ok = DitherOrdered(gray, out.get());
       break;
     default:
-      ok = DitherOstromoukhov(gray, &out);
+      ok = DitherOstromoukhov(gray, out.get());
   }
-  if (!ok) {
-    FreeImage(&out);
-    return fail("Cannot allocate memory");
-  }
-  MoveImage(result, &out);
+  if (!ok) return fail("Cannot allocate memory");
+  out.MoveTo(result);
   return 1;
 }
 

@@ -10,6 +10,7 @@
 
 #include "image/image.h"
 #include "image/image_transform.h"
+#include "image/owned_image.h"
 #include "process/edge_session.h"
 #include "process/edit_dialogs.h"
 #include "process/gaussian.h"
@@ -86,10 +87,9 @@ void GradientRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int
 }
 
 // An 8-bit gray picture of source's size; rows are then written directly.
-bool GrayResult(const Image* source, Image* out) {
-  InitImage(out);
-  if (!CreateImage(out, source->width, source->height, 8)) return false;
-  MakeGrayPalette(out);
+bool GrayResult(const Image* source, OwnedImage& out) {
+  if (!CreateImage(out.get(), source->width, source->height, 8)) return false;
+  MakeGrayPalette(out.get());
   return true;
 }
 
@@ -99,8 +99,8 @@ int LaplaceEdges(const Image* source, Image* result, std::string* error) {
   if (!source || !source->dib) return Fail(error, "Cannot create edge bitmap");
   Plane<uint8_t> gray;
   if (!GrayPlane(source, &gray)) return Fail(error, "Cannot allocate memory");
-  Image out;
-  if (!GrayResult(source, &out)) return Fail(error, "Cannot create edge bitmap");
+  OwnedImage out;
+  if (!GrayResult(source, out)) return Fail(error, "Cannot create edge bitmap");
   const int32_t w = source->width;
   const int32_t h = source->height;
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
@@ -108,7 +108,7 @@ int LaplaceEdges(const Image* source, Image* result, std::string* error) {
       const uint8_t* rows[5];
       for (int k = 0; k < 5; k++)
         rows[k] = gray.get() + size_t(std::clamp<int64_t>(y + k - 2, 0, h - 1)) * size_t(w);
-      uint8_t* dst = RowAt(&out, int32_t(y));
+      uint8_t* dst = RowAt(out.get(), int32_t(y));
       for (int32_t x = 0; x < w; x++) {
         int32_t box = 0;
         for (int k = 0; k < 5; k++)
@@ -119,7 +119,7 @@ int LaplaceEdges(const Image* source, Image* result, std::string* error) {
       }
     }
   });
-  MoveImage(result, &out);
+  out.MoveTo(result);
   return 1;
 }
 
@@ -128,8 +128,8 @@ int SobelEdges(const Image* source, Image* result, std::string* error) {
   if (source->width < 3 || source->height < 3) return Fail(error, "Image too small");
   Plane<uint8_t> gray;
   if (!GrayPlane(source, &gray)) return Fail(error, "Cannot allocate memory");
-  Image out;
-  if (!GrayResult(source, &out)) return Fail(error, "Cannot create edge bitmap");
+  OwnedImage out;
+  if (!GrayResult(source, out)) return Fail(error, "Cannot create edge bitmap");
   const int32_t w = source->width;
   const int32_t h = source->height;
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
@@ -137,7 +137,7 @@ int SobelEdges(const Image* source, Image* result, std::string* error) {
       const uint8_t* up = gray.get() + size_t(std::max<int64_t>(y - 1, 0)) * size_t(w);
       const uint8_t* mid = gray.get() + size_t(y) * size_t(w);
       const uint8_t* down = gray.get() + size_t(std::min<int64_t>(y + 1, h - 1)) * size_t(w);
-      uint8_t* dst = RowAt(&out, int32_t(y));
+      uint8_t* dst = RowAt(out.get(), int32_t(y));
       for (int32_t x = 0; x < w; x++) {
         const int32_t l = std::max(x - 1, 0);
         const int32_t r = std::min(x + 1, w - 1);
@@ -150,7 +150,7 @@ int SobelEdges(const Image* source, Image* result, std::string* error) {
       }
     }
   });
-  MoveImage(result, &out);
+  out.MoveTo(result);
   return 1;
 }
 
@@ -276,19 +276,18 @@ int CannyEdges(const Image* source, double radius, int32_t high, int32_t low, Im
     return Fail(error, "Cannot allocate memory");
   }
 
-  Image out;
-  InitImage(&out);
-  if (!CreateImage(&out, w, h, 1)) return Fail(error, "Cannot create edge bitmap");
+  OwnedImage out;
+  if (!CreateImage(out.get(), w, h, 1)) return Fail(error, "Cannot create edge bitmap");
   // The table is black, white: an edge is index 0, everything else 1.
   ParallelFor(h, MinRows(w), [&](int64_t begin, int64_t end) {
     std::vector<uint8_t> indices(static_cast<size_t>(w));
     for (int32_t y = int32_t(begin); y < int32_t(end); y++) {
       const uint8_t* s = state.get() + size_t(y) * size_t(w);
       for (int32_t x = 0; x < w; x++) indices[size_t(x)] = s[x] == 2 ? 0 : 1;
-      WriteIndexRow(&out, y, indices.data());
+      WriteIndexRow(out.get(), y, indices.data());
     }
   });
-  MoveImage(result, &out);
+  out.MoveTo(result);
   return 1;
 }
 

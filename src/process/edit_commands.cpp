@@ -5,6 +5,7 @@
 #include "app/port.h"
 #include "image/dib_import.h"
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "process/edit_surface.h"
 #include "process/operation_registry.h"
 #include "process/operation_runner.h"
@@ -97,30 +98,27 @@ bool RunUndoCommand(EditSurface& surface, CommandId command) {
 bool CopyToClipboard(EditSurface& surface) {
   Image* picture = PictureOf(surface);
   if (!picture || !picture->dib || !surface.writeClipboard) return false;
-  Image part;
-  InitImage(&part);
+  OwnedImage part;
   const Image* source = picture;
   int32_t x1, y1, x2, y2;
   PixelRect sel;
   std::string why;
   if (InEditMode(surface) && surface.selection && surface.selection(&x1, &y1, &x2, &y2) &&
       NormalizeSelection(x1, y1, x2, y2, picture->width, picture->height, &sel)) {
-    if (!CopySelection(picture, sel, &part, &why)) {
+    if (!CopySelection(picture, sel, part.get(), &why)) {
       ErrorBox(why);
       return true;
     }
-    source = &part;
+    source = part.get();
   }
   if (!surface.writeClipboard(PackedDib(source), PackedDibSize(source), &why))
     ErrorBox(why.empty() ? "Unable to set clipboard data!" : why);
-  FreeImage(&part);
   return true;
 }
 
 bool PasteFromClipboard(EditSurface& surface) {
-  Image pasted;
-  InitImage(&pasted);
-  if (!ClipboardPicture(surface, &pasted, "Cannot create bitmap")) return true;
+  OwnedImage pasted;
+  if (!ClipboardPicture(surface, pasted.get(), "Cannot create bitmap")) return true;
   if (InEditMode(surface)) {
     if (Image* picture = PictureOf(surface); picture && picture->dib)
       RecordStep(TheUndoHistory(), "Paste", kCmdNone, picture);
@@ -128,11 +126,8 @@ bool PasteFromClipboard(EditSurface& surface) {
     surface.enterEditMode();
   }
   Image* picture = PictureOf(surface);
-  if (!picture) {
-    FreeImage(&pasted);
-    return false;
-  }
-  MoveImage(picture, &pasted);
+  if (!picture) return false;
+  pasted.MoveTo(picture);
   if (surface.pictureReplaced) surface.pictureReplaced();
   return true;
 }
@@ -140,21 +135,17 @@ bool PasteFromClipboard(EditSurface& surface) {
 bool PasteToSide(EditSurface& surface, PasteSide side) {
   Image* picture = PictureOf(surface);
   if (!picture || !picture->dib) return false;
-  Image pasted, joined;
-  InitImage(&pasted);
-  InitImage(&joined);
+  OwnedImage pasted, joined;
   std::string why;
-  if (ClipboardPicture(surface, &pasted, "Cannot copy content")) {
-    if (JoinPictures(picture, &pasted, side, &joined, &why)) {
+  if (ClipboardPicture(surface, pasted.get(), "Cannot copy content")) {
+    if (JoinPictures(picture, pasted.get(), side, joined.get(), &why)) {
       RecordStep(TheUndoHistory(), "Paste insert", kCmdNone, picture);
-      MoveImage(picture, &joined);
+      joined.MoveTo(picture);
       Changed(surface);
     } else {
       ErrorBox(why);
     }
   }
-  FreeImage(&pasted);
-  FreeImage(&joined);
   return true;
 }
 

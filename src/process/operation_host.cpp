@@ -50,8 +50,8 @@ void NoProgress(OperationHost*, int) {}
 // Takes back what this run applied last: the kept picture, or its step in the history.
 bool Revert(HostRun* run) {
   bool done = false;
-  if (run->kept.dib) {
-    MoveImage(run->picture, &run->kept);
+  if (!run->kept.empty()) {
+    run->kept.MoveTo(run->picture);
     done = true;
   } else if (run->appliedStep && run->history && CurrentSerial(*run->history) == run->appliedStep) {
     done = UndoLastStep(*run->history, run->picture);
@@ -85,19 +85,17 @@ int HostRecordAndReplace(OperationHost* host, const char* label, Image* picture)
   }
   bool unrecorded = false;
   if (run->history) {
-    Image refused;
-    InitImage(&refused);
+    OwnedImage refused;
     const uint64_t step =
-        RecordStep(*run->history, label ? label : "", kCmdNone, run->picture, &refused);
+        RecordStep(*run->history, label ? label : "", kCmdNone, run->picture, refused.get());
     run->appliedStep = step;
     if (step) {
-      FreeImage(&run->kept);
-    } else if (!run->kept.dib) {
+      run->kept.Reset();
+    } else if (run->kept.empty()) {
       // Too large for the undo memory: held here instead while the dialog is open.
-      MoveImage(&run->kept, &refused);
+      run->kept = std::move(refused);
       unrecorded = true;
     }
-    FreeImage(&refused);
   }
   MoveImage(run->picture, picture);
   if (run->pictureChanged) run->pictureChanged();
@@ -120,48 +118,27 @@ int HostResampleAndConvert(OperationHost* host, Image* result, int32_t width, in
   };
   if (!run || !run->picture || !run->picture->dib || !result) return fail("No picture");
   const Image* source = run->picture;
-  Image part, sized, out;
-  InitImage(&part);
-  InitImage(&sized);
-  InitImage(&out);
-  struct Holder {
-    Image* a;
-    Image* b;
-    Image* c;
-    ~Holder() {
-      FreeImage(a);
-      FreeImage(b);
-      FreeImage(c);
-    }
-  } hold{&part, &sized, &out};
+  OwnedImage part, sized, out;
   std::string error;
   PixelRect sel;
   if (selection && HostSelection(host, source, &sel)) {
-    if (!CopySelection(source, sel, &part, &error)) return fail("Cannot create bitmap");
-    source = &part;
+    if (!CopySelection(source, sel, part.get(), &error)) return fail("Cannot create bitmap");
+    source = part.get();
   }
-  if (!Resample(source, kTriangleKernel, width, height, &sized, &error)) return fail(error);
+  if (!Resample(source, kTriangleKernel, width, height, sized.get(), &error)) return fail(error);
   bpp = StoredDepth(bpp);
-  if (bpp < sized.bpp) {
-    if (!WuReduceColours(&out, &sized, bpp)) return fail("Cannot create bitmap");
-  } else if (bpp > sized.bpp) {
-    if (!IncreaseDepth(&sized, bpp, &out, &error)) return fail(error);
+  if (bpp < sized->bpp) {
+    if (!WuReduceColours(out.get(), sized.get(), bpp)) return fail("Cannot create bitmap");
+  } else if (bpp > sized->bpp) {
+    if (!IncreaseDepth(sized.get(), bpp, out.get(), &error)) return fail(error);
   } else {
-    MoveImage(&out, &sized);
+    out = std::move(sized);
   }
-  MoveImage(result, &out);
+  out.MoveTo(result);
   return 1;
 }
 
 }  // namespace
-
-HostRun::HostRun() {
-  InitImage(&kept);
-}
-
-HostRun::~HostRun() {
-  FreeImage(&kept);
-}
 
 HostRun* RunOf(const OperationHost* host) {
   return host ? static_cast<HostRun*>(host->program) : nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "image/owned_image.h"
 #include "image/plugins/glanc_plugin.h"
 #include "process/op_params.h"
 #include "settings/options.h"
@@ -20,14 +21,9 @@ struct HostRun {
   Image* picture = nullptr;              // the current picture; null when there is none
   UndoHistory* history = nullptr;        // null in batch runs: changes are not recorded
   std::function<void()> pictureChanged;  // the view shows the changed picture
-  Image kept;                            // the picture before an Apply the history could not record
+  OwnedImage kept;                       // the picture before an Apply the history could not record
   uint64_t appliedStep = 0;              // the step the last RecordAndReplace recorded
   bool toldUnrecorded = false;           // the user knows that the change cannot be undone later
-
-  HostRun();
-  ~HostRun();
-  HostRun(const HostRun&) = delete;
-  HostRun& operator=(const HostRun&) = delete;
 };
 
 // Fills every slot, clears the error text, the selection, handled, batch and the four

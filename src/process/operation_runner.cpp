@@ -2,6 +2,7 @@
 
 #include "app/port.h"
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "process/edit_surface.h"
 #include "process/operation_host.h"
 #include "process/operation_registry.h"
@@ -14,12 +15,6 @@ namespace {
 void Status(EditSurface& surface, std::string_view text) {
   if (surface.status) surface.status(text);
 }
-
-struct ResultHolder {
-  Image image;
-  ResultHolder() { InitImage(&image); }
-  ~ResultHolder() { FreeImage(&image); }
-};
 
 }  // namespace
 
@@ -46,18 +41,18 @@ int RunOperation(int index, EditSurface& surface, UndoHistory& history) {
       NormalizeSelection(x1, y1, x2, y2, picture->width, picture->height, &sel))
     SetHostSelection(&host, &sel);
 
-  ResultHolder result;
+  OwnedImage result;
   Status(surface, "Working..");
   SetHostStrings(&host, GetOperationParameters(entry->name));
   // The entry is copied: a plug-in's dialog could register more operations meanwhile.
   const std::string name = entry->name;
-  const int ok = entry->run(&host, &result.image, picture);
+  const int ok = entry->run(&host, result.get(), picture);
   if (host.param1[0]) StoreOperationParameters(name, HostStrings(&host));
 
   if (ok) {
-    if (result.image.dib && result.image.width > 0 && result.image.height > 0 && !host.handled) {
+    if (result->dib && result->width > 0 && result->height > 0 && !host.handled) {
       RecordStep(history, name, kCmdNone, picture);
-      MoveImage(picture, &result.image);
+      result.MoveTo(picture);
       if (surface.pictureChanged) surface.pictureChanged();
     } else {
       DiscardRedo(history);
@@ -85,13 +80,13 @@ int RunOperationBatch(int index, const OperationStrings& strings, Image* picture
   BuildHost(&host, &run, nullptr, false);
   host.batch = 1;
   SetHostStrings(&host, strings);
-  ResultHolder result;
-  if (!entry->run(&host, &result.image, picture)) {
+  OwnedImage result;
+  if (!entry->run(&host, result.get(), picture)) {
     const std::string_view why = HostError(&host);
     if (error) *error = why.empty() ? std::string_view("Error") : why;
     return 0;
   }
-  if (result.image.dib && !host.handled) MoveImage(picture, &result.image);
+  if (result->dib && !host.handled) result.MoveTo(picture);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "image/image.h"
 #include "image/image_transform.h"
+#include "image/owned_image.h"
 #include "process/decrease_bpp_session.h"
 #include "process/edit_dialogs.h"
 #include "process/error_diffusion.h"
@@ -57,17 +58,12 @@ int ReducePicture(const Image* source, int depth, int method, bool diffuse, int 
   if (method == kNeuralNet && (factor < 1 || factor > 30)) return fail("Invalid factor");
 
   // The builders read 24-bit rows; palette pictures are expanded through their tables.
-  Image expanded;
-  InitImage(&expanded);
+  OwnedImage expanded;
   const Image* src = source;
   if (source->bpp != 24) {
-    if (!ExpandTo24(source, &expanded)) return fail("Cannot allocate memory");
-    src = &expanded;
+    if (!ExpandTo24(source, expanded.get())) return fail("Cannot allocate memory");
+    src = expanded.get();
   }
-  struct Holder {
-    Image* image;
-    ~Holder() { FreeImage(image); }
-  } hold{&expanded};
 
   const int colours = 1 << depth;
   Quantized q;
@@ -76,24 +72,20 @@ int ReducePicture(const Image* source, int depth, int method, bool diffuse, int 
                                   : BuildNeuralPalette(src, colours, factor, &q);
   if (!built) return fail("Cannot allocate memory");
 
-  Image out;
-  InitImage(&out);
-  if (!CreateImage(&out, src->width, src->height, depth)) return fail("Cannot create bitmap");
+  OwnedImage out;
+  if (!CreateImage(out.get(), src->width, src->height, depth)) return fail("Cannot create bitmap");
   // Two colours are pure black and white; diffusion works against that table itself.
   const std::vector<uint32_t> table = depth == 1 ? BlackAndWhite(q.table) : q.table;
   if (diffuse) {
-    if (!DiffuseRows(src, table, &out)) {
-      FreeImage(&out);
-      return fail("Cannot allocate memory");
-    }
+    if (!DiffuseRows(src, table, out.get())) return fail("Cannot allocate memory");
   } else {
     const int64_t min_rows = std::max<int64_t>(1, (int64_t(1) << 15) / src->width);
     ParallelFor(src->height, min_rows, [&](int64_t begin, int64_t end) {
-      q.map(src, &out, int32_t(begin), int32_t(end));
+      q.map(src, out.get(), int32_t(begin), int32_t(end));
     });
   }
-  PutTable(&out, table);
-  MoveImage(result, &out);
+  PutTable(out.get(), table);
+  out.MoveTo(result);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "process/parallel.h"
 #include "process/resample_rows.h"
 #include "process/row_reader.h"
@@ -181,10 +182,9 @@ int Resample(const Image* source, int kernel, int32_t width, int32_t height, Ima
   ZoomTables tables;
   if (!BuildZoomTables(source->width, source->height, width, height, kernel, &tables))
     return fail("Cannot allocate memory");
-  Image out;
-  InitImage(&out);
-  if (!CreateImage(&out, width, height, gray ? 8 : 24)) return fail("Cannot create bitmap");
-  if (gray) MakeGrayPalette(&out);
+  OwnedImage out;
+  if (!CreateImage(out.get(), width, height, gray ? 8 : 24)) return fail("Cannot create bitmap");
+  if (gray) MakeGrayPalette(out.get());
 
   // Bands of destination rows, one per thread; each band refills its own ring, so the
   // bytes are those of a single pass. A band covers at least a few rows' worth of taps.
@@ -192,18 +192,15 @@ int Resample(const Image* source, int kernel, int32_t width, int32_t height, Ima
   std::atomic<bool> failed{false};
   ParallelFor(height, min_rows, [&](int64_t begin, int64_t end) {
     BandTarget target;
-    target.pixels = RowAt(&out, static_cast<int32_t>(begin));
-    target.stride = out.stride;
+    target.pixels = RowAt(out.get(), static_cast<int32_t>(begin));
+    target.stride = out->stride;
     target.format = BandPixels::kNative;
     if (!RenderRows(tables, source, 0, static_cast<int32_t>(begin), width,
                     static_cast<int32_t>(end - begin), target))
       failed.store(true, std::memory_order_relaxed);
   });
-  if (failed.load()) {
-    FreeImage(&out);
-    return fail("Cannot allocate memory");
-  }
-  MoveImage(result, &out);
+  if (failed.load()) return fail("Cannot allocate memory");
+  out.MoveTo(result);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 
 namespace glanc {
 
@@ -40,16 +41,15 @@ const uint8_t* BgrRowReader::Row(int32_t y, uint8_t* scratch) const {
 }
 
 int ExpandTo24(const Image* source, Image* destination) {
-  Image out;
-  InitImage(&out);
-  if (!source->dib || !CreateImage(&out, source->width, source->height, 24)) return 0;
+  OwnedImage out;
+  if (!source->dib || !CreateImage(out.get(), source->width, source->height, 24)) return 0;
   BgrRowReader reader(source);
   for (int32_t y = 0; y < source->height; y++) {
-    uint8_t* dst = RowAt(&out, y);
+    uint8_t* dst = RowAt(out.get(), y);
     const uint8_t* row = reader.Row(y, dst);
     if (row != dst) std::memcpy(dst, row, size_t(source->width) * 3);
   }
-  MoveImage(destination, &out);
+  out.MoveTo(destination);
   return 1;
 }
 

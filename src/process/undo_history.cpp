@@ -21,28 +21,18 @@ void RemoveStep(UndoHistory& h, size_t index) {
 }
 
 void SwapPictures(UndoStep& step, Image* current) {
-  Image held;
-  InitImage(&held);
-  MoveImage(&held, &step.picture);
-  MoveImage(&step.picture, current);
-  MoveImage(current, &held);
+  OwnedImage held = std::move(step.picture);
+  step.picture.TakeFrom(current);
+  held.MoveTo(current);
 }
 
 void Recost(UndoHistory& h, UndoStep& step) {
   h.total -= step.cost;
-  step.cost = PictureStepCost(step.label, &step.picture);
+  step.cost = PictureStepCost(step.label, step.picture.get());
   h.total += step.cost;
 }
 
 }  // namespace
-
-UndoStep::UndoStep() {
-  InitImage(&picture);
-}
-
-UndoStep::~UndoStep() {
-  FreeImage(&picture);
-}
 
 UndoHistory& TheUndoHistory() {
   static UndoHistory history;
@@ -94,7 +84,7 @@ uint64_t RecordStep(UndoHistory& h, std::string_view label, CommandId command, I
   step->command = command;
   step->cost = cost;
   step->serial = ++h.lastSerial;
-  if (has_picture) MoveImage(&step->picture, picture);
+  if (has_picture) step->picture.TakeFrom(picture);
   h.total += cost;
   h.steps.push_back(std::move(step));
   h.current = static_cast<int32_t>(h.steps.size()) - 1;

@@ -10,6 +10,7 @@
 
 #include "app/command_table.h"
 #include "base/ptr_list.h"
+#include "image/owned_image.h"
 #include "image/plugins/glanc_plugin.h"
 
 namespace glanc {
@@ -17,14 +18,9 @@ namespace glanc {
 struct UndoStep {
   std::string label;             // as the Edit menu shows it: "Negative", "Resample", ...
   CommandId command = kCmdNone;  // the transform of a command step; kCmdNone for a picture
-  Image picture;                 // empty for command steps
+  OwnedImage picture;            // empty for command steps
   int64_t cost = 0;              // accounted bytes; recomputed whenever the picture swaps
   uint64_t serial = 0;           // unique per recorded step, so a dialog finds its own
-
-  UndoStep();
-  ~UndoStep();
-  UndoStep(const UndoStep&) = delete;
-  UndoStep& operator=(const UndoStep&) = delete;
 };
 
 struct UndoHistory {

@@ -245,7 +245,7 @@ SharedPicture PageLoader::Decode(uint32_t generation, int32_t listGeneration,
   if (!ok && std::atomic_ref<int32_t>(info.abort).load() != 0) return nullptr;
   if (ok) {
     auto picture = std::make_shared<LoadedPicture>();
-    if (info.frame_count > 0) MoveImage(&picture->image, &info.frames[0]);
+    if (info.frame_count > 0) picture->image.TakeFrom(&info.frames[0]);
     picture->fileWidth = info.width;
     picture->fileHeight = info.height;
     picture->fileBpp = info.file_bpp;

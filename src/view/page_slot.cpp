@@ -28,14 +28,6 @@ std::atomic<ErrorPagePainter> g_painter{PlainErrorPage};
 
 }  // namespace
 
-LoadedPicture::LoadedPicture() {
-  InitImage(&image);
-}
-
-LoadedPicture::~LoadedPicture() {
-  FreeImage(&image);
-}
-
 void SetErrorPagePainter(ErrorPagePainter painter) {
   g_painter.store(painter ? painter : PlainErrorPage);
 }
@@ -46,7 +38,7 @@ SharedPicture MakeErrorPage(const std::string& title, const std::string& message
   page->title = title;
   page->message = message;
   // A page that cannot even be drawn stays without pixels and is drawn black.
-  if (!g_painter.load()(&page->image, title, message, icon)) FreeImage(&page->image);
+  if (!g_painter.load()(page->image.get(), title, message, icon)) page->image.Reset();
   return page;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "image/owned_image.h"
 #include "image/plugins/glanc_plugin.h"
 #include "process/resampler.h"
 
@@ -21,18 +22,13 @@ constexpr int kMaxPages = 4;
 // What one load produced: the picture (or an error page in its place) and what the file
 // said about itself. Never changed once handed over.
 struct LoadedPicture {
-  Image image;
+  OwnedImage image;
   int32_t fileWidth = 0;  // as the file stores them, for the list entry
   int32_t fileHeight = 0;
   int32_t fileBpp = 0;
   int32_t placeholder = 0;  // 1 for an error page: drawn at its own size, never zoomed
   std::string title;        // of an error page
   std::string message;
-
-  LoadedPicture();
-  ~LoadedPicture();
-  LoadedPicture(const LoadedPicture&) = delete;
-  LoadedPicture& operator=(const LoadedPicture&) = delete;
 };
 
 using SharedPicture = std::shared_ptr<const LoadedPicture>;
@@ -70,7 +66,7 @@ struct PageSlot {
   int32_t tablesKernel = -1;  // the kernel the tables were built with
   SharedPicture picture;
 
-  const Image* image() const { return picture ? &picture->image : nullptr; }
+  const Image* image() const { return picture ? picture->image.get() : nullptr; }
 };
 
 // Empties a page and frees what it holds alone.

@@ -164,8 +164,8 @@ void ViewCore::ShowPanel(std::string_view title, std::string_view text, ErrorIco
   PageSlot& page = state_.pages[0];
   page.picture = MakeErrorPage(std::string(title), std::string(text), icon);
   page.placeholder = 1;
-  page.imageWidth = page.picture->image.dib ? page.picture->image.width : kErrorPageWidth;
-  page.imageHeight = page.picture->image.dib ? page.picture->image.height : kErrorPageHeight;
+  page.imageWidth = page.picture->image->dib ? page.picture->image->width : kErrorPageWidth;
+  page.imageHeight = page.picture->image->dib ? page.picture->image->height : kErrorPageHeight;
   page.ready = 1;
   state_.pageCount = 1;
   LayoutPage(state_, page);
@@ -300,7 +300,7 @@ void ViewCore::PageReady() {
     }
     if (!page.ready && arrived[slot]) {
       const PageResult& r = *arrived[slot];
-      const Image& image = r.picture->image;
+      const Image& image = *r.picture->image.get();
       if (!image.dib && !r.picture->placeholder)
         ShowMessage(ThePort(), "Cannot create bitmap!", "Error", MessageButtons::Ok,
                     MessageIcon::Error);
@@ -906,15 +906,16 @@ Image* ViewCore::EditablePicture() {
   if (state_.mode != kEditMode || state_.pageCount < 1 || !page.ready || page.placeholder ||
       !page.picture)
     return nullptr;
-  if (editable_ && page.picture == editable_) return &editable_->image;
+  if (editable_ && page.picture == editable_) return editable_->image.get();
   auto copy = std::make_shared<LoadedPicture>();
-  if (page.picture->image.dib && !CopyImage(&copy->image, &page.picture->image)) return nullptr;
+  if (page.picture->image->dib && !CopyImage(copy->image.get(), page.picture->image.get()))
+    return nullptr;
   copy->fileWidth = page.picture->fileWidth;
   copy->fileHeight = page.picture->fileHeight;
   copy->fileBpp = page.picture->fileBpp;
   editable_ = copy;
   page.picture = copy;
-  return &editable_->image;
+  return editable_->image.get();
 }
 
 void ViewCore::PictureEdited() {

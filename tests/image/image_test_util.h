@@ -15,19 +15,12 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "image/picture_info.h"
 
 namespace glanc::test {
 
-// An Image freed on scope exit.
-struct OwnedImage {
-  Image im;
-  OwnedImage() { InitImage(&im); }
-  ~OwnedImage() { FreeImage(&im); }
-  OwnedImage(const OwnedImage&) = delete;
-  Image* operator->() { return &im; }
-  Image* get() { return &im; }
-};
+using glanc::OwnedImage;
 
 struct OwnedInfo {
   PictureInfo info;

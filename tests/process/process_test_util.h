@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/owned_image.h"
 
 namespace glanc::test {
 
-// An Image that frees itself.
-struct Picture {
-  Image im;
-  Picture() { InitImage(&im); }
-  ~Picture() { FreeImage(&im); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  Image* operator->() { return &im; }
-  const Image* operator->() const { return &im; }
-  Image* get() { return &im; }
-  const Image* get() const { return &im; }
-};
+using Picture = OwnedImage;
 
 inline void MakeRandom(Picture* p, int32_t w, int32_t h, uint32_t seed) {
   CreateImage(p->get(), w, h, 24);

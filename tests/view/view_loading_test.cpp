@@ -340,7 +340,7 @@ TEST_F(ViewLoading, EditModeWorksOnACopyAndLeavingRestoresTheFile) {
   const SharedPicture original = core_->state().pages[0].picture;
   Image* picture = core_->EditablePicture();
   ASSERT_NE(picture, nullptr);
-  EXPECT_NE(picture, &original->image);
+  EXPECT_NE(picture, original->image.get());
   EXPECT_EQ(core_->EditablePicture(), picture) << "one copy";
   // The operation makes the picture larger; the page follows.
   Image bigger;
@@ -350,7 +350,7 @@ TEST_F(ViewLoading, EditModeWorksOnACopyAndLeavingRestoresTheFile) {
   core_->PictureEdited();
   EXPECT_EQ(core_->state().pages[0].displayWidth, 50);
   EXPECT_EQ(core_->status().info, "50 x 40 x 24");
-  EXPECT_EQ(original->image.width, 20);
+  EXPECT_EQ(original->image->width, 20);
   core_->LeaveEditMode();
   ASSERT_TRUE(PumpUntil([&] { return core_->state().pages[0].ready != 0; }));
   EXPECT_EQ(core_->state().pages[0].picture, original);

@@ -49,8 +49,8 @@ TEST_F(ViewPaint, FilteredBandsEqualTheFullResample) {
       Image full;
       InitImage(&full);
       std::string error;
-      ASSERT_TRUE(
-          Resample(&picture->image, kernel, page.displayWidth, page.displayHeight, &full, &error))
+      ASSERT_TRUE(Resample(picture->image.get(), kernel, page.displayWidth, page.displayHeight,
+                           &full, &error))
           << error;
       std::vector<ViewRect> parts = {{0, 0, page.displayWidth, page.displayHeight}};
       for (int i = 0; i < 6; i++) {
@@ -98,7 +98,7 @@ TEST_F(ViewPaint, DirectCopyAndStretchShowThePixels) {
     renderer.DrawPage(view.pages[0], {0, 0, 37, 29}, 0, 0, fb.Sink());
     for (int32_t y = 0; y < 29; y++)
       for (int32_t x = 0; x < 37; x++)
-        ASSERT_EQ(fb.At(x, y), ScreenPixel(&picture->image, x, y)) << x << "," << y;
+        ASSERT_EQ(fb.At(x, y), ScreenPixel(picture->image.get(), x, y)) << x << "," << y;
 
     view.zoom = 300;
     LayoutPage(view, view.pages[0]);
@@ -108,7 +108,7 @@ TEST_F(ViewPaint, DirectCopyAndStretchShowThePixels) {
     renderer.DrawPage(view.pages[0], {0, 0, 111, 87}, 0, 0, big.Sink());
     for (int32_t y = 0; y < 87; y++)
       for (int32_t x = 0; x < 111; x++)
-        ASSERT_EQ(big.At(x, y), ScreenPixel(&picture->image, x / 3, y / 3)) << x << "," << y;
+        ASSERT_EQ(big.At(x, y), ScreenPixel(picture->image.get(), x / 3, y / 3)) << x << "," << y;
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(ViewPaint, EverythingOutsideThePagesIsBlack) {
   for (int32_t y = 0; y < 200; y++)
     for (int32_t x = 0; x < 300; x++) {
       bool inside = x >= 100 && x < 200 && y < 50;
-      uint32_t want = inside ? ScreenPixel(&picture->image, x - 100, y) : 0xFF000000u;
+      uint32_t want = inside ? ScreenPixel(picture->image.get(), x - 100, y) : 0xFF000000u;
       ASSERT_EQ(fb.At(x, y), want) << x << "," << y;
     }
 }

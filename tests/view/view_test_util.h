@@ -26,12 +26,12 @@ namespace glanc::test {
 // A picture of the depth with random pixels (and a random colour table below 24 bits).
 inline SharedPicture RandomPicture(int32_t w, int32_t h, int32_t bpp, uint32_t seed) {
   auto p = std::make_shared<LoadedPicture>();
-  EXPECT_TRUE(CreateImage(&p->image, w, h, bpp));
+  EXPECT_TRUE(CreateImage(p->image.get(), w, h, bpp));
   std::mt19937 rng(seed);
-  for (int32_t i = 0; i < p->image.palette_bytes; i++) p->image.palette[i] = uint8_t(rng() >> 24);
+  for (int32_t i = 0; i < p->image->palette_bytes; i++) p->image->palette[i] = uint8_t(rng() >> 24);
   for (int32_t y = 0; y < h; y++) {
-    uint8_t* row = RowAt(&p->image, y);
-    for (int32_t i = 0; i < p->image.stride; i++) row[i] = uint8_t(rng() >> 24);
+    uint8_t* row = RowAt(p->image.get(), y);
+    for (int32_t i = 0; i < p->image->stride; i++) row[i] = uint8_t(rng() >> 24);
   }
   p->fileWidth = w;
   p->fileHeight = h;

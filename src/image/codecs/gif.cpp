@@ -12,6 +12,7 @@
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "image/picture_info.h"
 #include "process/reduce_colours.h"
 
@@ -520,18 +521,13 @@ int GifSave(CodecIo* io, PictureInfo* info) {
   Image* frame = info->frame_count > 0 ? &info->frames[0] : nullptr;
   if (!frame || !frame->dib) return Fail(info, "No picture to save");
   if (frame->width > 65535 || frame->height > 65535) return Fail(info, "Picture too large for GIF");
-  Image reduced;
-  InitImage(&reduced);
-  struct Holder {
-    Image* image;
-    ~Holder() { FreeImage(image); }
-  } hold{&reduced};
+  OwnedImage reduced;
   const Image* im = frame;
   if (frame->bpp > 8) {
     InstallColourReducer();
-    if (!io->ReduceColours || !io->ReduceColours(&reduced, frame, 8))
+    if (!io->ReduceColours || !io->ReduceColours(reduced.get(), frame, 8))
       return Fail(info, "Error converting to 256 colors");
-    im = &reduced;
+    im = reduced.get();
   }
   const int bpp = im->bpp;
   const int entries = 1 << bpp;

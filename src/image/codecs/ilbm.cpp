@@ -223,7 +223,7 @@ int IlbmSave(CodecIo* io, PictureInfo* info) {
   if (!frame || !frame->dib) return Fail(info, "No picture to save");
   if (uint32_t(frame->width) > kMaxSide || uint32_t(frame->height) > kMaxSide)
     return Fail(info, "IFF pictures are at most 65535 pixels wide and high");
-  HeldImage held;
+  OwnedImage held;
   const Image* im = PictureAtDepth(io, frame, 8, 8, &held);
   if (!im) return Fail(info, "Error quantizing");
 

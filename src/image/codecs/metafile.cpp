@@ -11,6 +11,7 @@
 #include "image/dib_import.h"
 #include "image/image.h"
 #include "image/metafile/metafile_player.h"
+#include "image/owned_image.h"
 #include "image/picture_info.h"
 
 namespace glanc {
@@ -24,20 +25,16 @@ constexpr int64_t kMaxThumbnailSide = 4000;
 
 // Bitmaps inside the records, read as the clipboard's packed DIBs are.
 bool DecodeDib(const uint8_t* dib, size_t size, MetafileBitmap* out) {
-  Image im;
-  InitImage(&im);
-  struct Holder {
-    Image* im;
-    ~Holder() { FreeImage(im); }
-  } hold{&im};
+  OwnedImage im;
   std::string message;
-  if (!ImageFromPackedDib(&im, dib, size, &message)) return false;
-  out->width = im.width;
-  out->height = im.height;
-  out->pixels.resize(size_t(im.width) * size_t(im.height));
-  for (int32_t y = 0; y < im.height; y++) {
-    uint32_t* row = out->pixels.data() + size_t(y) * size_t(im.width);
-    for (int32_t x = 0; x < im.width; x++) row[x] = GetPixel(&im, x, im.height - 1 - y) & 0xFFFFFF;
+  if (!ImageFromPackedDib(im.get(), dib, size, &message)) return false;
+  out->width = im->width;
+  out->height = im->height;
+  out->pixels.resize(size_t(im->width) * size_t(im->height));
+  for (int32_t y = 0; y < im->height; y++) {
+    uint32_t* row = out->pixels.data() + size_t(y) * size_t(im->width);
+    for (int32_t x = 0; x < im->width; x++)
+      row[x] = GetPixel(im.get(), x, im->height - 1 - y) & 0xFFFFFF;
   }
   return true;
 }

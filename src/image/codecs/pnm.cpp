@@ -293,7 +293,7 @@ void PutHeader(WriteBuffer* out, PnmKind kind, bool binary, const Image* im) {
 int PnmSave(CodecIo* io, PictureInfo* info, PnmKind kind) {
   const Image* frame = info->frame_count > 0 ? &info->frames[0] : nullptr;
   if (!frame || !frame->dib) return Fail(info, "No picture to save");
-  HeldImage held;
+  OwnedImage held;
   const Image* im = frame;
   if (kind == PnmKind::Bitmap) {
     im = PictureAtDepth(io, frame, 1, 1, &held);

@@ -74,7 +74,7 @@ int WbmpSave(CodecIo* io, PictureInfo* info) {
   if (!frame || !frame->dib) return Fail(info, "No picture to save");
   if (uint32_t(frame->width) > kMaxSide || uint32_t(frame->height) > kMaxSide)
     return Fail(info, "WBMP is limited to 255x255 B/W image");
-  HeldImage held;
+  OwnedImage held;
   const Image* im = PictureAtDepth(io, frame, 1, 1, &held);
   if (!im) return Fail(info, "Error converting to B/W");
   WriteBuffer out = CodecOutput(io);

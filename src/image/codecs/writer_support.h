@@ -12,6 +12,7 @@
 #include "base/write_buffer.h"
 #include "image/image.h"
 #include "image/image_transform.h"
+#include "image/owned_image.h"
 #include "image/plugins/glanc_plugin.h"
 #include "process/reduce_colours.h"
 
@@ -27,23 +28,14 @@ inline WriteBuffer CodecOutput(CodecIo* io) {
       io);
 }
 
-// An Image freed when the writer returns.
-struct HeldImage {
-  Image image;
-  HeldImage() { InitImage(&image); }
-  ~HeldImage() { FreeImage(&image); }
-  HeldImage(const HeldImage&) = delete;
-  HeldImage& operator=(const HeldImage&) = delete;
-};
-
 // The picture a writer saves: source itself when its depth is at most max_bpp, else source
 // reduced (Wu's quantizer, no dithering) to bpp bits in held. Null when the reduction fails.
 inline const Image* PictureAtDepth(CodecIo* io, const Image* source, int32_t max_bpp, int32_t bpp,
-                                   HeldImage* held) {
+                                   OwnedImage* held) {
   if (source->bpp <= max_bpp) return source;
   InstallColourReducer();
-  if (!io->ReduceColours || !io->ReduceColours(&held->image, source, bpp)) return nullptr;
-  return &held->image;
+  if (!io->ReduceColours || !io->ReduceColours(held->get(), source, bpp)) return nullptr;
+  return held->get();
 }
 
 // Which indices of a 1-bit picture are black. The darker entry is black and the other white;

@@ -22,7 +22,7 @@ uint8_t ReverseBits(uint8_t b) {
 int XbmSave(CodecIo* io, PictureInfo* info) {
   const Image* frame = info->frame_count > 0 ? &info->frames[0] : nullptr;
   if (!frame || !frame->dib) return Fail(info, "No picture to save");
-  HeldImage held;
+  OwnedImage held;
   const Image* im = PictureAtDepth(io, frame, 1, 1, &held);
   if (!im) return Fail(info, "Error dithering");
   WriteBuffer out = CodecOutput(io);

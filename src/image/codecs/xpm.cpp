@@ -25,7 +25,7 @@ void CodeOf(uint32_t i, int chars, char* out) {
 int XpmSave(CodecIo* io, PictureInfo* info) {
   const Image* frame = info->frame_count > 0 ? &info->frames[0] : nullptr;
   if (!frame || !frame->dib) return Fail(info, "No picture to save");
-  HeldImage held;
+  OwnedImage held;
   const Image* im = PictureAtDepth(io, frame, 8, 8, &held);
   if (!im) return Fail(info, "Error quantizing");
 

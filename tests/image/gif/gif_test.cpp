@@ -12,6 +12,7 @@
 
 #include "image/codec_table.h"
 #include "image/image.h"
+#include "image/owned_image.h"
 #include "image/picture_info.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
@@ -342,11 +343,7 @@ TEST(GifRead, Refusals) {
 
 // ---- writing ----
 
-struct Picture {
-  Image im;
-  Picture() { InitImage(&im); }
-  ~Picture() { FreeImage(&im); }
-};
+using Picture = OwnedImage;
 
 void FillPicture(Image* im, int w, int h, int bpp, int colours_used) {
   ASSERT_TRUE(CreateImage(im, w, h, bpp));
@@ -389,33 +386,33 @@ TEST(GifWrite, BothModesReadIdenticallyInThePeers) {
   for (const Case& c : cases)
     for (const char* mode : {"1", "0"}) {
       Picture src;
-      FillPicture(&src.im, c.w, c.h, c.bpp, c.used);
+      FillPicture(src.get(), c.w, c.h, c.bpp, c.used);
       const std::string path = TempPath("out.gif");
-      ASSERT_TRUE(SaveGif(&src.im, mode, path)) << c.bpp;
+      ASSERT_TRUE(SaveGif(src.get(), mode, path)) << c.bpp;
       // What the picture becomes: a 24-bit one goes through the writers' reduction.
       Picture expected;
       if (c.bpp == 24)
-        ASSERT_TRUE(ReduceColours(&expected.im, &src.im, 8));
+        ASSERT_TRUE(ReduceColours(expected.get(), src.get(), 8));
       else
-        ASSERT_TRUE(CopyImage(&expected.im, &src.im));
+        ASSERT_TRUE(CopyImage(expected.get(), src.get()));
       const std::string what = std::to_string(c.bpp) + "-bit " + std::to_string(c.w) + "x" +
                                std::to_string(c.h) + " compression " + mode;
       PictureLoader ours;
       ASSERT_TRUE(ours.LoadFile(path)) << what;
-      EXPECT_EQ(ours.info.frames[0].bpp, expected.im.bpp) << what;
+      EXPECT_EQ(ours.info.frames[0].bpp, expected->bpp) << what;
       for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++)
-          ASSERT_EQ(GetPixel(&ours.info.frames[0], x, y), GetPixel(&expected.im, x, y)) << what;
+          ASSERT_EQ(GetPixel(&ours.info.frames[0], x, y), GetPixel(expected.get(), x, y)) << what;
       Decoded d;
       if (magick) {
         ASSERT_TRUE(MagickDecode(path, 0, &d)) << what;
-        ExpectSamePixels(&expected.im, d, "ImageMagick " + what);
+        ExpectSamePixels(expected.get(), d, "ImageMagick " + what);
       }
       if (netpbm) {
         ASSERT_TRUE(RunPpm("giftopnm '" + path + "' 2>/dev/null | pnmtopnm 2>/dev/null", &d) ||
                     RunPpm("giftopnm '" + path + "' 2>/dev/null | ppmtoppm 2>/dev/null", &d))
             << what;
-        ExpectSamePixels(&expected.im, d, "giftopnm " + what);
+        ExpectSamePixels(expected.get(), d, "giftopnm " + what);
       }
       std::remove(path.c_str());
     }
@@ -424,9 +421,9 @@ TEST(GifWrite, BothModesReadIdenticallyInThePeers) {
 
 TEST(GifWrite, LayoutOfTheFile) {
   Picture one;
-  FillPicture(&one.im, 9, 4, 1, 2);
+  FillPicture(one.get(), 9, 4, 1, 2);
   const std::string path = TempPath("layout.gif");
-  ASSERT_TRUE(SaveGif(&one.im, "0", path));  // one code per pixel
+  ASSERT_TRUE(SaveGif(one.get(), "0", path));  // one code per pixel
   auto b = ReadFile(path);
   ASSERT_GT(b.size(), 30u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 6), "GIF89a");
@@ -439,9 +436,9 @@ TEST(GifWrite, LayoutOfTheFile) {
 
   // A 100-colour 8-bit picture: 256 entries, the last 156 black.
   Picture eight;
-  FillPicture(&eight.im, 20, 20, 8, 100);
-  SetColourCount(&eight.im, 100);
-  ASSERT_TRUE(SaveGif(&eight.im, "1", path));
+  FillPicture(eight.get(), 20, 20, 8, 100);
+  SetColourCount(eight.get(), 100);
+  ASSERT_TRUE(SaveGif(eight.get(), "1", path));
   b = ReadFile(path);
   EXPECT_EQ(b[10], 0xE7);
   for (int i = 100; i < 256; i++)
@@ -449,13 +446,13 @@ TEST(GifWrite, LayoutOfTheFile) {
 
   // Without compression the file is larger and decodes the same.
   Picture big;
-  FillPicture(&big.im, 300, 200, 8, 4);
-  ASSERT_TRUE(SaveGif(&big.im, "1", path));
+  FillPicture(big.get(), 300, 200, 8, 4);
+  ASSERT_TRUE(SaveGif(big.get(), "1", path));
   const size_t packed = ReadFile(path).size();
-  ASSERT_TRUE(SaveGif(&big.im, "0", path));
+  ASSERT_TRUE(SaveGif(big.get(), "0", path));
   EXPECT_GT(ReadFile(path).size(), packed);
   // Empty settings are the option page's default: compressed.
-  ASSERT_TRUE(SaveGif(&big.im, "", path));
+  ASSERT_TRUE(SaveGif(big.get(), "", path));
   EXPECT_EQ(ReadFile(path).size(), packed);
   std::remove(path.c_str());
 }
@@ -468,13 +465,13 @@ TEST(GifWrite, SavesOnSeveralThreadsAtOnce) {
   for (int t = 0; t < 6; t++)
     threads.emplace_back([t, &good] {
       Picture src;
-      FillPicture(&src.im, 150 + t * 13, 90 + t, t % 2 ? 8 : 24, 200);
+      FillPicture(src.get(), 150 + t * 13, 90 + t, t % 2 ? 8 : 24, 200);
       const std::string path = TempPath("thread" + std::to_string(t) + ".gif");
       int ok = 1;
       for (int round = 0; round < 3 && ok; round++) {
-        ok = SaveGif(&src.im, round % 2 ? "0" : "1", path);
+        ok = SaveGif(src.get(), round % 2 ? "0" : "1", path);
         PictureLoader back;
-        ok = ok && back.LoadFile(path) && back.info.frames[0].width == src.im.width;
+        ok = ok && back.LoadFile(path) && back.info.frames[0].width == src->width;
       }
       std::remove(path.c_str());
       good[size_t(t)] = ok;
@@ -485,9 +482,9 @@ TEST(GifWrite, SavesOnSeveralThreadsAtOnce) {
 
 TEST(GifWrite, TooLargeForTheFormat) {
   Picture wide;
-  ASSERT_TRUE(CreateImage(&wide.im, 70000, 1, 8));
+  ASSERT_TRUE(CreateImage(wide.get(), 70000, 1, 8));
   SaveContext context;
-  ASSERT_TRUE(CopyImage(GetFrame(&context.info, 0), &wide.im));
+  ASSERT_TRUE(CopyImage(GetFrame(&context.info, 0), wide.get()));
   EXPECT_FALSE(SaveImage(FindEncoder("GIF"), &context, TempPath("wide.gif")));
   EXPECT_STREQ(context.info.message, "Picture too large for GIF");
   FreePictureInfo(&context.info);

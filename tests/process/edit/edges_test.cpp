@@ -48,7 +48,7 @@ TEST(Canny, StepEdgesInFourOrientationsAreOnePixelWide) {
     Picture p, out;
     MakeStep(&p, n, n, c.dark);
     std::string error;
-    ASSERT_TRUE(CannyEdges(&p.im, 1.0, 80, 40, out.get(), &error)) << error;
+    ASSERT_TRUE(CannyEdges(p.get(), 1.0, 80, 40, out.get(), &error)) << error;
     ASSERT_EQ(out->bpp, 1);
     // Edges are black (index 0), the rest white.
     EXPECT_EQ(GetPixel(out.get(), 0, n - 1) & 0xFFFFFF, IsEdge(out.get(), 0, 0) ? 0u : 0xFFFFFFu);

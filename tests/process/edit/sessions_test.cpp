@@ -74,11 +74,11 @@ TEST_F(Sessions, TwoAppliesLeaveOneStepFromTheOpeningPicture) {
   ASSERT_TRUE(s.Apply());
   ASSERT_EQ(history.steps.size(), 1u);
   EXPECT_EQ(history.steps[0]->label, "Resample");
-  EXPECT_TRUE(Snap(&history.steps[0]->picture) == opening);
+  EXPECT_TRUE(Snap(history.steps[0]->picture.get()) == opening);
   EXPECT_EQ(history.changes, 1);
   // The result was made from the opening picture, not from the first result.
   Picture original, expected;
-  ASSERT_TRUE(CopyImage(original.get(), &history.steps[0]->picture));
+  ASSERT_TRUE(CopyImage(original.get(), history.steps[0]->picture.get()));
   ASSERT_TRUE(Resample(original.get(), s.method, 20, 30, expected.get(), nullptr));
   EXPECT_TRUE(test::SameBlock(picture.get(), expected.get()));
   // The same again does nothing; OK keeps it.
@@ -109,13 +109,13 @@ TEST_F(Sessions, ApplyAndCancelWorkWhenTheHistoryCannotHoldTheStep) {
   EXPECT_EQ(fake.shown.size(), 1u);
   // The second Apply started from the opening picture.
   Picture expected;
-  ASSERT_TRUE(BlurOrSharpen(run->kept.dib ? &run->kept : nullptr, false, 1.5, nullptr,
+  ASSERT_TRUE(BlurOrSharpen(run->kept.empty() ? nullptr : run->kept.get(), false, 1.5, nullptr,
                             expected.get(), nullptr));
   EXPECT_TRUE(test::SameBlock(picture.get(), expected.get()));
   s.Cancel();
   EXPECT_TRUE(Snap(picture.get()) == opening);
   EXPECT_FALSE(s.dialog.applied);
-  EXPECT_EQ(run->kept.dib, nullptr);
+  EXPECT_TRUE(run->kept.empty());
 }
 
 TEST_F(Sessions, UndoTakesTheResultBackAndOkAppliesWhenNothingIs) {
@@ -280,8 +280,8 @@ TEST_F(Sessions, EdgeFieldsForCannyOnly) {
 TEST_F(Sessions, AdjustPreviewAndApply) {
   AdjustSession s;
   ASSERT_TRUE(s.Open(&host, picture.get()));
-  EXPECT_EQ(s.thumbnail.width, 64);  // smaller than the preview: kept
-  EXPECT_EQ(s.thumbnail.bpp, 8);
+  EXPECT_EQ(s.thumbnail->width, 64);  // smaller than the preview: kept
+  EXPECT_EQ(s.thumbnail->bpp, 8);
   std::vector<uint32_t> original = s.PreviewPixels(false);
   ASSERT_EQ(original.size(), size_t(kPreviewWidth) * kPreviewHeight);
   EXPECT_EQ(original[0], 0xFF000000u);  // black around the centred thumbnail

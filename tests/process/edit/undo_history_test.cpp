@@ -158,7 +158,7 @@ TEST_F(UndoHistoryTest, EvictionKeepsTheNewestStepsWithinTheBudget) {
   EXPECT_EQ(history.current, 2);
   EXPECT_EQ(history.total, 3 * step);
   // The oldest kept step holds the picture made by the third operation (index 2).
-  EXPECT_EQ(history.steps[0]->picture.bits[0], 2);
+  EXPECT_EQ(history.steps[0]->picture->bits[0], 2);
   EXPECT_EQ(history.changes, 6);
 }
 
@@ -205,7 +205,8 @@ TEST_F(UndoHistoryTest, CostsAndTheirRecountOnSwapping) {
   const int64_t before = history.total;
   ASSERT_TRUE(UndoLastStep(history, picture.get()));
   EXPECT_EQ(history.total, history.steps[0]->cost);
-  EXPECT_EQ(history.steps[0]->cost, PictureStepCost("Increase Bpp", &history.steps[0]->picture));
+  EXPECT_EQ(history.steps[0]->cost,
+            PictureStepCost("Increase Bpp", history.steps[0]->picture.get()));
   EXPECT_GT(history.total, before);
 }
 

@@ -125,7 +125,7 @@ TEST_F(EditDialogs, BlurApplyUndoApplyOk) {
   EXPECT_FALSE(s.blur);
   ASSERT_EQ(history.current, 0);
   EXPECT_EQ(UndoLabel(history), "Blur");
-  EXPECT_TRUE(Snap(&history.steps[0]->picture) == opening);
+  EXPECT_TRUE(Snap(history.steps[0]->picture.get()) == opening);
 }
 
 TEST_F(EditDialogs, EscapeCancelsAnAppliedResult) {
