@@ -28,17 +28,6 @@ bool Inside(const Image* image, int32_t x, int32_t y) {
   return image->dib && x >= 0 && y >= 0 && x < image->width && y < image->height;
 }
 
-uint32_t IndexAt(const uint8_t* row, int32_t bpp, int32_t x) {
-  switch (bpp) {
-    case 1:
-      return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4:
-      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    default:
-      return row[x];
-  }
-}
-
 void WriteHeader(Image* image) {
   uint8_t* h = image->dib;
   std::memset(h, 0, kDibHeaderSize);
@@ -274,7 +263,7 @@ uint32_t GetPixel(const Image* image, int32_t x, int32_t y) {
     const uint8_t* p = row + x * 3;
     v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
   } else {
-    v = Entry(image, IndexAt(row, image->bpp, x));
+    v = Entry(image, IndexInRow(row, image->bpp, x));
   }
   if (image->has_alpha && image->alpha) {
     uint64_t i = uint64_t(x) + uint64_t(y) * uint64_t(image->width);
@@ -294,7 +283,7 @@ void SetPixelRgb(Image* image, int32_t x, int32_t y, uint32_t rgb) {
 
 uint32_t GetIndex(const Image* image, int32_t x, int32_t y) {
   if (image->bpp > 8 || !Inside(image, x, y)) return 0;
-  return IndexAt(RowAt(image, y), image->bpp, x);
+  return IndexInRow(RowAt(image, y), image->bpp, x);
 }
 
 void SetIndex(Image* image, int32_t x, int32_t y, uint32_t index) {
@@ -325,7 +314,8 @@ void GetRow(const Image* image, int32_t y, uint32_t* out) {
       out[x] = (out[x] & 0xFF000000) | uint32_t(row[0]) | (uint32_t(row[1]) << 8) |
                (uint32_t(row[2]) << 16);
   } else {
-    for (int32_t x = 0; x < image->width; x++) out[x] = Entry(image, IndexAt(row, image->bpp, x));
+    for (int32_t x = 0; x < image->width; x++)
+      out[x] = Entry(image, IndexInRow(row, image->bpp, x));
   }
 }
 
@@ -338,7 +328,7 @@ void GetColumn(const Image* image, int32_t x, uint32_t* out) {
       out[y] =
           (out[y] & 0xFF000000) | uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
     } else {
-      out[y] = Entry(image, IndexAt(row, image->bpp, x));
+      out[y] = Entry(image, IndexInRow(row, image->bpp, x));
     }
   }
 }
@@ -350,13 +340,13 @@ void GetRowIndices(const Image* image, int32_t y, uint8_t* out) {
     std::memcpy(out, row, size_t(image->width));
     return;
   }
-  for (int32_t x = 0; x < image->width; x++) out[x] = uint8_t(IndexAt(row, image->bpp, x));
+  for (int32_t x = 0; x < image->width; x++) out[x] = uint8_t(IndexInRow(row, image->bpp, x));
 }
 
 void GetColumnIndices(const Image* image, int32_t x, uint8_t* out) {
   if (!image->dib || image->bpp > 8 || x < 0 || x >= image->width) return;
   for (int32_t y = 0; y < image->height; y++)
-    out[y] = uint8_t(IndexAt(RowAt(image, y), image->bpp, x));
+    out[y] = uint8_t(IndexInRow(RowAt(image, y), image->bpp, x));
 }
 
 void SetRow(Image* image, int32_t y, const uint32_t* in) {

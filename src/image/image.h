@@ -70,5 +70,16 @@ inline uint8_t* RowAt(Image* image, int32_t y) {
 inline const uint8_t* RowAt(const Image* image, int32_t y) {
   return image->bits + static_cast<int64_t>(y) * image->stride;
 }
+// The colour-table index of pixel x in a row of a 1-, 4- or 8-bit picture.
+inline uint32_t IndexInRow(const uint8_t* row, int32_t bpp, int32_t x) {
+  switch (bpp) {
+    case 1:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    default:
+      return row[x];
+  }
+}
 
 }  // namespace glanc

@@ -415,7 +415,7 @@ class LzwEncoder {
     for (int32_t y = im->height - 1; y >= 0; y--) {
       const uint8_t* row = RowAt(im, y);
       for (int32_t x = 0; x < im->width; x++) {
-        const int c = IndexAt(im, row, x);
+        const int c = int(IndexInRow(row, im->bpp, x));
         if (!started) {
           prefix = c;
           started = true;
@@ -466,7 +466,7 @@ class LzwEncoder {
     for (int32_t y = im->height - 1; y >= 0; y--) {
       const uint8_t* row = RowAt(im, y);
       for (int32_t x = 0; x < im->width; x++) {
-        Output(IndexAt(im, row, x));
+        Output(int(IndexInRow(row, im->bpp, x)));
         if (free_ > kMaxCodes - 1) {
           free_ = clear_ + 2;
           clear_flag_ = true;
@@ -481,17 +481,6 @@ class LzwEncoder {
 
  private:
   static constexpr int kHashSize = 5003;
-
-  static int IndexAt(const Image* im, const uint8_t* row, int32_t x) {
-    switch (im->bpp) {
-      case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-      case 4:
-        return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-      default:
-        return row[x];
-    }
-  }
 
   void Output(int code) {
     out_->Put(code, width_);
