@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/byte_order.h"
+#include "base/byte_cursor.h"
 #include "image/dib_pixels.h"
 #include "image/image.h"
 #include "image/image_transform.h"
@@ -21,15 +21,20 @@ int Refuse(std::string* message, const char* text) {
 int ImageFromPackedDib(Image* image, const void* block, size_t length, std::string* message) {
   const auto* p = static_cast<const uint8_t*>(block);
   if (!p || length < kDibHeaderSize) return Refuse(message, "Invalid bitmap");
-  const uint32_t header = Le32(p);
+  // The 40 bytes every header starts with are there: no read below can fall short.
+  ByteCursor c(p, length);
+  const uint32_t header = c.get_le32();
   if (header != 40 && header != 52 && header != 56 && header != 108 && header != 124)
     return Refuse(message, "Invalid bitmap");
   if (header > length) return Refuse(message, "Invalid bitmap");
-  const int64_t width = static_cast<int32_t>(Le32(p + 4));
-  const int64_t signed_height = static_cast<int32_t>(Le32(p + 8));
-  const uint32_t bpp = Le16(p + 14);
-  const uint32_t compression = Le32(p + 16);
-  const uint32_t used = Le32(p + 32);
+  const int64_t width = static_cast<int32_t>(c.get_le32());
+  const int64_t signed_height = static_cast<int32_t>(c.get_le32());
+  c.skip(2);  // planes
+  const uint32_t bpp = c.get_le16();
+  const uint32_t compression = c.get_le32();
+  c.skip(12);  // image size, resolution
+  const uint32_t used = c.get_le32();
+  c.skip(4);  // important colours
   const int64_t height = signed_height < 0 ? -signed_height : signed_height;
   if (width <= 0 || height <= 0 || height > INT32_MAX) return Refuse(message, "Invalid bitmap");
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
@@ -42,12 +47,14 @@ int ImageFromPackedDib(Image* image, const void* block, size_t length, std::stri
   PixelMasks masks = bpp == 32 ? MasksOf(0x00FF0000, 0x0000FF00, 0x000000FF) : Default16BitMasks();
   if (fields) {
     // A 40-byte header is followed by the three masks; the longer ones hold them.
-    const uint8_t* m = p + kDibHeaderSize;
     if (header == 40) {
       if (length < offset + 12) return Refuse(message, "Invalid bitmap");
       offset += 12;
     }
-    masks = MasksOf(Le32(m), Le32(m + 4), Le32(m + 8));
+    const uint32_t red = c.get_le32();
+    const uint32_t green = c.get_le32();
+    const uint32_t blue = c.get_le32();
+    masks = MasksOf(red, green, blue);
   }
   uint64_t colours = 0;
   uint64_t table_bytes = 0;

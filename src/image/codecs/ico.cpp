@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/byte_order.h"
+#include "base/byte_cursor.h"
 #include "base/text.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
@@ -163,13 +163,14 @@ int ReadPngEntry(StreamReader& r, const CodecEntry* png, const DirectoryEntry& e
 
 int IcoLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   StreamReader r(io);
-  uint8_t header[6];
-  if (r.read_n(header, 6) < 6) return 0;
-  const uint32_t count = Le16(header + 4);
+  const uint16_t reserved = r.get_le16();
+  const uint16_t type = r.get_le16();
+  const uint32_t count = r.get_le16();
   // Type 2 would be a cursor: not ours.
-  if (Le16(header) != 0 || Le16(header + 2) != 1 || count == 0) return 0;
+  if (r.bad() || reserved != 0 || type != 1 || count == 0) return 0;
   std::vector<uint8_t> directory(size_t(count) * kDirectoryEntrySize);
   if (r.read_n(directory.data(), directory.size()) < directory.size()) return 0;
+  ByteCursor entries(directory.data(), directory.size());
   const uint64_t directory_end = 6 + uint64_t(count) * kDirectoryEntrySize;
 
   const CodecEntry* png = FindPngDecoder();
@@ -181,8 +182,9 @@ int IcoLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   for (uint32_t i = 0; i < count && ok; i++) {
     if (AbortRequested(info)) return 0;
     DirectoryEntry e;
-    e.bytes = Le32(&directory[i * kDirectoryEntrySize + 8]);
-    e.offset = Le32(&directory[i * kDirectoryEntrySize + 12]);
+    entries.skip(8);  // size, colours, planes and depth: the entry's own header says them
+    e.bytes = entries.get_le32();
+    e.offset = entries.get_le32();
     EntryHeader h;
     r.clear_bad();
     // Entries we cannot read are skipped: an icon often carries more sizes than one needs.
