@@ -18,29 +18,12 @@
 #include "app/command_table.h"
 #include "platform/paths.h"
 #include "settings/options.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/glanc-settings-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, ec);
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -143,18 +126,18 @@ class SettingsFileTest : public testing::Test {
   // Writes bytes as the settings file and reads it into a fresh start.
   bool Load(const std::string& bytes) {
     Fresh();
-    WriteFile(dir.File("glanc.ini"), bytes);
-    return LoadSettingsFrom(dir.File("glanc.ini"), folders, archives);
+    WriteFile(dir / "glanc.ini", bytes);
+    return LoadSettingsFrom(dir / "glanc.ini", folders, archives);
   }
 
   // What the current state writes.
   std::string Saved() {
-    std::string path = dir.File("out.ini");
+    std::string path = dir / "out.ini";
     EXPECT_TRUE(SaveSettingsTo(path, folders, archives));
     return ReadFile(path);
   }
 
-  TempDir dir;
+  test::TempFolder dir{"settings"};
   RecentList folders;
   RecentList archives;
 };
@@ -225,7 +208,7 @@ TEST_F(SettingsFileTest, WriteReadWriteIsByteIdentical) {
 
   std::string first = Saved();
   Fresh();
-  ASSERT_TRUE(LoadSettingsFrom(dir.File("out.ini"), folders, archives));
+  ASSERT_TRUE(LoadSettingsFrom(dir / "out.ini", folders, archives));
   EXPECT_EQ(Saved(), first);
 
   EXPECT_EQ(o.generalFlags, ~(1u | kOptNoRecentHistory));
@@ -389,7 +372,7 @@ TEST_F(SettingsFileTest, NoHistoryWritesNoRecentLines) {
   EXPECT_EQ(text.find("DIR="), std::string::npos);
   EXPECT_EQ(text.find("ZIP="), std::string::npos);
   Fresh();
-  ASSERT_TRUE(LoadSettingsFrom(dir.File("out.ini"), folders, archives));
+  ASSERT_TRUE(LoadSettingsFrom(dir / "out.ini", folders, archives));
   EXPECT_TRUE(folders.empty());
   EXPECT_TRUE(archives.empty());
   EXPECT_TRUE(TheOptions().generalFlags & kOptNoRecentHistory);
@@ -400,7 +383,7 @@ TEST_F(SettingsFileTest, RecentListsAreWrittenUpToTheirLimits) {
   for (int i = 0; i < 2100; i++) AddRecent(archives, "/a" + std::to_string(i), "", 1);
   std::string text = Saved();
   Fresh();
-  ASSERT_TRUE(LoadSettingsFrom(dir.File("out.ini"), folders, archives));
+  ASSERT_TRUE(LoadSettingsFrom(dir / "out.ini", folders, archives));
   EXPECT_EQ(folders.size(), 501u);
   EXPECT_EQ(archives.size(), 2001u);
   EXPECT_EQ(folders.back()->path, "/f500");
@@ -433,7 +416,7 @@ TEST_F(SettingsFileTest, ValuesWithLineEndsAreNotWritten) {
   EXPECT_NE(text.find("ZIP=0,,/a.zip\r\n"), std::string::npos);
 
   Fresh();
-  ASSERT_TRUE(LoadSettingsFrom(dir.File("out.ini"), folders, archives));
+  ASSERT_TRUE(LoadSettingsFrom(dir / "out.ini", folders, archives));
   EXPECT_EQ(o.saveFolder, "");
   EXPECT_EQ(o.batchPattern, "pic###");
   EXPECT_EQ(FindCommand(kCmdOpenFile)->key, uint32_t('O'));
@@ -534,7 +517,7 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAreAbsent) {
 }
 
 TEST_F(SettingsFileTest, MissingFileLeavesTheDefaults) {
-  EXPECT_FALSE(LoadSettingsFrom(dir.File("missing.ini"), folders, archives));
+  EXPECT_FALSE(LoadSettingsFrom(dir / "missing.ini", folders, archives));
   EXPECT_FALSE(LoadSettingsFrom(dir.path(), folders, archives));  // a folder
   EXPECT_EQ(Saved(), DefaultFile());
 }
@@ -552,14 +535,14 @@ TEST_F(SettingsFileTest, SettingsFolderIsUsedByDefault) {
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
   const std::string old = "GL4.2=1\r\n2\r\n";
   // A folder in the way of the file: nothing can replace it.
-  fs::create_directory(dir.File("glanc.ini"));
-  EXPECT_FALSE(SaveSettingsTo(dir.File("glanc.ini"), folders, archives));
-  EXPECT_TRUE(fs::is_directory(dir.File("glanc.ini")));
-  EXPECT_FALSE(SaveSettingsTo(dir.File("missing/glanc.ini"), folders, archives));
+  fs::create_directory(dir / "glanc.ini");
+  EXPECT_FALSE(SaveSettingsTo(dir / "glanc.ini", folders, archives));
+  EXPECT_TRUE(fs::is_directory(dir / "glanc.ini"));
+  EXPECT_FALSE(SaveSettingsTo(dir / "missing/glanc.ini", folders, archives));
 
   // Writing fails half-way (the file size limit stands in for a full disk; it holds for
   // root as well). The old file stays and no temporary file is left.
-  std::string target = dir.File("full.ini");
+  std::string target = dir / "full.ini";
   WriteFile(target, old);
   {
     struct rlimit saved;
@@ -576,7 +559,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(ReadFile(target), old);
 
   // A read-only folder; root is not held back by permissions, so this part needs a user.
-  std::string locked = dir.File("locked");
+  std::string locked = dir / "locked";
   fs::create_directory(locked);
   WriteFile(locked + "/glanc.ini", old);
   chmod(locked.c_str(), 0555);

@@ -12,6 +12,7 @@
 #include "app/shortcut_map.h"
 #include "app/shortcut_pages.h"
 #include "settings/settings_file.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -80,9 +81,8 @@ TEST_F(ShortcutMapTest, TheLaterEntryWinsADuplicateKey) {
 }
 
 TEST_F(ShortcutMapTest, DuplicateKeysReadFromTheSettingsFileRunTheLaterEntry) {
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("glanc-shortcut-" + std::to_string(getpid()) + ".ini"))
-                         .string();
+  test::TempFolder temp("shortcut");
+  const std::string path = temp / "glanc.ini";
   ASSERT_TRUE(SetCommandKey(kCmdNextFile, 'M', kModCtrl));
   ASSERT_TRUE(SetCommandKey(kCmdNextSeries, 'M', kModCtrl));
   ASSERT_TRUE(SaveSettingsTo(path, {}, {}));
@@ -91,7 +91,6 @@ TEST_F(ShortcutMapTest, DuplicateKeysReadFromTheSettingsFileRunTheLaterEntry) {
   ASSERT_TRUE(LoadSettingsFrom(path, folders, archives));
   RebuildShortcutMap();
   EXPECT_EQ(LookupShortcut('M', kModCtrl), kCmdNextSeries);  // row 39 after row 30
-  std::filesystem::remove(path);
 }
 
 class KeyHandlerTest : public CommandFixture {

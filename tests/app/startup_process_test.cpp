@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -38,9 +40,7 @@ class StartupProcessTest : public ::testing::Test {
   void SetUp() override {
     binary_ = GLANC_BINARY_DIR "/glancerly";
     if (!fs::exists(binary_)) GTEST_SKIP() << "glancerly is not built";
-    char tmpl[] = "/tmp/glanc-start-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = temp_.path();
     for (const char* d : {"config", "run", "tmp", "logs", "elsewhere/sub"})
       fs::create_directories(root_ + "/" + d);
     ::chmod((root_ + "/run").c_str(), 0700);
@@ -54,8 +54,6 @@ class StartupProcessTest : public ::testing::Test {
       ::kill(c.pid, SIGKILL);
       ::waitpid(c.pid, nullptr, 0);
     }
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
   }
 
   // Starts the viewer in folder with args; its stderr goes to a log of its own.
@@ -160,6 +158,7 @@ class StartupProcessTest : public ::testing::Test {
   }
 
   std::string binary_;
+  glanc::test::TempFolder temp_{"start"};
   std::string root_;
   std::string picture_;
   std::deque<Child> children_;  // a deque: the references handed out stay valid

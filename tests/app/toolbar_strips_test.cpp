@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "support/command_line.h"
 #include "support/fake_port.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -25,25 +27,10 @@ std::vector<uint8_t> Bytes(std::span<const uint8_t> s) {
   return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  pclose(pipe);
-  return out;
-}
-
 class ToolbarStripsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder = (std::filesystem::temp_directory_path() / ("glanc-strips-" + std::to_string(getpid())))
-                 .string();
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  std::string folder;
+  test::TempFolder temp{"strips"};
+  std::string folder = temp.path();
 };
 
 TEST_F(ToolbarStripsTest, TheProgramCarriesTheFilesOfItsResources) {
@@ -56,15 +43,18 @@ TEST_F(ToolbarStripsTest, TheProgramCarriesTheFilesOfItsResources) {
 }
 
 TEST_F(ToolbarStripsTest, StripsAreFifteenCellsWideAsAPeerToolReadsThem) {
-  if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ImageMagick";
+  if (!test::HaveTool("identify")) GTEST_SKIP() << "no ImageMagick";
   ASSERT_TRUE(WriteToolbarStrips(folder, nullptr));
   for (bool deep : {true, false}) {
     std::string path = folder + "/" + ToolbarStripFileName(deep);
-    std::string size = Shell("identify -format '%w %h %[type]' '" + path + "' 2>/dev/null");
+    std::string size =
+        test::RunCommand("identify -format '%w %h %[type]' " + test::Quote(path) + " 2>/dev/null")
+            .out;
     EXPECT_EQ(size.substr(0, 6), "240 16") << path << ": " << size;
     // The top-left pixel is the transparent colour the bars cut out.
-    std::string corner =
-        Shell("convert '" + path + "' -format '%[pixel:p{0,0}]' info: 2>/dev/null");
+    std::string corner = test::RunCommand("convert " + test::Quote(path) +
+                                          " -format '%[pixel:p{0,0}]' info: 2>/dev/null")
+                             .out;
     EXPECT_TRUE(corner.find("255,0,255") != std::string::npos ||
                 corner.find("magenta") != std::string::npos ||
                 corner.find("fuchsia") != std::string::npos)

@@ -9,6 +9,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive_test_util.h"
+#include "support/peer_archives.h"
 
 namespace glanc {
 namespace {
@@ -56,17 +57,17 @@ TEST(ArchiveKind, IsDecidedByContentInTheTableOrder) {
   }
   std::unique_ptr<ArchiveReader> reader;
   EXPECT_EQ(OpenArchive(tmp / "missing", &reader), ArchiveError::CannotOpenFile);
-  EXPECT_EQ(OpenArchive(tmp.path.string(), &reader), ArchiveError::CannotOpenFile);
+  EXPECT_EQ(OpenArchive(tmp.path(), &reader), ArchiveError::CannotOpenFile);
   EXPECT_STREQ(ArchiveErrorText(ArchiveError::AceUnavailable),
                "Cannot open file.\r\nUnAceV2.dll is not available.");
 }
 
 // "SIZE PATH" lines of glanc list, sorted.
 std::vector<std::string> GlancListing(const std::string& archive) {
-  std::string out;
-  EXPECT_EQ(RunShell(Glanc() + " list " + Quote(archive), &out), 0) << archive;
+  const CommandResult list = RunCommand(Glanc() + " list " + Quote(archive));
+  EXPECT_EQ(list.status, 0) << archive << ": " << list.out;
   std::vector<std::string> lines;
-  std::istringstream in(out);
+  std::istringstream in(list.out);
   std::string line;
   uint32_t expected_index = 0;
   while (std::getline(in, line)) {
@@ -77,47 +78,6 @@ std::vector<std::string> GlancListing(const std::string& archive) {
     std::string path = line.substr(b + 1);
     if (path.ends_with("/")) continue;  // folder entries: the peers differ on them
     lines.push_back(line.substr(a + 1, b - a - 1) + " " + path);
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
-// "SIZE PATH" of the regular files bsdtar -tv lists.
-std::vector<std::string> BsdtarListing(const std::string& archive) {
-  std::string out;
-  EXPECT_EQ(RunShell("bsdtar -tvf " + Quote(archive) + " 2>/dev/null", &out), 0) << archive;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] != '-') continue;
-    std::istringstream fields(line);
-    std::string mode, links, owner, group, size, month, day, year, name;
-    fields >> mode >> links >> owner >> group >> size >> month >> day >> year >> name;
-    lines.push_back(size + " " + name);
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
-// "SIZE PATH" of the files unzip -l lists.
-std::vector<std::string> UnzipListing(const std::string& archive) {
-  std::string out;
-  EXPECT_EQ(RunShell("unzip -l " + Quote(archive), &out), 0) << archive;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  std::string line;
-  int dashes = 0;
-  while (std::getline(in, line)) {
-    if (line.starts_with("---------")) {
-      dashes++;
-      continue;
-    }
-    if (dashes != 1) continue;
-    std::istringstream fields(line);
-    std::string size, date, time, name;
-    fields >> size >> date >> time >> name;
-    if (!name.ends_with("/")) lines.push_back(size + " " + name);
   }
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -143,14 +103,14 @@ TEST(ArchiveCli, ListAndExtractAgreeWithThePeers) {
   for (const char* tool : {"zip", "unzip", "bsdtar", "tar", "gcab"})
     if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   TempFolder tmp;
-  fs::create_directories(tmp.path / "in/pics/deeper");
+  fs::create_directories(tmp / "in/pics/deeper");
   std::string noise;
   for (int i = 0; i < 30000; i++) noise += char((i * 7919) % 251);
   WriteFile(tmp / "in/pics/p1.jpg", noise);
   WriteFile(tmp / "in/pics/deeper/p2.png", noise.substr(100) + "tail");
   WriteFile(tmp / "in/readme.txt", "hello\n");
   WriteFile(tmp / "in/empty.dat", "");
-  std::string d = Quote(tmp.path.string());
+  std::string d = Quote(tmp.path());
   PeerCase cases[] = {
       {"zip deflated", "cd in && zip -qr ../out.zip .", "out.zip", "unzip",
        "unzip -q out.zip -d peer"},
@@ -170,10 +130,13 @@ TEST(ArchiveCli, ListAndExtractAgreeWithThePeers) {
        "out.cab", "bsdtar", "mkdir peer && bsdtar -xf out.cab -C peer"},
   };
   for (const PeerCase& c : cases) {
-    ASSERT_EQ(RunShell("cd " + d + " && rm -rf out.* peer ours && " + c.make), 0) << c.what;
+    ASSERT_EQ(RunCommand("cd " + d + " && rm -rf out.* peer ours && " + c.make).status, 0)
+        << c.what;
     std::string archive = tmp / c.file;
-    std::vector<std::string> peer =
-        std::string(c.list_tool) == "unzip" ? UnzipListing(archive) : BsdtarListing(archive);
+    std::vector<std::string> peer;
+    EXPECT_TRUE(std::string(c.list_tool) == "unzip" ? UnzipListing(archive, &peer)
+                                                    : BsdtarListing(archive, &peer))
+        << archive;
     // tar names carry the "./" of the command line.
     for (std::string& line : peer) {
       size_t at = line.find(" ./");
@@ -190,12 +153,13 @@ TEST(ArchiveCli, ListAndExtractAgreeWithThePeers) {
     EXPECT_FALSE(ours.empty()) << c.what;
 
     std::string password = std::string(c.what) == "zip encrypted" ? " --password pw" : "";
-    EXPECT_EQ(RunShell(Glanc() + " extract" + password + " " + Quote(archive) + " " + d + "/ours"),
+    EXPECT_EQ(RunCommand(Glanc() + " extract" + password + " " + Quote(archive) + " " + d + "/ours")
+                  .status,
               0)
         << c.what;
-    ASSERT_EQ(RunShell("cd " + d + " && " + c.extract_tool), 0) << c.what;
-    auto mine = FilesOf(tmp.path / "ours");
-    EXPECT_EQ(mine, FilesOf(tmp.path / "peer")) << c.what;
+    ASSERT_EQ(RunCommand("cd " + d + " && " + c.extract_tool).status, 0) << c.what;
+    auto mine = FilesOf(tmp / "ours");
+    EXPECT_EQ(mine, FilesOf(tmp / "peer")) << c.what;
     EXPECT_EQ(mine.size(), std::string(c.what).starts_with("cab") ? 3u : 4u) << c.what;
   }
 }
@@ -203,14 +167,18 @@ TEST(ArchiveCli, ListAndExtractAgreeWithThePeers) {
 TEST(ArchiveCli, RarFixturesListLikeBsdtar) {
   if (!HaveTool("bsdtar")) GTEST_SKIP() << "bsdtar is not installed";
   for (const char* file : {"rar4_stored.rar", "rar5_stored.rar", "rar5_solid.rar"}) {
-    EXPECT_EQ(GlancListing(Fixture(file)), BsdtarListing(Fixture(file))) << file;
+    std::vector<std::string> peer;
+    EXPECT_TRUE(BsdtarListing(Fixture(file), &peer)) << file;
+    EXPECT_EQ(GlancListing(Fixture(file)), peer) << file;
     TempFolder tmp;
-    EXPECT_EQ(RunShell(Glanc() + " extract " + Quote(Fixture(file)) + " " + Quote(tmp / "ours")),
+    EXPECT_EQ(
+        RunCommand(Glanc() + " extract " + Quote(Fixture(file)) + " " + Quote(tmp / "ours")).status,
+        0);
+    EXPECT_EQ(RunCommand("mkdir " + Quote(tmp / "peer") + " && bsdtar -xf " + Quote(Fixture(file)) +
+                         " -C " + Quote(tmp / "peer"))
+                  .status,
               0);
-    EXPECT_EQ(RunShell("mkdir " + Quote(tmp / "peer") + " && bsdtar -xf " + Quote(Fixture(file)) +
-                       " -C " + Quote(tmp / "peer")),
-              0);
-    EXPECT_EQ(FilesOf(tmp.path / "ours"), FilesOf(tmp.path / "peer")) << file;
+    EXPECT_EQ(FilesOf(tmp / "ours"), FilesOf(tmp / "peer")) << file;
   }
 }
 
@@ -220,7 +188,6 @@ TEST(ArchiveCli, ReportsErrorsAndPasswords) {
   WriteFile(tmp / "enc.zip", BuildZip({{.name = "a.txt", .data = "secret", .password = "pw"},
                                        {.name = "b.txt", .data = "open"}}));
   WriteFile(tmp / "bad.zip", BuildZip({{.name = "m.jpg", .data = "x", .method = 12}}));
-  std::string g = Glanc();
   struct Case {
     std::string args;
     int rc;
@@ -243,11 +210,11 @@ TEST(ArchiveCli, ReportsErrorsAndPasswords) {
       {"list", 1, "", "usage: glanc list"},
   };
   for (const Case& c : cases) {
-    std::string out, err;
-    int rc = RunShell(g + " " + c.args + " </dev/null 2>" + Quote(tmp / "err"), &out);
-    err = ReadFile(tmp / "err");
-    EXPECT_EQ(rc, c.rc) << c.args << "\n" << err;
-    EXPECT_NE(out.find(c.out), std::string::npos) << c.args << "\n" << out;
+    const CommandResult run =
+        RunCommand(Glanc() + " " + c.args + " </dev/null 2>" + Quote(tmp / "err"));
+    const std::string err = ReadFile(tmp / "err");
+    EXPECT_EQ(run.status, c.rc) << c.args << "\n" << err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args << "\n" << run.out;
     EXPECT_NE(err.find(c.err), std::string::npos) << c.args << "\n" << err;
   }
   EXPECT_EQ(ReadFile(tmp / "x/a.txt"), "secret");

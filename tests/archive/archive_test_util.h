@@ -1,14 +1,10 @@
 // Helpers of the archive tests: archives built from bytes (ZIP and TAR, including the
-// hostile ones no tool makes), a private temporary folder, files and commands.
+// hostile ones no tool makes) and files.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,24 +12,12 @@
 #include <vector>
 
 #include "archive/zip_crypto.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
 
 namespace glanc::test {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under /tmp, removed with everything in it when the object goes.
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    char pattern[] = "/tmp/glanc-archive-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -45,40 +29,8 @@ inline std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs a shell command; its exit status, with standard output in *out when given.
-inline int RunShell(const std::string& command, std::string* out = nullptr) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  int status = pclose(p);
-  if (out) *out = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline bool HaveTool(const std::string& name) {
-  return RunShell("command -v " + name + " >/dev/null 2>&1") == 0;
-}
-
-inline std::string Glanc() {
-  return std::string(GLANC_BINARY_DIR) + "/glanc";
-}
-
 inline std::string Fixture(const std::string& name) {
   return std::string(GLANC_TEST_DATA) + "/archive/" + name;
-}
-
-inline std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
 }
 
 // Every path below root (relative, '/' separated, folders with a trailing '/'), sorted.

@@ -67,8 +67,8 @@ TEST(RarReader, ListsAndReadsStoredRar4AndRar5) {
 
     // Members in subfolders land at base / member path, not nested twice.
     TempFolder tmp;
-    ASSERT_TRUE(ExtractAll(*reader, tmp.path.string(), nullptr, nullptr)) << c.file;
-    EXPECT_EQ(TreeOf(tmp.path), (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt"}));
+    ASSERT_TRUE(ExtractAll(*reader, tmp.path(), nullptr, nullptr)) << c.file;
+    EXPECT_EQ(TreeOf(tmp.path()), (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt"}));
     EXPECT_EQ(ReadFile(tmp / "sub/b.txt"), "bravo bravo\n");
   }
 }
@@ -78,7 +78,7 @@ TEST(RarReader, WalksForwardInOnePass) {
     auto reader = OpenFixture(file);
     ASSERT_TRUE(reader) << file;
     TempFolder tmp;
-    ASSERT_TRUE(ExtractAll(*reader, tmp.path.string(), nullptr, nullptr)) << file;
+    ASSERT_TRUE(ExtractAll(*reader, tmp.path(), nullptr, nullptr)) << file;
     EXPECT_EQ(LibarchivePasses(*reader), 1) << file;
     EXPECT_EQ(ReadFile(tmp / "c.txt"), "charlie charlie charlie\n");
     // Going back starts a second pass.
@@ -102,9 +102,8 @@ TEST(RarReader, EncryptedMembersAndHeadersFailWithoutAPrompt) {
     std::vector<uint8_t> out;
     EXPECT_EQ(ReadMember(*reader, 1, &out, prompt), ArchiveError::EncryptionUnsupported) << file;
     TempFolder tmp;
-    EXPECT_EQ(ExtractMember(*reader, 1, tmp.path.string(), prompt),
-              ArchiveError::EncryptionUnsupported);
-    EXPECT_TRUE(TreeOf(tmp.path).empty());
+    EXPECT_EQ(ExtractMember(*reader, 1, tmp.path(), prompt), ArchiveError::EncryptionUnsupported);
+    EXPECT_TRUE(TreeOf(tmp.path()).empty());
   }
   EXPECT_EQ(prompts, 0);
   for (const char* file : {"rar4_header_encrypted.rar", "rar5_header_encrypted.rar"}) {
@@ -124,8 +123,8 @@ TEST(RarReader, AMemberContinuedInAnotherVolumeFails) {
     Contents(*reader, 1, &error);
     EXPECT_EQ(error, ArchiveError::MultiVolume) << file;
     TempFolder tmp;
-    EXPECT_EQ(ExtractMember(*reader, 1, tmp.path.string(), nullptr), ArchiveError::MultiVolume);
-    EXPECT_TRUE(TreeOf(tmp.path).empty()) << file;
+    EXPECT_EQ(ExtractMember(*reader, 1, tmp.path(), nullptr), ArchiveError::MultiVolume);
+    EXPECT_TRUE(TreeOf(tmp.path()).empty()) << file;
     // The reader is still good for the member before.
     EXPECT_EQ(Contents(*reader, 0), "alpha\n") << file;
   }
@@ -134,31 +133,32 @@ TEST(RarReader, AMemberContinuedInAnotherVolumeFails) {
 TEST(CabReader, AgreesWithGcab) {
   if (!HaveTool("gcab")) GTEST_SKIP() << "gcab is not installed";
   TempFolder tmp;
-  fs::create_directories(tmp.path / "in/sub");
+  fs::create_directories(tmp / "in/sub");
   std::string big;
   for (int i = 0; i < 20000; i++) big += "line " + std::to_string(i) + "\n";
   WriteFile(tmp / "in/big.txt", big);
   WriteFile(tmp / "in/sub/small.txt", "small\n");
   WriteFile(tmp / "in/seven.b", "7 bytes");
-  std::string d = Quote(tmp.path.string());
+  std::string d = Quote(tmp.path());
   for (const char* flags : {"-c", "-cz"}) {  // no compression, MSZIP
-    ASSERT_EQ(RunShell("cd " + d + "/in && rm -f ../out.cab && gcab " + flags +
-                       " ../out.cab big.txt sub/small.txt seven.b"),
+    ASSERT_EQ(RunCommand("cd " + d + "/in && rm -f ../out.cab && gcab " + flags +
+                         " ../out.cab big.txt sub/small.txt seven.b")
+                  .status,
               0);
     std::unique_ptr<ArchiveReader> reader;
     ASSERT_EQ(OpenArchive(tmp / "out.cab", &reader), ArchiveError::None) << flags;
     EXPECT_EQ(reader->format->kind, ArchiveKind::Cab);
-    std::string listing;
-    ASSERT_EQ(RunShell("gcab -l " + d + "/out.cab", &listing), 0);
+    const CommandResult listing = RunCommand("gcab -l " + d + "/out.cab");
+    ASSERT_EQ(listing.status, 0);
     ASSERT_EQ(reader->members.size(), 3u) << flags;
     for (const ArchiveMember& m : reader->members) {
       // gcab lists with '\' between folders; libarchive hands out '/'.
       std::string stored = m.path;
       std::replace(stored.begin(), stored.end(), '/', '\\');
-      EXPECT_NE(listing.find(stored), std::string::npos) << flags << " " << m.path;
+      EXPECT_NE(listing.out.find(stored), std::string::npos) << flags << " " << m.path;
       EXPECT_EQ(Contents(*reader, m.index), ReadFile(tmp / ("in/" + m.path))) << flags;
     }
-    fs::path out = tmp.path / (std::string("x") + flags);
+    fs::path out = tmp / (std::string("x") + flags);
     fs::create_directory(out);
     ASSERT_TRUE(ExtractAll(*reader, out.string(), nullptr, nullptr)) << flags;
     EXPECT_EQ(ReadFile((out / "big.txt").string()), big);

@@ -82,7 +82,7 @@ std::vector<HostileArchive> MakeHostileArchives(TempFolder& tmp) {
 // Nothing outside base: the test folder holds only the base and the archives.
 void ExpectOnlyTheGoodMembers(const TempFolder& tmp, const fs::path& base, const char* kind) {
   EXPECT_EQ(TreeOf(base), (std::vector<std::string>{"ok.txt", "sub/", "sub/ok2.txt"})) << kind;
-  for (const auto& entry : fs::directory_iterator(tmp.path)) {
+  for (const auto& entry : fs::directory_iterator(tmp.path())) {
     std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "base" || name.starts_with("hostile.")) << kind << ": " << name;
   }
@@ -95,7 +95,7 @@ TEST(MemberExtract, HostilePathsNeverLeaveTheBase) {
   for (const HostileArchive& a : MakeHostileArchives(tmp)) {
     std::unique_ptr<ArchiveReader> reader;
     ASSERT_EQ(OpenArchive(a.path, &reader), ArchiveError::None) << a.kind;
-    fs::path base = tmp.path / "base";
+    fs::path base = tmp / "base";
     fs::remove_all(base);
     fs::create_directory(base);
     std::vector<ArchiveError> results;
@@ -118,13 +118,12 @@ TEST(MemberExtract, HostilePathsNeverLeaveTheBase) {
 TEST(MemberExtract, HostilePathsNeverLeaveTheBaseThroughTheCommandLine) {
   TempFolder tmp;
   for (const HostileArchive& a : MakeHostileArchives(tmp)) {
-    fs::path base = tmp.path / "base";
+    fs::path base = tmp / "base";
     fs::remove_all(base);
-    std::string err;
-    int rc = RunShell(
-        Glanc() + " extract " + Quote(a.path) + " " + Quote(base.string()) + " 2>&1 >/dev/null",
-        &err);
-    EXPECT_EQ(rc, 1) << a.kind;
+    const CommandResult run = RunCommand(Glanc() + " extract " + Quote(a.path) + " " +
+                                         Quote(base.string()) + " 2>&1 >/dev/null");
+    const std::string& err = run.out;
+    EXPECT_EQ(run.status, 1) << a.kind;
     ExpectOnlyTheGoodMembers(tmp, base, a.kind);
     EXPECT_NE(err.find("passed over ../e: Member path leaves the target folder"), std::string::npos)
         << a.kind << ": " << err;
@@ -134,7 +133,7 @@ TEST(MemberExtract, HostilePathsNeverLeaveTheBaseThroughTheCommandLine) {
 
 TEST(MemberExtract, LinksAlreadyInTheBaseAreNotFollowed) {
   TempFolder tmp;
-  fs::path base = tmp.path / "base", outside = tmp.path / "outside";
+  fs::path base = tmp / "base", outside = tmp / "outside";
   fs::create_directories(base);
   fs::create_directories(outside);
   WriteFile((outside / "victim").string(), "keep");
@@ -156,7 +155,7 @@ TEST(MemberExtract, LinksAlreadyInTheBaseAreNotFollowed) {
 
 TEST(MemberExtract, AFailedMemberLeavesNothingBehind) {
   TempFolder tmp;
-  fs::path base = tmp.path / "base";
+  fs::path base = tmp / "base";
   fs::create_directories(base / "taken");
   std::string bytes = BuildZip({{.name = "bad.txt", .data = std::string(5000, 'z')},
                                 {.name = "taken", .data = "a folder has this name"},
@@ -182,7 +181,7 @@ TEST(MemberExtract, CancelEndsTheRunAndDismissPassesOver) {
   for (PasswordAnswer answer : {PasswordAnswer::Cancel, PasswordAnswer::Dismissed}) {
     std::unique_ptr<ArchiveReader> reader;
     ASSERT_EQ(OpenArchive(tmp / "a.zip", &reader), ArchiveError::None);
-    fs::path base = tmp.path / "base";
+    fs::path base = tmp / "base";
     fs::remove_all(base);
     fs::create_directory(base);
     int prompts = 0;

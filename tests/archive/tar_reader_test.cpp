@@ -127,18 +127,18 @@ TEST(TarReader, DamageEndsTheListingWithWhatCameBefore) {
 TEST(TarReader, AgreesWithTheTarTools) {
   if (!HaveTool("tar") || !HaveTool("bsdtar")) GTEST_SKIP() << "tar or bsdtar is missing";
   TempFolder tmp;
-  fs::create_directories(tmp.path / "in/deep/er");
+  fs::create_directories(tmp / "in/deep/er");
   std::string long_name =
       "in/deep/er/" + std::string(90, 'x') + ".bin";  // over 100: prefix, L or pax
   WriteFile(tmp / long_name, std::string(70000, 'q'));
   WriteFile(tmp / "in/small.txt", "small\n");
   WriteFile(tmp / "in/deep/empty", "");
-  std::string d = Quote(tmp.path.string());
+  std::string d = Quote(tmp.path());
   for (const char* command :
        {"tar --format=gnu -cf out.tar in", "tar --format=pax -cf out.tar in",
         "tar --format=ustar -cf out.tar in", "bsdtar --format=pax -cf out.tar in",
         "bsdtar --format=ustar -cf out.tar in"}) {
-    ASSERT_EQ(RunShell("cd " + d + " && rm -f out.tar && " + command), 0) << command;
+    ASSERT_EQ(RunCommand("cd " + d + " && rm -f out.tar && " + command).status, 0) << command;
     std::unique_ptr<ArchiveReader> reader;
     ASSERT_EQ(OpenArchive(tmp / "out.tar", &reader), ArchiveError::None) << command;
     std::vector<std::string> ours;

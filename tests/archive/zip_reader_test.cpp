@@ -220,7 +220,7 @@ TEST(ZipReader, MethodsAndDamage) {
     }
 
     // Extraction of a failing member leaves nothing, and an older file stays as it was.
-    fs::path base = tmp.path / "out";
+    fs::path base = tmp / "out";
     fs::remove_all(base);
     fs::create_directory(base);
     WriteFile((base / reader->members[0].path).string(), "old");
@@ -294,7 +294,7 @@ TEST(ZipReader, ReadsWhatTheZipToolWrites) {
   WriteFile(tmp / "in.txt", Pattern(20000, 11));
   std::string stdin_data = Pattern(5000, 12);
   WriteFile(tmp / "stdin.txt", stdin_data);
-  std::string d = Quote(tmp.path.string());
+  std::string d = Quote(tmp.path());
   struct Case {
     const char* what;
     std::string command;
@@ -320,7 +320,7 @@ TEST(ZipReader, ReadsWhatTheZipToolWrites) {
   for (const Case& c : cases) {
     fs::remove(tmp / "out.zip");
     fs::remove(tmp / "x.zip");
-    ASSERT_EQ(RunShell("cd " + d + " && " + c.command), 0) << c.what;
+    ASSERT_EQ(RunCommand("cd " + d + " && " + c.command).status, 0) << c.what;
     std::unique_ptr<ArchiveReader> reader;
     ASSERT_EQ(OpenArchive(tmp / "out.zip", &reader), ArchiveError::None) << c.what;
     ASSERT_EQ(reader->members.size(), 1u) << c.what;
@@ -341,7 +341,7 @@ TEST(ZipReader, ExtractionWritesFoldersFilesAndTimes) {
                                {.name = "win\\style\\name.txt", .data = "win"},
                                {.name = "link", .data = "/", .external = 0120777u << 16}}));
   ASSERT_TRUE(reader);
-  fs::path base = tmp.path / "out";
+  fs::path base = tmp / "out";
   fs::create_directory(base);
   std::vector<std::pair<std::string, ArchiveError>> results;
   EXPECT_FALSE(

@@ -12,28 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace glanc {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/glanc-base-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, ec);
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -55,7 +39,7 @@ std::vector<std::string> AllLines(const std::string& path, size_t capacity) {
 }
 
 TEST(TextFileReader, LineEndsOfEveryKind) {
-  TempDir dir;
+  test::TempFolder dir("base");
   using Lines = std::vector<std::string>;
   struct Case {
     std::string bytes;
@@ -69,10 +53,10 @@ TEST(TextFileReader, LineEndsOfEveryKind) {
       {"x=1\r\r\ny", {"x=1", "", "y"}},
   };
   for (const Case& c : cases) {
-    WriteFile(dir.File("t"), c.bytes);
+    WriteFile(dir / "t", c.bytes);
     // Every buffer size, so a line end falls on each side of a refill.
     for (size_t cap = 2; cap <= 12; cap++) {
-      Lines got = AllLines(dir.File("t"), cap);
+      Lines got = AllLines(dir / "t", cap);
       if (c.bytes.size() + 1 < cap) {
         EXPECT_EQ(got, c.lines) << "capacity " << cap;
       }
@@ -86,17 +70,17 @@ TEST(TextFileReader, LineEndsOfEveryKind) {
 }
 
 TEST(TextFileReader, CrLfSplitAcrossRefillIsOneLineEnd) {
-  TempDir dir;
+  test::TempFolder dir("base");
   // With capacity 4 the first fill is "abc\r" and the LF arrives with the next refill.
-  WriteFile(dir.File("t"), "abc\r\ndef\r\n");
-  EXPECT_EQ(AllLines(dir.File("t"), 5), (std::vector<std::string>{"abc", "def"}));
+  WriteFile(dir / "t", "abc\r\ndef\r\n");
+  EXPECT_EQ(AllLines(dir / "t", 5), (std::vector<std::string>{"abc", "def"}));
 }
 
 TEST(TextFileReader, OverlongLineComesInPieces) {
-  TempDir dir;
-  WriteFile(dir.File("t"), std::string(100000, 'x') + "\r\nk=v\r\n");
+  test::TempFolder dir("base");
+  WriteFile(dir / "t", std::string(100000, 'x') + "\r\nk=v\r\n");
   TextFileReader reader(4096);
-  ASSERT_TRUE(reader.Open(dir.File("t")));
+  ASSERT_TRUE(reader.Open(dir / "t"));
   size_t total = 0;
   std::optional<std::pair<std::string_view, std::string_view>> pair;
   while (auto line = reader.ReadLine()) {
@@ -108,10 +92,10 @@ TEST(TextFileReader, OverlongLineComesInPieces) {
 }
 
 TEST(TextFileReader, PairsSplitAtFirstEquals) {
-  TempDir dir;
-  WriteFile(dir.File("t"), "no pair\r\nkey=a=b\r\n=v\r\n");
+  test::TempFolder dir("base");
+  WriteFile(dir / "t", "no pair\r\nkey=a=b\r\n=v\r\n");
   TextFileReader reader;
-  ASSERT_TRUE(reader.Open(dir.File("t")));
+  ASSERT_TRUE(reader.Open(dir / "t"));
   auto p = reader.ReadPair();
   ASSERT_TRUE(p);
   EXPECT_EQ(p->first, "key");
@@ -120,13 +104,13 @@ TEST(TextFileReader, PairsSplitAtFirstEquals) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->first, "");
   EXPECT_FALSE(reader.ReadPair());
-  EXPECT_FALSE(reader.Open(dir.File("missing")));
+  EXPECT_FALSE(reader.Open(dir / "missing"));
   EXPECT_FALSE(reader.Open(dir.path()));
 }
 
 TEST(AtomicFileWriter, ReplacesOnlyOnCommit) {
-  TempDir dir;
-  std::string target = dir.File("f.ini");
+  test::TempFolder dir("base");
+  std::string target = dir / "f.ini";
   WriteFile(target, "old");
   {
     AtomicFileWriter w;
@@ -146,8 +130,8 @@ TEST(AtomicFileWriter, ReplacesOnlyOnCommit) {
 }
 
 TEST(AtomicFileWriter, KeepsTheModeOfTheFileItReplaces) {
-  TempDir dir;
-  std::string target = dir.File("f");
+  test::TempFolder dir("base");
+  std::string target = dir / "f";
   WriteFile(target, "old");
   chmod(target.c_str(), 0600);
   AtomicFileWriter w;
@@ -160,13 +144,13 @@ TEST(AtomicFileWriter, KeepsTheModeOfTheFileItReplaces) {
 }
 
 TEST(AtomicFileWriter, FailureLeavesTheOldFile) {
-  TempDir dir;
+  test::TempFolder dir("base");
   // The target is a folder: nothing can replace it.
-  fs::create_directory(dir.File("sub"));
+  fs::create_directory(dir / "sub");
   AtomicFileWriter w;
-  EXPECT_FALSE(w.Open(dir.File("sub")));
+  EXPECT_FALSE(w.Open(dir / "sub"));
   // The folder does not exist: no temporary file can be made.
-  EXPECT_FALSE(w.Open(dir.File("missing/f")));
+  EXPECT_FALSE(w.Open(dir / "missing/f"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_folder.h"
+
 namespace glanc {
 namespace {
 
@@ -18,8 +20,8 @@ TEST(DeleteTree, RefusesRootAndTopLevelFolders) {
 }
 
 TEST(DeleteTree, EmptiesWithoutFollowingLinks) {
-  char pattern[] = "/tmp/glanc-tree-XXXXXX";
-  fs::path base = mkdtemp(pattern);
+  test::TempFolder temp("tree");
+  const fs::path base = temp.path();
   fs::path victim = base / "victim";
   fs::path doomed = base / "doomed";
   fs::create_directories(victim / "keep");
@@ -42,13 +44,12 @@ TEST(DeleteTree, EmptiesWithoutFollowingLinks) {
 
   EXPECT_TRUE(RemoveTree(doomed.string()));
   EXPECT_FALSE(fs::exists(doomed));
-  fs::remove_all(base);
 }
 
 TEST(DeleteTree, GoesOnPastWhatItCannotDelete) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  char pattern[] = "/tmp/glanc-tree-XXXXXX";
-  fs::path base = mkdtemp(pattern);
+  test::TempFolder temp("tree");
+  const fs::path base = temp.path();
   fs::create_directories(base / "locked");
   std::ofstream(base / "locked" / "f") << "x";
   std::ofstream(base / "free") << "x";
@@ -56,7 +57,6 @@ TEST(DeleteTree, GoesOnPastWhatItCannotDelete) {
   EXPECT_FALSE(DeleteTree(base.string()));
   EXPECT_FALSE(fs::exists(base / "free"));
   fs::permissions(base / "locked", fs::perms::owner_all);
-  fs::remove_all(base);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "image/codec_table.h"
 #include "platform/folder_watch.h"
 #include "support/fake_archive_levels.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -36,16 +37,8 @@ namespace fs = std::filesystem;
 // A folder tree made by the test and removed after it.
 class Folders {
  public:
-  Folders() {
-    std::string pattern = (fs::temp_directory_path() / "glanc-nav-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = pattern;
-  }
-  ~Folders() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  const std::string& root() const { return folder_.path(); }
+  std::string Path(const std::string& relative) const { return folder_ / relative; }
   std::string File(const std::string& relative) {
     std::string path = Path(relative);
     fs::create_directories(fs::path(path).parent_path());
@@ -59,7 +52,7 @@ class Folders {
   }
 
  private:
-  std::string root_;
+  test::TempFolder folder_{"nav"};
 };
 
 class NavigationTest : public CommandFixture {

@@ -1,33 +1,16 @@
 // Runs the built glanc binary: `glanc scan` on a small tree.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "support/command_line.h"
 #include "temp_tree.h"
 
 namespace glanc {
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string output;  // standard output, then standard error
-};
-
-CliRun Glanc(const std::string& args) {
-  CliRun run;
-  std::string command = std::string("'") + GLANC_BINARY_DIR "/glanc' " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using test::CommandResult;
+using test::RunGlanc;
 
 class ScanCli : public testing::Test {
  protected:
@@ -62,13 +45,13 @@ TEST_F(ScanCli, PrintsRowsInListOrder) {
        "A\tm.zip\nA\tz.cbz\nP\tA.png\nP\tb.jpg\nP\tc.GIF\nP\tsub/deep.jpg\n"},
   };
   for (const Case& c : cases) {
-    CliRun run = Glanc(std::string("scan ") + c.options + folder);
+    CommandResult run = RunGlanc(std::string("scan ") + c.options + folder);
     EXPECT_EQ(run.status, 0) << c.options;
-    EXPECT_EQ(run.output, c.rows) << c.options;
+    EXPECT_EQ(run.out, c.rows) << c.options;
   }
-  CliRun shuffled = Glanc("scan --sort random " + folder);
+  CommandResult shuffled = RunGlanc("scan --sort random " + folder);
   EXPECT_EQ(shuffled.status, 0);
-  EXPECT_EQ(shuffled.output.size(), std::string(cases[0].rows).size());
+  EXPECT_EQ(shuffled.out.size(), std::string(cases[0].rows).size());
 }
 
 TEST_F(ScanCli, FailsWithOneLineOnStandardError) {
@@ -84,15 +67,15 @@ TEST_F(ScanCli, FailsWithOneLineOnStandardError) {
       {"scan /tmp /tmp", nullptr},
   };
   for (const Case& c : cases) {
-    CliRun run = Glanc(c.args);
+    CommandResult run = RunGlanc(c.args);
     EXPECT_EQ(run.status, 1) << c.args;
     if (c.message) {
-      EXPECT_EQ(run.output, c.message) << c.args;
+      EXPECT_EQ(run.out, c.message) << c.args;
     }
-    EXPECT_EQ(run.output.find("glanc scan: "), 0u) << c.args;
-    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << c.args;  // one line
+    EXPECT_EQ(run.out.find("glanc scan: "), 0u) << c.args;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << c.args;  // one line
   }
-  CliRun file = Glanc("scan '" + tree.Path("b.jpg") + "'");
+  CommandResult file = RunGlanc("scan '" + tree.Path("b.jpg") + "'");
   EXPECT_EQ(file.status, 1);
 }
 

@@ -12,21 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 namespace glanc {
 
 class TempTree {
  public:
-  TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "glanc-browse-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = pattern;
-    EXPECT_FALSE(root_.empty());
-  }
-  ~TempTree() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  const std::string& root() const { return folder_.path(); }
+  std::string Path(const std::string& relative) const { return folder_ / relative; }
 
   // A file of size bytes (sparse: nothing is written) with the last-write time seconds
   // after the epoch, when given.
@@ -48,7 +41,7 @@ class TempTree {
   }
 
  private:
-  std::string root_;
+  test::TempFolder folder_{"browse"};
 };
 
 }  // namespace glanc

@@ -14,6 +14,8 @@
 #include "image/image_test_util.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -132,10 +134,10 @@ TEST(BmpRead, LongHeadersReadAsThePeerDecodesThem) {
     SCOPED_TRACE(c.what);
     const std::string bmp = dir / "long.bmp";
     const std::string ppm_path = dir / "long.ppm";
-    ASSERT_EQ(test::Run("convert -size 37x23 gradient:red-blue " + std::string(c.options) + " '" +
-                        bmp + "'"),
+    ASSERT_EQ(test::RunStatus("convert -size 37x23 gradient:red-blue " + std::string(c.options) +
+                              " '" + bmp + "'"),
               0);
-    ASSERT_EQ(test::Run("convert '" + bmp + "' -alpha off -depth 8 '" + ppm_path + "'"), 0);
+    ASSERT_EQ(test::RunStatus("convert '" + bmp + "' -alpha off -depth 8 '" + ppm_path + "'"), 0);
     PictureLoader loader;
     ASSERT_TRUE(loader.LoadFile(bmp)) << loader.info.message;
     Ppm ppm;
@@ -179,7 +181,7 @@ TEST_P(BmpRoundTrip, SavesAndReloadsPixelExactAndThePeerAgrees) {
 
     if (test::HaveTool("convert")) {
       const std::string ppm_path = path + ".ppm";
-      ASSERT_EQ(test::Run("convert '" + path + "' -depth 8 '" + ppm_path + "'"), 0);
+      ASSERT_EQ(test::RunStatus("convert '" + path + "' -depth 8 '" + ppm_path + "'"), 0);
       Ppm ppm;
       ASSERT_TRUE(test::ReadPpm(ppm_path, &ppm));
       ExpectSamePicture(im, ppm);
@@ -361,9 +363,8 @@ TEST(BmpRead, CraftedHeaders) {
     add("16 bits, zero masks", f, 1, "");
   }
   // A file and a memory block holding the same bytes read the same way.
-  char dir[] = "/tmp/glanc-bmp-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/crafted.bmp";
+  test::TempFolder dir("bmp");
+  const std::string path = dir / "crafted.bmp";
   PictureLoader loader;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -383,8 +384,6 @@ TEST(BmpRead, CraftedHeaders) {
       }
     }
   }
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 TEST(BmpRead, RunLengthPixelsLandWhereTheyShould) {

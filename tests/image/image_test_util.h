@@ -1,5 +1,5 @@
-// Helpers of the image tests: owned pictures, hand-built fills, PPM files of the peer tools,
-// temporary folders and running a peer tool.
+// Helpers of the image tests: owned pictures, hand-built fills and PPM files of the peer
+// tools.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -87,34 +87,6 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// A fresh folder removed on scope exit.
-struct TempFolder {
-  std::string path;
-  TempFolder() {
-    static int n = 0;
-    path = (std::filesystem::temp_directory_path() /
-            ("glanc-image-test-" + std::to_string(getpid()) + "-" + std::to_string(n++)))
-               .string();
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-inline bool HaveTool(const char* name) {
-  std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-inline int Run(const std::string& command) {
-  return std::system(command.c_str());
 }
 
 inline std::string Fixture(const std::string& name) {

@@ -20,6 +20,7 @@
 #include "image/save.h"
 #include "image/save_rules.h"
 #include "settings/options.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -191,7 +192,7 @@ TEST_F(Codecs, IdentifyReducedAndFiles) {
   // A missing file or a folder fails without a message; callers give their own.
   EXPECT_FALSE(loader.LoadFile(dir / "missing"));
   EXPECT_EQ(loader.info.message[0], '\0');
-  EXPECT_FALSE(loader.LoadFile(dir.path));
+  EXPECT_FALSE(loader.LoadFile(dir.path()));
 }
 
 TEST_F(Codecs, MemorySourceSlots) {
@@ -238,7 +239,7 @@ TEST_F(Codecs, SavingReplacesTheFileOnlyWhenEveryWriteSucceeded) {
   auto old_intact = [&] {
     EXPECT_EQ(test::ReadBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path)) files += !!&e;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) files += !!&e;
     EXPECT_EQ(files, 1) << "a temporary file was left";
   };
 
@@ -273,10 +274,10 @@ TEST_F(Codecs, SavingReplacesTheFileOnlyWhenEveryWriteSucceeded) {
 
   if (geteuid() != 0) {  // the super-user writes into read-only folders anyway
     std::filesystem::permissions(
-        dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(SaveImage(FindEncoder("BMP"), &save, target));
     EXPECT_STREQ(save.info.message, "Cannot write to file!");
-    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     old_intact();
   }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_folder.h"
+
 namespace glanc {
 namespace {
 
@@ -23,14 +25,8 @@ namespace fs = std::filesystem;
 class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/glanc-si-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    folder_ = tmpl;
+    folder_ = temp_.path();
     place_ = {folder_, "test-0"};
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
   }
   std::string SocketPath() const { return place_.SocketPath(); }
 
@@ -47,6 +43,7 @@ class SingleInstanceTest : public ::testing::Test {
     return answered;
   }
 
+  test::TempFolder temp_{"si"};
   std::string folder_;
   InstancePlace place_;
 };

@@ -1,22 +1,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "image/picture_loader.h"
 #include "process/operation_registry.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
 
 const std::string kRose = std::string(GLANC_TEST_DATA) + "/process/rose.bmp";
-
-std::string Temp(const char* name) {
-  return ::testing::TempDir() + "/glanc_convert_ops_" + std::to_string(getpid()) + "_" + name;
-}
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -27,17 +24,14 @@ std::string FileBytes(const std::string& path) {
 
 // The exit status; what the command wrote to standard error goes to *messages when asked.
 int RunConvert(const std::string& args, std::string* messages = nullptr) {
-  const std::string said = messages ? Temp("said.txt") : "/dev/null";
-  const std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc convert " + args + " 2>" + said;
-  const int status = std::system(cmd.c_str());
-  if (messages) {
-    *messages = FileBytes(said);
-    std::remove(said.c_str());
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const test::CommandResult run = test::RunCommand(
+      test::Glanc() + " convert " + args + (messages ? " 2>&1 >/dev/null" : " 2>/dev/null"));
+  if (messages) *messages = run.out;
+  return run.status;
 }
 
 TEST(ConvertOps, OperationsRunInTheOrderGiven) {
+  test::TempFolder dir("convert-ops");
   struct Case {
     const char* ops;
     const char* out;
@@ -56,23 +50,23 @@ TEST(ConvertOps, OperationsRunInTheOrderGiven) {
       {"--resample 100x40", "j.gif", 100, 40, 8},  // the GIF writer reduces true colour
   };
   for (const Case& c : cases) {
-    const std::string out = Temp(c.out);
+    const std::string out = dir / c.out;
     ASSERT_EQ(RunConvert(std::string(c.ops) + " " + kRose + " " + out), 0) << c.ops;
     PictureLoader loader;
     ASSERT_TRUE(loader.LoadFile(out)) << c.ops;
     EXPECT_EQ(loader.info.frames[0].width, c.width) << c.ops;
     EXPECT_EQ(loader.info.frames[0].height, c.height) << c.ops;
     EXPECT_EQ(loader.info.frames[0].bpp, c.bpp) << c.ops;
-    std::remove(out.c_str());
   }
 }
 
 TEST(ConvertOps, BadValuesAreRefused) {
+  test::TempFolder dir("convert-ops");
   const char* bad[] = {"--resample 0x10",     "--resample 10",     "--resample 10x10,nope",
                        "--resample 100001x5", "--colors 8",        "--colors 16,median",
                        "--colors 2,wu,more",  "--dither halftone", "--threads 0",
                        "--threads x",         "--resample"};
-  const std::string out = Temp("bad.bmp");
+  const std::string out = dir / "bad.bmp";
   for (const char* ops : bad) {
     EXPECT_EQ(RunConvert(std::string(ops) + " " + kRose + " " + out), 1) << ops;
     EXPECT_NE(access(out.c_str(), F_OK), 0) << ops;
@@ -82,6 +76,7 @@ TEST(ConvertOps, BadValuesAreRefused) {
 // Each older option is another spelling of a registry row: run by the row's name with the
 // strings the option stands for, the file comes out byte for byte the same.
 TEST(ConvertOps, AnAliasAndItsRowNameGiveTheSameFile) {
+  test::TempFolder dir("convert-ops");
   struct Case {
     const char* alias;
     const char* named;
@@ -98,7 +93,7 @@ TEST(ConvertOps, AnAliasAndItsRowNameGiveTheSameFile) {
       {"--sharpen 1", "--op Blur=0,1"},
       {"--edges sobel", "--op 'Edge detector=2'"},
   };
-  const std::string a = Temp("alias.bmp"), b = Temp("named.bmp");
+  const std::string a = dir / "alias.bmp", b = dir / "named.bmp";
   for (const Case& c : cases) {
     ASSERT_EQ(RunConvert(std::string(c.alias) + " " + kRose + " " + a), 0) << c.alias;
     ASSERT_EQ(RunConvert(std::string(c.named) + " " + kRose + " " + b), 0) << c.named;
@@ -110,13 +105,12 @@ TEST(ConvertOps, AnAliasAndItsRowNameGiveTheSameFile) {
   ASSERT_EQ(RunConvert("--op Resample=1,0,20,10 " + kRose + " " + b), 0);
   ASSERT_EQ(RunConvert("--resample 20x10,point " + kRose + " " + a), 0);
   EXPECT_FALSE(FileBytes(a) == FileBytes(b));
-  std::remove(a.c_str());
-  std::remove(b.c_str());
 }
 
 // A value the row does not take is refused with the row's own message, whichever spelling
 // gave it, and nothing is written.
 TEST(ConvertOps, ValuesOutOfARowsRangeGetTheRowsMessage) {
+  test::TempFolder dir("convert-ops");
   struct Case {
     const char* ops;
     const char* message;
@@ -136,7 +130,7 @@ TEST(ConvertOps, ValuesOutOfARowsRangeGetTheRowsMessage) {
       {"--op 'Adjust color=1,2,x'", "Invalid brightness, contrast or gamma"},
       {"--colors 16 --op 'Increase Bpp=5'", "Invalid depth"},
   };
-  const std::string out = Temp("refused.bmp");
+  const std::string out = dir / "refused.bmp";
   for (const Case& c : cases) {
     std::string said;
     EXPECT_EQ(RunConvert(std::string(c.ops) + " " + kRose + " " + out, &said), 1) << c.ops;
@@ -147,8 +141,9 @@ TEST(ConvertOps, ValuesOutOfARowsRangeGetTheRowsMessage) {
 }
 
 TEST(ConvertOps, AnUnknownOperationNameListsTheKnownOnes) {
+  test::TempFolder dir("convert-ops");
   BuildOperationRegistry();
-  const std::string out = Temp("unknown.bmp");
+  const std::string out = dir / "unknown.bmp";
   for (const char* ops : {"--op Sharpen=1", "--op ''", "--op 'Blur sideways'"}) {
     std::string said;
     EXPECT_EQ(RunConvert(std::string(ops) + " " + kRose + " " + out, &said), 1) << ops;

@@ -14,6 +14,8 @@
 #include "process/reduce.h"
 #include "process/reduce_colours.h"
 #include "process_test_util.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -213,14 +215,6 @@ TEST(ReduceColours, WritersGetWuThroughThePictureModel) {
 
 // ---- the error measure against ImageMagick ----
 
-bool HaveMagick() {
-  return std::system("compare -version >/dev/null 2>&1") == 0;
-}
-
-std::string TempPath(const char* name) {
-  return ::testing::TempDir() + "/glanc_reduce_" + std::to_string(getpid()) + "_" + name;
-}
-
 bool SaveBmp(const Image* im, const std::string& path) {
   SaveContext context;
   Image* frame = GetFrame(&context.info, 0);
@@ -231,26 +225,25 @@ bool SaveBmp(const Image* im, const std::string& path) {
 }
 
 TEST(ErrorMeasure, AgreesWithImageMagicksMse) {
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick compare is not installed";
+  if (!test::HaveTool("compare")) GTEST_SKIP() << "ImageMagick compare is not installed";
+  test::TempFolder dir("reduce");
   for (const char* name : kFixtures)
     for (int depth : {8, 4, 1}) {
       Picture src, out;
       ASSERT_TRUE(LoadFixture(name, &src));
       ASSERT_TRUE(ReducePicture(src.get(), depth, kWu, depth == 4, 10, out.get(), nullptr));
       const double ours = MeasureError(src.get(), out.get());
-      const std::string a = TempPath("a.bmp"), b = TempPath("b.bmp");
+      const std::string a = dir / "a.bmp", b = dir / "b.bmp";
       ASSERT_TRUE(SaveBmp(src.get(), a));
       ASSERT_TRUE(SaveBmp(out.get(), b));
-      std::string cmd = "compare -precision 12 -metric MSE " + a + " " + b + " null: 2>&1";
-      FILE* pipe = popen(cmd.c_str(), "r");
-      ASSERT_NE(pipe, nullptr);
-      char line[256] = {};
-      ASSERT_NE(fgets(line, sizeof(line), pipe), nullptr);
-      pclose(pipe);
-      std::remove(a.c_str());
-      std::remove(b.c_str());
+      // compare prints the measure on standard error and exits with 1 when the pictures differ.
+      const std::string line =
+          test::RunCommand("compare -precision 12 -metric MSE " + test::Quote(a) + " " +
+                           test::Quote(b) + " null: 2>&1")
+              .out;
+      ASSERT_FALSE(line.empty());
       // "raw (normalised)": normalised is the mean of (difference / 255)^2 over the channels.
-      const char* open = std::strchr(line, '(');
+      const char* open = std::strchr(line.c_str(), '(');
       ASSERT_NE(open, nullptr) << line;
       const double magick = std::strtod(open + 1, nullptr) * 3 * 255 * 255;
       EXPECT_NEAR(ours, magick, 0.01) << name << " depth " << depth << ": " << line;

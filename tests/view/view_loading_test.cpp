@@ -15,6 +15,7 @@
 #include "image/picture_info.h"
 #include "settings/options.h"
 #include "support/fake_port.h"
+#include "support/temp_folder.h"
 #include "view/view_core.h"
 #include "view/view_test_util.h"
 
@@ -53,7 +54,7 @@ class ViewLoading : public ::testing::Test {
     for (int i = 0; i < count; i++) {
       char name[16];
       std::snprintf(name, sizeof name, "p%02d.bmp", i);
-      test::WriteBmp(folder_.Path(name), 20 + i, 10 + i,
+      test::WriteBmp(folder_ / name, 20 + i, 10 + i,
                      [i](int32_t x, int32_t y) { return FixtureColour(i, x, y); });
     }
     ListFolder();
@@ -61,8 +62,8 @@ class ViewLoading : public ::testing::Test {
   void ListFolder() {
     PictureList& list = ThePictureList();
     Create(list);
-    list.folderPath = folder_.root();
-    ASSERT_TRUE(ScanFolder(list, folder_.root(), false));
+    list.folderPath = folder_.path();
+    ASSERT_TRUE(ScanFolder(list, folder_.path(), false));
     Sort(list, kSortByName, true);
     list.generation++;
   }
@@ -93,7 +94,7 @@ class ViewLoading : public ::testing::Test {
     PumpUntil([&] { return core_->loader().State() == LoaderState::kIdle; });
   }
 
-  test::TempFolder folder_;
+  test::TempFolder folder_{"view"};
   FakePort port_;
   Port savedPort_;
   std::unique_ptr<ViewCore> core_;
@@ -157,15 +158,15 @@ TEST_F(ViewLoading, QuickStepsShowOnlyTheLast) {
 
 TEST_F(ViewLoading, UndecodableFilesShowTheErrorPage) {
   MakeFolder(2);
-  const std::string bad = folder_.Path("q_bad.bmp");
+  const std::string bad = folder_ / "q_bad.bmp";
   {
     FILE* f = std::fopen(bad.c_str(), "wb");
     std::fputs("BM this is no bitmap at all, only words.", f);
     std::fclose(f);
   }
-  test::WriteBmp(folder_.Path("q_gone.bmp"), 4, 4, [](int32_t, int32_t) { return 0u; });
+  test::WriteBmp(folder_ / "q_gone.bmp", 4, 4, [](int32_t, int32_t) { return 0u; });
   ListFolder();
-  std::remove(folder_.Path("q_gone.bmp").c_str());  // listed, then gone: no message
+  std::remove((folder_ / "q_gone.bmp").c_str());  // listed, then gone: no message
   PictureLoader reference;
   reference.LoadFile(bad);
   const std::string expectedMessage = reference.info.message;

@@ -143,23 +143,4 @@ inline void WriteBmp(const std::string& path, int32_t w, int32_t h, ColourFn col
   ::close(fd);
 }
 
-// A folder made by the test and removed after it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "glanc-view-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = pattern;
-    EXPECT_FALSE(root_.empty());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
-
- private:
-  std::string root_;
-};
-
 }  // namespace glanc::test

@@ -16,6 +16,7 @@
 #include "platform/single_instance.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -106,9 +107,8 @@ TEST_F(MainWindowTest, TheFirstDroppedFileIsOpened) {
 }
 
 TEST_F(MainWindowTest, HandOversAreOpenedAndWaitWhileACommandRuns) {
-  char tmpl[] = "/tmp/glanc-mw-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  InstancePlace place{tmpl, "test-0"};
+  test::TempFolder temp("mw");
+  InstancePlace place{temp.path(), "test-0"};
   HandoverServer server;
   std::string error;
   ASSERT_TRUE(StartHandoverServer(place, server, error)) << error;
@@ -140,7 +140,6 @@ TEST_F(MainWindowTest, HandOversAreOpenedAndWaitWhileACommandRuns) {
   EXPECT_EQ(opened_.back(), "/pics/two.png");
 
   server.Stop();
-  std::filesystem::remove_all(place.folder);
 }
 
 TEST_F(MainWindowTest, TheIdleStepRunsOnlyWhileAnActivityNeedsIt) {

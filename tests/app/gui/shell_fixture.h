@@ -30,6 +30,7 @@
 #include "image/codec_table.h"
 #include "settings/options.h"
 #include "support/fake_port.h"
+#include "support/temp_folder.h"
 #include "ui/toolbar.h"
 
 namespace glanc {
@@ -53,16 +54,8 @@ inline void ProcessFor(int ms) {
 // A folder of small pictures written by Qt, removed with the fixture.
 class PictureFolder {
  public:
-  PictureFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "glanc-shell-XXXXXX").string();
-    if (mkdtemp(pattern.data())) root_ = pattern;
-  }
-  ~PictureFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  const std::string& root() const { return folder_.path(); }
+  std::string Path(const std::string& name) const { return folder_ / name; }
   // A picture of one colour; format by the name's extension.
   std::string Picture(const std::string& name, int width, int height, QRgb colour) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -73,7 +66,7 @@ class PictureFolder {
   }
 
  private:
-  std::string root_;
+  test::TempFolder folder_{"shell"};
 };
 
 inline void ResetProgramState() {

@@ -15,7 +15,6 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
-#include <QStandardPaths>
 
 #include <chrono>
 #include <csignal>
@@ -30,12 +29,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/command_line.h"
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using glanc::test::HaveTool;
 
 // Only guards against a hang; nothing depends on how fast anything is.
 constexpr auto kPatience = std::chrono::seconds(60);
@@ -51,10 +54,6 @@ struct Proc {
   pid_t pid = -1;
   std::string log;
 };
-
-bool HaveTool(const char* name) {
-  return !QStandardPaths::findExecutable(name).isEmpty();
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,9 +86,7 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (!HaveTool(tool)) GTEST_SKIP() << "no " << tool;
     if (Managed() && !HaveTool("openbox")) GTEST_SKIP() << "no openbox";
-    char tmpl[] = "/tmp/glanc-xvfb-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = temp_.path();
     for (const char* d : {"config", "run", "tmp", "logs", "pics", "other", "comics"})
       fs::create_directories(root_ + "/" + d);
     ::chmod((root_ + "/run").c_str(), 0700);
@@ -108,8 +105,6 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
 
   void TearDown() override {
     for (Proc& p : procs_) Stop(p);
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
   }
 
   // An X server on a display number it picks itself (-displayfd), so tests that start servers
@@ -359,6 +354,7 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
   }
 
   std::string binary_;
+  glanc::test::TempFolder temp_{"xvfb"};
   std::string root_;
   std::string display_;
   std::deque<Proc> procs_;  // a deque: references handed out stay valid

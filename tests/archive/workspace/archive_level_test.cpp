@@ -35,7 +35,7 @@ std::string SmallBmp() {
   static std::string bytes = [] {
     TempFolder t;
     std::string path = t / "s.bmp";
-    RunShell("convert -size 3x2 xc:red BMP3:" + Quote(path));
+    RunCommand("convert -size 3x2 xc:red BMP3:" + Quote(path)).status;
     return ReadFile(path);
   }();
   return bytes;
@@ -261,7 +261,7 @@ TEST_F(WorkspaceTest, MemberPathsThatLeaveTheFolderAreNeverWritten) {
   ASSERT_EQ(node.ContainerCount(), 1);
   EXPECT_FALSE(SelectRow(list(), kArchiveComboLevel, 0));
   EXPECT_EQ(list().errorText, "Unable to extract ../nested.zip");
-  for (auto& p : fs::recursive_directory_iterator(tmp.path))
+  for (auto& p : fs::recursive_directory_iterator(tmp.path()))
     EXPECT_EQ(p.path().filename().string().find("evil"), std::string::npos) << p.path();
   EXPECT_FALSE(fs::exists(Root() + "/nested.zip"));
 }

@@ -70,7 +70,8 @@ TEST_F(ExtractTest, WritesWhatUnzipWritesWithProgress) {
   ASSERT_TRUE(ExtractArchive(TheWorkspace(), Dest()));
   Settle();
   std::string ref = tmp / "ref";
-  ASSERT_EQ(RunShell("unzip -q " + Quote(WorkspaceFixture("a.zip")) + " -d " + Quote(ref)), 0);
+  ASSERT_EQ(RunCommand("unzip -q " + Quote(WorkspaceFixture("a.zip")) + " -d " + Quote(ref)).status,
+            0);
   ASSERT_EQ(TreeOf(Dest()), TreeOf(ref));
   for (const std::string& f : TreeOf(ref)) {
     if (f.back() == '/') continue;

@@ -84,7 +84,7 @@ TEST_F(WorkspaceTest, TheNextExitCleansTheFolderOfAKilledInstance) {
 }
 
 TEST_F(WorkspaceTest, ARootThatIsNotOursIsRefused) {
-  fs::create_directories(tmp.path / "elsewhere");
+  fs::create_directories(tmp / "elsewhere");
   struct Case {
     const char* what;
     void (*plant)(const std::string& root, const fs::path& elsewhere);
@@ -102,12 +102,12 @@ TEST_F(WorkspaceTest, ARootThatIsNotOursIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    c.plant(Root(), tmp.path / "elsewhere");
+    c.plant(Root(), tmp / "elsewhere");
     ArchiveWorkspace ws;
     std::string folder;
     EXPECT_FALSE(EnsureTempFolder(ws, folder));
     EXPECT_EQ(ws.errorText, "Cannot create temp folder " + Root());
-    EXPECT_TRUE(fs::is_empty(tmp.path / "elsewhere"));
+    EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
     // The next need tries again.
     fs::remove(Root());
     EXPECT_TRUE(EnsureTempFolder(ws, folder));
@@ -133,12 +133,12 @@ TEST_F(WorkspaceTest, EmptyingKeepsTheLockAndFollowsNoLink) {
   ArchiveWorkspace ws;
   std::string folder;
   ASSERT_TRUE(EnsureTempFolder(ws, folder));
-  fs::create_directories(tmp.path / "outside");
+  fs::create_directories(tmp / "outside");
   WriteFile(tmp / "outside/precious", "x");
   fs::create_directories(folder + "/~1~/a/b");
   WriteFile(folder + "/~1~/a/b/x.jpg", "x");
   WriteFile(folder + "/top.jpg", "x");
-  ASSERT_EQ(symlink((tmp.path / "outside").c_str(), (folder + "/link").c_str()), 0);
+  ASSERT_EQ(symlink((tmp / "outside").c_str(), (folder + "/link").c_str()), 0);
   EmptyInstanceFolder(folder);
   EXPECT_EQ(TreeOf(folder), (std::vector<std::string>{".lock"}));
   EXPECT_TRUE(fs::exists(tmp / "outside/precious"));

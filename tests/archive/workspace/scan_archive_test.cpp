@@ -21,9 +21,9 @@ TEST(ScanArchive, PrintsTheArchiveLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
-    std::string out;
-    EXPECT_EQ(RunShell(Quote(Glanc()) + " scan " + c.options + " " + zip + " 2>&1", &out), 0);
-    EXPECT_EQ(out, c.rows);
+    const CommandResult scan = RunGlanc("scan " + std::string(c.options) + " " + zip);
+    EXPECT_EQ(scan.status, 0);
+    EXPECT_EQ(scan.out, c.rows);
   }
 }
 
@@ -41,15 +41,13 @@ TEST(ScanArchive, ReportsWhyAnArchiveDoesNotOpen) {
       {t / "seven.zip", "glanc scan: Unknown archive file!\n"},
   };
   for (const Case& c : cases) {
-    std::string out;
-    EXPECT_EQ(RunShell(Quote(Glanc()) + " scan " + Quote(c.path) + " 2>&1", &out), 1);
-    EXPECT_EQ(out, c.message);
+    const CommandResult scan = RunGlanc("scan " + Quote(c.path));
+    EXPECT_EQ(scan.status, 1);
+    EXPECT_EQ(scan.out, c.message);
   }
-  std::string out;
-  EXPECT_EQ(
-      RunShell(Quote(Glanc()) + " scan --archive-tree maybe " + Quote(t / "x.ace") + " 2>&1", &out),
-      1);
-  EXPECT_NE(out.find("--archive-tree takes on or off"), std::string::npos) << out;
+  const CommandResult scan = RunGlanc("scan --archive-tree maybe " + Quote(t / "x.ace"));
+  EXPECT_EQ(scan.status, 1);
+  EXPECT_NE(scan.out.find("--archive-tree takes on or off"), std::string::npos) << scan.out;
 }
 
 }  // namespace

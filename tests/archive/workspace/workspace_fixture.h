@@ -33,7 +33,7 @@ class WorkspaceTest : public ::testing::Test {
     const char* old = std::getenv("TMPDIR");
     oldTmp = old ? old : "";
     hadTmp = old != nullptr;
-    setenv("TMPDIR", tmp.path.c_str(), 1);
+    setenv("TMPDIR", tmp.path().c_str(), 1);
     CreateOptions();
     CreateCodecTables(true);
     FinishCodecTables();
@@ -61,18 +61,18 @@ class WorkspaceTest : public ::testing::Test {
   // Puts the archive (copied into the test's folder as name) on the list's root as its one
   // row and enters it, as the navigation would.
   bool EnterArchive(const std::string& source, const std::string& name) {
-    fs::create_directories(tmp.path / "pics");
-    fs::copy_file(source, tmp.path / "pics" / name, fs::copy_options::overwrite_existing);
+    fs::create_directories(tmp / "pics");
+    fs::copy_file(source, fs::path(tmp / "pics") / name, fs::copy_options::overwrite_existing);
     return EnterRowNamed(name);
   }
   bool EnterArchiveBytes(const std::string& bytes, const std::string& name) {
-    fs::create_directories(tmp.path / "pics");
-    WriteFile((tmp.path / "pics" / name).string(), bytes);
+    fs::create_directories(tmp / "pics");
+    WriteFile((fs::path(tmp / "pics") / name).string(), bytes);
     return EnterRowNamed(name);
   }
   bool EnterRowNamed(const std::string& name) {
     PictureList& l = list();
-    l.folderPath = (tmp.path / "pics").string();
+    l.folderPath = tmp / "pics";
     int32_t row = -1;
     for (int32_t i = 0; i < l.root.ContainerCount(); i++)
       if (l.root.containers[size_t(i)]->name == name) row = i;

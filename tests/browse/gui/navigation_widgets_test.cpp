@@ -26,6 +26,7 @@
 #include "settings/options.h"
 #include "support/fake_panes.h"
 #include "support/fake_port.h"
+#include "support/temp_folder.h"
 #include "ui/combo_field.h"
 #include "ui/toolbar.h"
 #include "ui/ui_message.h"
@@ -192,9 +193,8 @@ TEST_F(NavigationWidgetsTest, TheOpenDialogOffersTheFiltersWithoutLetterCase) {
   EXPECT_EQ(filters[0], "Picture files (*.[jJ][pP][gG] *.[pP][nN][gG])");
   EXPECT_EQ(filters[2], "All files (*)");
 
-  char tmpl[] = "/tmp/glanc-open-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string folder = tmpl;
+  test::TempFolder temp("open");
+  const std::string folder = temp.path();
   std::ofstream(folder + "/Shot.JPG") << "x";
   request.folder = folder;
   request.initialFile = folder + "/Shot.JPG";
@@ -221,7 +221,6 @@ TEST_F(NavigationWidgetsTest, TheOpenDialogOffersTheFiltersWithoutLetterCase) {
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(*path, folder + "/Shot.JPG");
   EXPECT_EQ(index, 1);
-  fs::remove_all(folder);
 }
 
 }  // namespace

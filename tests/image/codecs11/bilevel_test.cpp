@@ -1,6 +1,7 @@
 // WBMP read and written, XBM and XPM written: peer-made files read as the peers read them,
 // our files read the same in netpbm and ImageMagick, polarity decided by brightness, and the
 // size limits and texts of the writers.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,12 +114,12 @@ TEST_P(BilevelWrite, WbmpReadsBackAndInThePeers) {
   MakePicture(GetParam().kind, &im);
   const Rgba expected = OursRgba(&im);
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "WBMP", tmp.File("a.wbmp"), ""), "");
+  ASSERT_EQ(SaveWith(&im, "WBMP", tmp / "a.wbmp", ""), "");
   FreeImage(&im);
   PictureLoader loader;
-  ASSERT_TRUE(LoadAs(tmp.File("a.wbmp"), "WBMP", &loader));
+  ASSERT_TRUE(LoadAs(tmp / "a.wbmp", "WBMP", &loader));
   EXPECT_TRUE(SamePixels(OursRgba(&loader.info.frames[0]), expected, false));
-  ExpectPeersRead(tmp.File("a.wbmp"), expected, Judges("wbmptopbm %s"));
+  ExpectPeersRead(tmp / "a.wbmp", expected, Judges("wbmptopbm %s"));
 }
 
 TEST_P(BilevelWrite, XbmReadsInThePeers) {
@@ -126,9 +127,9 @@ TEST_P(BilevelWrite, XbmReadsInThePeers) {
   MakePicture(GetParam().kind, &im);
   const Rgba expected = OursRgba(&im);
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "XBM", tmp.File("a.xbm"), ""), "");
+  ASSERT_EQ(SaveWith(&im, "XBM", tmp / "a.xbm", ""), "");
   FreeImage(&im);
-  ExpectPeersRead(tmp.File("a.xbm"), expected, Judges("xbmtopbm %s"));
+  ExpectPeersRead(tmp / "a.xbm", expected, Judges("xbmtopbm %s"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BilevelWrite, ::testing::ValuesIn(kBilevel),
@@ -138,13 +139,13 @@ TEST(BilevelWriters, ColourPicturesAreReducedToBlackAndWhite) {
   Image im;
   TwoColourPicture(&im);
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "WBMP", tmp.File("a.wbmp"), ""), "");
-  ASSERT_EQ(SaveWith(&im, "XBM", tmp.File("a.xbm"), ""), "");
+  ASSERT_EQ(SaveWith(&im, "WBMP", tmp / "a.wbmp", ""), "");
+  ASSERT_EQ(SaveWith(&im, "XBM", tmp / "a.xbm", ""), "");
   FreeImage(&im);
   PictureLoader loader;
-  ASSERT_TRUE(LoadAs(tmp.File("a.wbmp"), "WBMP", &loader));
+  ASSERT_TRUE(LoadAs(tmp / "a.wbmp", "WBMP", &loader));
   EXPECT_TRUE(SamePixels(OursRgba(&loader.info.frames[0]), TwoColourExpected(), false));
-  ExpectPeersRead(tmp.File("a.xbm"), TwoColourExpected(), Judges("xbmtopbm %s"));
+  ExpectPeersRead(tmp / "a.xbm", TwoColourExpected(), Judges("xbmtopbm %s"));
 }
 
 TEST(WbmpWriter, SidesFrom128To255TakeTwoBytesAndLargerAreRefused) {
@@ -153,16 +154,16 @@ TEST(WbmpWriter, SidesFrom128To255TakeTwoBytesAndLargerAreRefused) {
   ASSERT_TRUE(CreateImage(&im, 200, 2, 1));
   for (int x = 0; x < 200; x += 3) SetIndex(&im, x, 1, 1);
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "WBMP", tmp.File("a.wbmp"), ""), "");
-  const std::string bytes = ReadAll(tmp.File("a.wbmp"));
+  ASSERT_EQ(SaveWith(&im, "WBMP", tmp / "a.wbmp", ""), "");
+  const std::string bytes = ReadAll(tmp / "a.wbmp");
   EXPECT_EQ(bytes.substr(0, 5), std::string("\0\0\x81\x48\x02", 5));
   EXPECT_EQ(bytes.size(), 5u + 2 * 25);
-  ExpectPeersRead(tmp.File("a.wbmp"), OursRgba(&im), Judges("wbmptopbm %s"));
+  ExpectPeersRead(tmp / "a.wbmp", OursRgba(&im), Judges("wbmptopbm %s"));
   FreeImage(&im);
 
   ASSERT_TRUE(CreateImage(&im, 300, 2, 1));
-  EXPECT_EQ(SaveWith(&im, "WBMP", tmp.File("b.wbmp"), ""), "WBMP is limited to 255x255 B/W image");
-  EXPECT_FALSE(std::filesystem::exists(tmp.File("b.wbmp")));
+  EXPECT_EQ(SaveWith(&im, "WBMP", tmp / "b.wbmp", ""), "WBMP is limited to 255x255 B/W image");
+  EXPECT_FALSE(std::filesystem::exists(tmp / "b.wbmp"));
   FreeImage(&im);
 }
 
@@ -173,8 +174,8 @@ TEST(XbmWriter, OneBlackPixelIsOneByteWithItsLowestBitSet) {
   InitImage(&im);
   ASSERT_TRUE(CreateImage(&im, 1, 1, 1));  // index 0: black
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "XBM", tmp.File("a.xbm"), ""), "");
-  EXPECT_EQ(ReadAll(tmp.File("a.xbm")),
+  ASSERT_EQ(SaveWith(&im, "XBM", tmp / "a.xbm", ""), "");
+  EXPECT_EQ(ReadAll(tmp / "a.xbm"),
             "#define img_width 1\n#define img_height 1\n"
             "static unsigned char img_bits[] = {\n0x01\n};\n");
   FreeImage(&im);
@@ -187,8 +188,8 @@ TEST(XbmWriter, BytesAreSeparatedAndRowsEndTheirLines) {
   for (int x = 0; x < 10; x++) SetIndex(&im, x, 0, 1);  // bottom row white
   SetIndex(&im, 9, 0, 0);
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "XBM", tmp.File("a.xbm"), ""), "");
-  EXPECT_EQ(ReadAll(tmp.File("a.xbm")),
+  ASSERT_EQ(SaveWith(&im, "XBM", tmp / "a.xbm", ""), "");
+  EXPECT_EQ(ReadAll(tmp / "a.xbm"),
             "#define img_width 10\n#define img_height 2\n"
             "static unsigned char img_bits[] = {\n0xFF, 0x03,\n0x00, 0x02\n};\n");
   FreeImage(&im);
@@ -214,9 +215,9 @@ TEST_P(XpmWrite, ReadsInThePeers) {
   MakePicture(GetParam().kind, &im);
   const Rgba expected = OursRgba(&im);
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "XPM", tmp.File("a.xpm"), ""), "");
+  ASSERT_EQ(SaveWith(&im, "XPM", tmp / "a.xpm", ""), "");
   FreeImage(&im);
-  ExpectPeersRead(tmp.File("a.xpm"), expected, Judges("xpmtoppm %s"));
+  ExpectPeersRead(tmp / "a.xpm", expected, Judges("xpmtoppm %s"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, XpmWrite, ::testing::ValuesIn(kXpm),
@@ -233,13 +234,13 @@ TEST(XpmWriter, ThirtyColoursTakeTwoLetterCodes) {
     SetIndex(&im, i, 0, uint32_t(i));
   }
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "XPM", tmp.File("a.xpm"), ""), "");
-  const std::string text = ReadAll(tmp.File("a.xpm"));
+  ASSERT_EQ(SaveWith(&im, "XPM", tmp / "a.xpm", ""), "");
+  const std::string text = ReadAll(tmp / "a.xpm");
   EXPECT_NE(text.find("\"30 1 30 2\",\n/* colors */\n\"aa c #AB0000\",\n\"ab c #AB0008\",\n"),
             text.npos);
   EXPECT_NE(text.find("\"bd c #AB00E8\",\n/* pixels */\n\"aaabacad"), text.npos);
   EXPECT_EQ(text.substr(text.size() - 9), "bcbd\"\n};\n");
-  ExpectPeersRead(tmp.File("a.xpm"), OursRgba(&im), Judges("xpmtoppm %s"));
+  ExpectPeersRead(tmp / "a.xpm", OursRgba(&im), Judges("xpmtoppm %s"));
   FreeImage(&im);
 }
 
@@ -247,9 +248,9 @@ TEST(XpmWriter, TrueColourIsReducedTo256Colours) {
   Image im;
   MakePicture(Kind::TrueColour, &im);
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "XPM", tmp.File("a.xpm"), ""), "");
+  ASSERT_EQ(SaveWith(&im, "XPM", tmp / "a.xpm", ""), "");
   FreeImage(&im);
-  const std::string text = ReadAll(tmp.File("a.xpm"));
+  const std::string text = ReadAll(tmp / "a.xpm");
   int ncolors = 0, chars = 0;
   const size_t at = text.find("*/\n\"37 23 ");
   ASSERT_NE(at, text.npos);
@@ -258,7 +259,7 @@ TEST(XpmWriter, TrueColourIsReducedTo256Colours) {
   EXPECT_EQ(chars, ncolors < 27 ? 1 : 2);
   if (HaveTool("xpmtoppm")) {
     Rgba theirs;
-    EXPECT_TRUE(NetpbmRgba("xpmtoppm " + Quote(tmp.File("a.xpm")), &theirs));
+    EXPECT_TRUE(NetpbmRgba("xpmtoppm " + Quote(tmp / "a.xpm"), &theirs));
     EXPECT_EQ(theirs.width, kWidth);
   }
 }

@@ -1,7 +1,7 @@
 // Shared by the PNM, WBMP, XBM, XPM, PSD, Sun raster, SGI and ILBM tests: the fixtures of
-// this folder, loading from bytes, and the peers' decodings to compare with. The general
-// helpers (pictures built in the test, saving through the tables, ImageMagick's decoding,
-// pixel comparison) are those of the codecs3 tests.
+// this folder, loading from bytes, and which peers judge a file. The general helpers
+// (pictures built in the test, saving through the tables, pixel comparison) are those of
+// the codecs3 tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,33 +15,27 @@
 
 namespace glanc::codecs11 {
 
-using codecs3::HaveTool;
 using codecs3::kHeight;
 using codecs3::Kind;
-using codecs3::kMagick;
 using codecs3::kWidth;
-using codecs3::MagickRgba;
 using codecs3::MakePicture;
 using codecs3::OursRgba;
-using codecs3::ParsePpm;
-using codecs3::Quote;
 using codecs3::ReadAll;
-using codecs3::Rgba;
-using codecs3::RunForOutput;
 using codecs3::SamePixels;
 using codecs3::SaveAs;
-using codecs3::TempFolder;
+using test::CommandResult;
+using test::HaveTool;
+using test::kMagick;
+using test::MagickRgba;
+using test::NetpbmRgba;
+using test::ParsePpm;
+using test::Quote;
+using test::Rgba;
+using test::RunGlanc;
+using test::TempFolder;
 
 inline std::string Fixture(const std::string& name) {
   return std::string(GLANC_TEST_DATA) + "/codecs11/" + name;
-}
-
-// A netpbm decoding: command prints any PNM, which is brought to an 8-bit PPM the way
-// netpbm scales (rounded).
-inline bool NetpbmRgba(const std::string& command, Rgba* out) {
-  std::string ppm;
-  if (!RunForOutput(command + " | ppmtoppm | pamdepth 255", &ppm)) return false;
-  return ParsePpm(ppm, out);
 }
 
 // Loads bytes through the tables; the loader keeps the picture.

@@ -63,7 +63,7 @@ TEST_P(IlbmWrite, ReadsBackExactlyAndInIlbmtoppm) {
   MakePicture(GetParam().kind, &im);
   const Rgba expected = OursRgba(&im);
   TempFolder tmp;
-  const std::string path = tmp.File("a.iff");
+  const std::string path = tmp / "a.iff";
   ASSERT_EQ(SaveWith(&im, "ILBM", path, ""), "");
   FreeImage(&im);
   const std::string bytes = ReadAll(path);
@@ -90,7 +90,7 @@ TEST(IlbmWriter, TrueColourIsReducedAndReadsTheSameInIlbmtoppm) {
   Image im;
   MakePicture(Kind::TrueColour, &im);
   TempFolder tmp;
-  const std::string path = tmp.File("a.iff");
+  const std::string path = tmp / "a.iff";
   ASSERT_EQ(SaveWith(&im, "ILBM", path, ""), "");
   FreeImage(&im);
   PictureLoader loader;
@@ -103,9 +103,9 @@ TEST(IlbmWriter, SixteenColoursGiveFourPlanesAndA48ByteMap) {
   Image im;
   MakePicture(Kind::FourBit, &im);
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "ILBM", tmp.File("a.iff"), ""), "");
+  ASSERT_EQ(SaveWith(&im, "ILBM", tmp / "a.iff", ""), "");
   FreeImage(&im);
-  const std::string bytes = ReadAll(tmp.File("a.iff"));
+  const std::string bytes = ReadAll(tmp / "a.iff");
   EXPECT_EQ(bytes[28], 4);
   EXPECT_EQ(bytes.substr(40, 8), "CMAP" + Be32(48));
 }

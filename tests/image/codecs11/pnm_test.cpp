@@ -212,7 +212,7 @@ TEST_P(PnmWrite, ReadsBackAndInThePeers) {
   MakePicture(c.kind, &im);
   const Rgba picture = OursRgba(&im);
   TempFolder tmp;
-  const std::string path = tmp.File("out.pnm");
+  const std::string path = tmp / "out.pnm";
   ASSERT_EQ(SaveWith(&im, c.encoder, path, c.option), "");
   FreeImage(&im);
   const std::string bytes = ReadAll(path);
@@ -252,7 +252,7 @@ TEST(PnmWriter, PlainLinesStayShorterThan70Characters) {
     for (int x = 0; x < 301; x++) SetPixelRgb(&im, x, y, 0xFFFFFF - uint32_t(x * 977 + y));
   TempFolder tmp;
   for (const char* encoder : {"PBM", "PGM", "PPM"}) {
-    const std::string path = tmp.File(std::string("wide.") + encoder);
+    const std::string path = tmp / (std::string("wide.") + encoder);
     ASSERT_EQ(SaveWith(&im, encoder, path, "0"), "") << encoder;
     std::istringstream lines(ReadAll(path));
     std::string line;
@@ -281,8 +281,8 @@ TEST(PnmWriter, PlainBitmapRowsAreSpacedDigits) {
   SetIndex(&im, 0, 1, 1);                  // top row: white, black, black
   SetIndex(&im, 2, 0, 1);                  // bottom row: black, black, white
   TempFolder tmp;
-  ASSERT_EQ(SaveWith(&im, "PBM", tmp.File("a.pbm"), "0"), "");
-  EXPECT_EQ(ReadAll(tmp.File("a.pbm")), "P1\n# Created by Glancerly\n3 2\n0 1 1\n1 1 0\n");
+  ASSERT_EQ(SaveWith(&im, "PBM", tmp / "a.pbm", "0"), "");
+  EXPECT_EQ(ReadAll(tmp / "a.pbm"), "P1\n# Created by Glancerly\n3 2\n0 1 1\n1 1 0\n");
   FreeImage(&im);
 }
 

@@ -64,7 +64,7 @@ TEST_P(RasWrite, ReadsBackExactlyAndInThePeers) {
   MakePicture(GetParam().kind, &im);
   const Rgba expected = OursRgba(&im);
   TempFolder tmp;
-  const std::string path = tmp.File("a.ras");
+  const std::string path = tmp / "a.ras";
   ASSERT_EQ(SaveWith(&im, "RAS", path, ""), "");
   FreeImage(&im);
   PictureLoader loader;

@@ -58,7 +58,7 @@ TEST_P(SgiWrite, ReadsBackExactlyAndInThePeers) {
   MakePicture(GetParam().kind, &im);
   const Rgba expected = OursRgba(&im);
   TempFolder tmp;
-  const std::string path = tmp.File("a.sgi");
+  const std::string path = tmp / "a.sgi";
   ASSERT_EQ(SaveWith(&im, "SGI", path, ""), "");
   FreeImage(&im);
   const std::string bytes = ReadAll(path);

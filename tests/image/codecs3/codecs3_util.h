@@ -1,14 +1,11 @@
 // Shared by the ICO, TGA and PCX tests: pictures built in the test, loading and saving
-// through the tables, and the peer tools' decodings to compare with.
+// through the tables, and comparing with the peer tools' decodings.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,84 +15,31 @@
 #include "image/picture_info.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
+#include "support/command_line.h"
+#include "support/peer_pictures.h"
+#include "support/temp_folder.h"
 
 namespace glanc::codecs3 {
 
 constexpr int kWidth = 37;  // odd, so every depth pads its rows
 constexpr int kHeight = 23;
-inline const char* kMagick = "convert-im6.q16";
 
 inline std::string Fixture(const std::string& name) {
   return std::string(GLANC_TEST_DATA) + "/codecs3/" + name;
 }
 
-inline bool HaveTool(const std::string& tool) {
-  std::string cmd = "command -v " + tool + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
+using test::CommandResult;
+using test::HaveTool;
+using test::kMagick;
+using test::MagickRgba;
+using test::ParsePpm;
+using test::Quote;
+using test::Rgba;
+using test::RunCommand;
+using test::RunGlanc;
+using test::TempFolder;
 
-inline std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-// Everything a shell command writes to its standard output; false when it fails.
-inline bool RunForOutput(const std::string& cmd, std::string* out) {
-  FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-  if (!p) return false;
-  out->clear();
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  return pclose(p) == 0;
-}
-
-// A decoded picture, top row first, 4 bytes per pixel: red, green, blue, alpha.
-struct Rgba {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* at(int x, int y) const { return &px[(size_t(y) * width + x) * 4]; }
-};
-
-// ImageMagick's decoding of a file (a frame with "file[n]"). Its Targa reader keeps the rows
-// in file order and records the origin as an orientation; -auto-orient applies it.
-inline bool MagickRgba(const std::string& spec, int width, int height, Rgba* out) {
-  std::string bytes;
-  if (!RunForOutput(std::string(kMagick) + " " + Quote(spec) + " -auto-orient -depth 8 rgba:-",
-                    &bytes))
-    return false;
-  if (bytes.size() != size_t(width) * height * 4) return false;
-  out->width = width;
-  out->height = height;
-  out->px.assign(bytes.begin(), bytes.end());
-  return true;
-}
-
-// Reads a binary PPM (P6, maxval 255) as netpbm tools write it; alpha 255.
-inline bool ParsePpm(const std::string& bytes, Rgba* out) {
-  int w = 0, h = 0, maxval = 0, used = 0;
-  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &used) != 3 || maxval != 255)
-    return false;
-  size_t at = size_t(used) + 1;
-  if (bytes.size() < at + size_t(w) * h * 3) return false;
-  out->width = w;
-  out->height = h;
-  out->px.resize(size_t(w) * h * 4);
-  for (size_t i = 0; i < size_t(w) * h; i++) {
-    std::memcpy(&out->px[i * 4], &bytes[at + i * 3], 3);
-    out->px[i * 4 + 3] = 255;
-  }
-  return true;
-}
-
-// Our picture in the same form (GetPixel; alpha 255 without an alpha plane).
+// Our picture as an Rgba (GetPixel; alpha 255 without an alpha plane).
 inline Rgba OursRgba(const Image* im) {
   Rgba out;
   out.width = im->width;
@@ -145,25 +89,6 @@ inline ::testing::AssertionResult SamePixels(const Rgba& ours, const Rgba& their
   if (bad == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << bad << " pixels differ, first " << first;
 }
-
-// A folder of its own for one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "codecs3-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    path_ = mkdtemp(buf.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 inline std::string ReadAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

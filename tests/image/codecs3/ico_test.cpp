@@ -214,11 +214,9 @@ TEST(IcoCrafted, IdentifyGivesTheFirstFrame) {
 }
 
 TEST(IcoCommandLine, InfoNamesTheFirstFrame) {
-  const std::string glanc = std::string(GLANC_BINARY_DIR) + "/glanc";
-  std::string line;
-  ASSERT_TRUE(
-      RunForOutput(Quote(glanc) + " info " + Quote(Fixture("ico_netpbm_depths_png.ico")), &line));
-  EXPECT_EQ(line, Fixture("ico_netpbm_depths_png.ico") + "\tICO\t16x16\t1\n");
+  const CommandResult info = RunGlanc("info " + Quote(Fixture("ico_netpbm_depths_png.ico")));
+  ASSERT_EQ(info.status, 0);
+  EXPECT_EQ(info.out, Fixture("ico_netpbm_depths_png.ico") + "\tICO\t16x16\t1\n");
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ void ExpectPeersAgree(const std::string& path, const Rgba& ours, bool alpha, int
   }
   if ((judges & kNetpbmJudges) && HaveTool("pcxtoppm")) {
     any = true;
-    std::string ppm;
+    const CommandResult ppm = RunCommand("pcxtoppm " + Quote(path) + " 2>/dev/null");
+    ASSERT_EQ(ppm.status, 0);
     Rgba theirs;
-    ASSERT_TRUE(RunForOutput("pcxtoppm " + Quote(path), &ppm));
-    ASSERT_TRUE(ParsePpm(ppm, &theirs));
+    ASSERT_TRUE(ParsePpm(ppm.out, &theirs));
     EXPECT_TRUE(SamePixels(ours, theirs, false)) << "pcxtoppm";
   }
   if (!any) GTEST_SKIP() << "no peer that reads this layout is installed";
@@ -96,7 +96,7 @@ TEST_P(PcxWrite, RoundTripIsExact) {
   Image im;
   MakePicture(GetParam().kind, &im);
   TempFolder tmp;
-  const std::string path = tmp.File("out.pcx");
+  const std::string path = tmp / "out.pcx";
   ASSERT_EQ(SaveAs(&im, "PCX", path), "");
   PictureLoader loader;
   ASSERT_TRUE(loader.LoadFile(path)) << loader.info.message;
@@ -113,7 +113,7 @@ TEST_P(PcxWrite, PeersReadWhatWeWrite) {
   Image im;
   MakePicture(GetParam().kind, &im);
   TempFolder tmp;
-  const std::string path = tmp.File("out.pcx");
+  const std::string path = tmp / "out.pcx";
   ASSERT_EQ(SaveAs(&im, "PCX", path), "");
   const Rgba ours = OursRgba(&im);
   FreeImage(&im);
@@ -275,16 +275,13 @@ TEST(PcxCrafted, TallPicturesReportProgressEachHundredth) {
 
 TEST(PcxCommandLine, InfoAndConvert) {
   TempFolder tmp;
-  const std::string glanc = std::string(GLANC_BINARY_DIR) + "/glanc";
-  std::string line;
-  ASSERT_TRUE(
-      RunForOutput(Quote(glanc) + " info " + Quote(Fixture("pcx_netpbm_4planes.pcx")), &line));
-  EXPECT_EQ(line, Fixture("pcx_netpbm_4planes.pcx") + "\tPCX\t37x23\t4\n");
-  const std::string out = tmp.File("out.pcx");
-  ASSERT_EQ(std::system(
-                (Quote(glanc) + " convert " + Quote(Fixture("tga_32_alpha.tga")) + " " + Quote(out))
-                    .c_str()),
-            0);
+  const CommandResult info = RunGlanc("info " + Quote(Fixture("pcx_netpbm_4planes.pcx")));
+  ASSERT_EQ(info.status, 0);
+  EXPECT_EQ(info.out, Fixture("pcx_netpbm_4planes.pcx") + "\tPCX\t37x23\t4\n");
+  const std::string out = tmp / "out.pcx";
+  const CommandResult convert =
+      RunGlanc("convert " + Quote(Fixture("tga_32_alpha.tga")) + " " + Quote(out));
+  ASSERT_EQ(convert.status, 0) << convert.out;
   PictureLoader tga, pcx;
   ASSERT_TRUE(tga.LoadFile(Fixture("tga_32_alpha.tga")));
   ASSERT_TRUE(pcx.LoadFile(out));

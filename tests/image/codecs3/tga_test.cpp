@@ -78,7 +78,7 @@ TEST_P(TgaWrite, RoundTripIsExact) {
   Image im;
   MakePicture(GetParam().kind, &im);
   TempFolder tmp;
-  const std::string path = tmp.File("out.tga");
+  const std::string path = tmp / "out.tga";
   ASSERT_EQ(SaveAs(&im, "TGA", path), "");
   PictureLoader loader;
   ASSERT_TRUE(loader.LoadFile(path)) << loader.info.message;
@@ -94,7 +94,7 @@ TEST_P(TgaWrite, PeersReadWhatWeWrite) {
   Image im;
   MakePicture(GetParam().kind, &im);
   TempFolder tmp;
-  const std::string path = tmp.File("out.tga");
+  const std::string path = tmp / "out.tga";
   ASSERT_EQ(SaveAs(&im, "TGA", path), "");
   const Rgba ours = OursRgba(&im);
   const bool alpha = GetParam().kind == Kind::TrueColourAlpha;
@@ -107,10 +107,10 @@ TEST_P(TgaWrite, PeersReadWhatWeWrite) {
   }
   if (HaveTool("tgatoppm")) {
     any = true;
-    std::string ppm;
+    const CommandResult ppm = RunCommand("tgatoppm " + Quote(path) + " 2>/dev/null");
+    ASSERT_EQ(ppm.status, 0);
     Rgba theirs;
-    ASSERT_TRUE(RunForOutput("tgatoppm " + Quote(path), &ppm));
-    ASSERT_TRUE(ParsePpm(ppm, &theirs));
+    ASSERT_TRUE(ParsePpm(ppm.out, &theirs));
     EXPECT_TRUE(SamePixels(ours, theirs, false)) << "tgatoppm";
   }
   FreeImage(&im);
@@ -205,7 +205,7 @@ TEST(TgaWriteUnpadded, RowsWithoutPaddingGoInOnePiece) {
   for (int y = 0; y < 30; y++)
     for (int x = 0; x < 40; x++) SetPixelRgb(&im, x, y, uint32_t(x * 6 + y * 1000 + 7) * 2654435u);
   TempFolder tmp;
-  const std::string path = tmp.File("out.tga");
+  const std::string path = tmp / "out.tga";
   ASSERT_EQ(SaveAs(&im, "TGA", path), "");
   EXPECT_EQ(ReadAll(path).size(), 18u + 40 * 30 * 3);
   PictureLoader loader;
@@ -228,21 +228,19 @@ TEST(TgaCrafted, IdentifyStopsAfterTheHeader) {
 
 TEST(TgaCommandLine, ConvertToBmpKeepsThePixels) {
   TempFolder tmp;
-  const std::string out = tmp.File("out.bmp");
-  const std::string glanc = std::string(GLANC_BINARY_DIR) + "/glanc";
-  ASSERT_EQ(std::system((Quote(glanc) + " convert " + Quote(Fixture("tga_24_rle_top.tga")) + " " +
-                         Quote(out))
-                            .c_str()),
-            0);
+  const std::string out = tmp / "out.bmp";
+  const CommandResult convert =
+      RunGlanc("convert " + Quote(Fixture("tga_24_rle_top.tga")) + " " + Quote(out));
+  ASSERT_EQ(convert.status, 0) << convert.out;
   PictureLoader tga, bmp;
   ASSERT_TRUE(tga.LoadFile(Fixture("tga_24_rle_top.tga")));
   ASSERT_TRUE(bmp.LoadFile(out));
   EXPECT_STREQ(bmp.current->short_name, "BMP");
   EXPECT_TRUE(SamePixels(OursRgba(&bmp.info.frames[0]), OursRgba(&tga.info.frames[0]), false));
 
-  std::string line;
-  ASSERT_TRUE(RunForOutput(Quote(glanc) + " info " + Quote(Fixture("tga_32_alpha.tga")), &line));
-  EXPECT_EQ(line, Fixture("tga_32_alpha.tga") + "\tTGA\t37x23\t32\n");
+  const CommandResult info = RunGlanc("info " + Quote(Fixture("tga_32_alpha.tga")));
+  ASSERT_EQ(info.status, 0);
+  EXPECT_EQ(info.out, Fixture("tga_32_alpha.tga") + "\tTGA\t37x23\t32\n");
 }
 
 }  // namespace

@@ -17,70 +17,36 @@
 #include "image/picture_loader.h"
 #include "image/save.h"
 #include "process/reduce_colours.h"
+#include "support/command_line.h"
+#include "support/peer_pictures.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
 
 const std::string kDir = std::string(GLANC_TEST_DATA) + "/process/gif/";
 
-// A picture as a peer tool decodes it: width, height and red, green, blue bytes, top row
-// first.
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
+using test::HaveTool;
+using test::kMagick;
+using test::MagickRgb;
+using test::NetpbmRgba;
+using test::Quote;
+using test::Rgba;
+using test::TempFolder;
 
-bool HaveTool(const char* probe) {
-  return std::system((std::string(probe) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs command, which writes one binary PPM to standard output.
-bool RunPpm(const std::string& command, Decoded* out) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  std::vector<uint8_t> data;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) data.insert(data.end(), buf, buf + n);
-  if (pclose(pipe) != 0) return false;
-  // P6 <w> <h> <max> then the bytes.
-  size_t pos = 0;
-  auto field = [&]() {
-    while (pos < data.size() && (isspace(data[pos]) || data[pos] == '#')) {
-      if (data[pos] == '#')
-        while (pos < data.size() && data[pos] != '\n') pos++;
-      else
-        pos++;
-    }
-    size_t start = pos;
-    while (pos < data.size() && !isspace(data[pos])) pos++;
-    return std::string(data.begin() + long(start), data.begin() + long(pos));
-  };
-  if (field() != "P6") return false;
-  out->width = std::stoi(field());
-  out->height = std::stoi(field());
-  if (field() != "255") return false;
-  pos++;
-  const size_t bytes = size_t(out->width) * out->height * 3;
-  if (data.size() - pos < bytes) return false;
-  out->rgb.assign(data.begin() + long(pos), data.begin() + long(pos + bytes));
-  return true;
-}
-
-bool MagickDecode(const std::string& path, int frame, Decoded* out) {
-  return RunPpm("convert '" + path + "[" + std::to_string(frame) + "]' -depth 8 ppm:- 2>/dev/null",
-                out);
+bool MagickDecode(const std::string& path, int frame, Rgba* out) {
+  return MagickRgb(path + "[" + std::to_string(frame) + "]", out);
 }
 
 // Every pixel of im (bottom-up rows) against the peer's top-down RGB bytes.
-void ExpectSamePixels(const Image* im, const Decoded& d, const std::string& what) {
+void ExpectSamePixels(const Image* im, const Rgba& d, const std::string& what) {
   ASSERT_EQ(im->width, d.width) << what;
   ASSERT_EQ(im->height, d.height) << what;
   int wrong = 0;
   for (int y = 0; y < d.height; y++)
     for (int x = 0; x < d.width; x++) {
       const uint32_t p = GetPixel(im, x, im->height - 1 - y);
-      const uint8_t* q = &d.rgb[(size_t(y) * d.width + x) * 3];
+      const uint8_t* q = d.at(x, y);
       if (((p >> 16) & 255) != q[0] || ((p >> 8) & 255) != q[1] || (p & 255) != q[2]) {
         if (wrong++ < 3)
           ADD_FAILURE() << what << " differs at " << x << "," << y << ": ours " << std::hex << p;
@@ -95,10 +61,6 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
                               std::istreambuf_iterator<char>());
 }
 
-std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "/glanc_gif_" + std::to_string(getpid()) + "_" + name;
-}
-
 struct Fixture {
   const char* file;
   int magick_frame;  // the frame ImageMagick numbers as ours
@@ -106,7 +68,7 @@ struct Fixture {
 };
 
 TEST(GifRead, PeerMadeFilesReadAsImageMagickReadsThem) {
-  if (!HaveTool("convert -version")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!HaveTool(kMagick)) GTEST_SKIP() << "ImageMagick is not installed";
   const Fixture fixtures[] = {
       {"interlaced.gif", 0, 8}, {"interlaced_small.gif", 0, 4}, {"local_table.gif", 0, 8},
       {"rose87.gif", 0, 8},     {"two_colours.gif", 0, 1},      {"thirteen_colours.gif", 0, 4},
@@ -119,7 +81,7 @@ TEST(GifRead, PeerMadeFilesReadAsImageMagickReadsThem) {
     EXPECT_EQ(loader.info.file_bpp, f.file_bpp) << f.file;
     EXPECT_EQ(im->bpp, f.file_bpp) << f.file;
     EXPECT_EQ(im->transparent, -1) << f.file;
-    Decoded d;
+    Rgba d;
     ASSERT_TRUE(MagickDecode(kDir + f.file, f.magick_frame, &d)) << f.file;
     ExpectSamePixels(im, d, f.file);
   }
@@ -376,18 +338,19 @@ int SaveGif(const Image* im, const char* compression, const std::string& path) {
 }
 
 TEST(GifWrite, BothModesReadIdenticallyInThePeers) {
-  const bool magick = HaveTool("convert -version");
-  const bool netpbm = HaveTool("giftopnm -version");
+  const bool magick = HaveTool(kMagick);
+  const bool netpbm = HaveTool("giftopnm");
   struct Case {
     int w, h, bpp, used;
   } cases[] = {{37, 21, 1, 2},    {64, 33, 4, 16},  {200, 150, 8, 256}, {1, 1, 8, 1},
                {301, 97, 8, 100}, {120, 80, 24, 0}, {700, 300, 8, 256}};
   InstallColourReducer();
+  TempFolder dir("gif");
   for (const Case& c : cases)
     for (const char* mode : {"1", "0"}) {
       Picture src;
       FillPicture(src.get(), c.w, c.h, c.bpp, c.used);
-      const std::string path = TempPath("out.gif");
+      const std::string path = dir / "out.gif";
       ASSERT_TRUE(SaveGif(src.get(), mode, path)) << c.bpp;
       // What the picture becomes: a 24-bit one goes through the writers' reduction.
       Picture expected;
@@ -403,18 +366,15 @@ TEST(GifWrite, BothModesReadIdenticallyInThePeers) {
       for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++)
           ASSERT_EQ(GetPixel(&ours.info.frames[0], x, y), GetPixel(expected.get(), x, y)) << what;
-      Decoded d;
+      Rgba d;
       if (magick) {
         ASSERT_TRUE(MagickDecode(path, 0, &d)) << what;
         ExpectSamePixels(expected.get(), d, "ImageMagick " + what);
       }
       if (netpbm) {
-        ASSERT_TRUE(RunPpm("giftopnm '" + path + "' 2>/dev/null | pnmtopnm 2>/dev/null", &d) ||
-                    RunPpm("giftopnm '" + path + "' 2>/dev/null | ppmtoppm 2>/dev/null", &d))
-            << what;
+        ASSERT_TRUE(NetpbmRgba("giftopnm " + Quote(path), &d)) << what;
         ExpectSamePixels(expected.get(), d, "giftopnm " + what);
       }
-      std::remove(path.c_str());
     }
   if (!magick || !netpbm) GTEST_SKIP() << "a peer tool is missing; only our reader checked";
 }
@@ -422,7 +382,8 @@ TEST(GifWrite, BothModesReadIdenticallyInThePeers) {
 TEST(GifWrite, LayoutOfTheFile) {
   Picture one;
   FillPicture(one.get(), 9, 4, 1, 2);
-  const std::string path = TempPath("layout.gif");
+  TempFolder dir("gif");
+  const std::string path = dir / "layout.gif";
   ASSERT_TRUE(SaveGif(one.get(), "0", path));  // one code per pixel
   auto b = ReadFile(path);
   ASSERT_GT(b.size(), 30u);
@@ -454,26 +415,25 @@ TEST(GifWrite, LayoutOfTheFile) {
   // Empty settings are the option page's default: compressed.
   ASSERT_TRUE(SaveGif(big.get(), "", path));
   EXPECT_EQ(ReadFile(path).size(), packed);
-  std::remove(path.c_str());
 }
 
 TEST(GifWrite, SavesOnSeveralThreadsAtOnce) {
   // The writer keeps its state per save: simultaneous saves do not mix their codes.
   InstallColourReducer();
+  TempFolder dir("gif");
   std::vector<std::thread> threads;
   std::vector<int> good(6, 0);
   for (int t = 0; t < 6; t++)
-    threads.emplace_back([t, &good] {
+    threads.emplace_back([t, &good, &dir] {
       Picture src;
       FillPicture(src.get(), 150 + t * 13, 90 + t, t % 2 ? 8 : 24, 200);
-      const std::string path = TempPath("thread" + std::to_string(t) + ".gif");
+      const std::string path = dir / ("thread" + std::to_string(t) + ".gif");
       int ok = 1;
       for (int round = 0; round < 3 && ok; round++) {
         ok = SaveGif(src.get(), round % 2 ? "0" : "1", path);
         PictureLoader back;
         ok = ok && back.LoadFile(path) && back.info.frames[0].width == src->width;
       }
-      std::remove(path.c_str());
       good[size_t(t)] = ok;
     });
   for (auto& th : threads) th.join();
@@ -485,7 +445,8 @@ TEST(GifWrite, TooLargeForTheFormat) {
   ASSERT_TRUE(CreateImage(wide.get(), 70000, 1, 8));
   SaveContext context;
   ASSERT_TRUE(CopyImage(GetFrame(&context.info, 0), wide.get()));
-  EXPECT_FALSE(SaveImage(FindEncoder("GIF"), &context, TempPath("wide.gif")));
+  TempFolder dir("gif");
+  EXPECT_FALSE(SaveImage(FindEncoder("GIF"), &context, dir / "wide.gif"));
   EXPECT_STREQ(context.info.message, "Picture too large for GIF");
   FreePictureInfo(&context.info);
 }

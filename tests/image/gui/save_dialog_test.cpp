@@ -27,6 +27,7 @@
 #include "image/picture_loader.h"
 #include "settings/options.h"
 #include "support/fake_port.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -94,9 +95,7 @@ class SaveDialogTest : public testing::Test {
     EnsureCodecTables();
     InstallOptionPages();
     ThePort() = fake.port;
-    char tmpl[] = "/tmp/glanc-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = temp.path();
     InitImage(&image);
     ASSERT_TRUE(CreateImage(&image, 7, 5, 24));
     for (int y = 0; y < 5; y++)
@@ -107,8 +106,6 @@ class SaveDialogTest : public testing::Test {
   void TearDown() override {
     FreeImage(&image);
     ThePort() = Port{};
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
 
   bool Save(DialogStep step, bool remember = false) {
@@ -117,6 +114,7 @@ class SaveDialogTest : public testing::Test {
   }
 
   FakePort fake;
+  test::TempFolder temp{"save"};
   std::string folder;
   Image image;
   SaveSource source;

@@ -16,6 +16,7 @@
 #include "image/picture_loader.h"
 #include "settings/options.h"
 #include "support/fake_port.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -77,9 +78,7 @@ class SetWallpaperTest : public testing::Test {
     CreateOptions();
     EnsureCodecTables();
     ThePort() = fake.port;
-    char tmpl[] = "/tmp/glanc-wall-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    root = temp.path();
     data = root + "/share/glancerly";
     setenv("GLANCERLY_DATA_DIR", data.c_str(), 1);
     setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
@@ -99,12 +98,11 @@ class SetWallpaperTest : public testing::Test {
     unsetenv("XDG_CURRENT_DESKTOP");
     FreeImage(&image);
     ThePort() = Port{};
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 
   FakePort fake;
   ProgramRunner saved;
+  test::TempFolder temp{"wall"};
   std::string root;
   std::string data;
   std::vector<QString> runs;

@@ -2,10 +2,7 @@
 // JPEG and PNG writers given on the command line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "image/jpt/peer.h"
@@ -15,19 +12,6 @@ namespace {
 
 #define NEED_TOOL(name) \
   if (!test::HaveTool(name)) GTEST_SKIP() << name << " is not installed"
-
-// Runs glanc; standard error joins standard output.
-int Glanc(const std::string& args, std::string* out) {
-  const std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc " + args + " 2>&1";
-  out->clear();
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out->append(buf.data(), n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(JptCli, InfoNamesTheReaderAndTheStoredSize) {
   struct Case {
@@ -42,9 +26,9 @@ TEST(JptCli, InfoNamesTheReaderAndTheStoredSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::string out;
-    EXPECT_EQ(Glanc("info " + Quote(Fixture(c.file)), &out), 0);
-    EXPECT_EQ(out, Fixture(c.file) + "\t" + c.line + "\n");
+    const CommandResult info = RunGlanc("info " + Quote(Fixture(c.file)));
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.out, Fixture(c.file) + "\t" + c.line + "\n");
   }
 }
 
@@ -52,13 +36,13 @@ TEST(JptCli, ConvertCarriesTheOptionStrings) {
   NEED_TOOL("djpeg");
   NEED_TOOL("pngtopam");
   test::TempFolder dir;
-  std::string out;
+  CommandResult run;
   // JPEG quality 40, in gray: one component, and smaller than at quality 90 in colour.
   const std::string source = Fixture("tiff/rgb_lzw.tif");
-  ASSERT_EQ(Glanc("convert --settings 40,1 " + Quote(source) + " " + Quote(dir / "g.jpg"), &out), 0)
-      << out;
-  ASSERT_EQ(Glanc("convert --settings 90,0 " + Quote(source) + " " + Quote(dir / "c.jpg"), &out), 0)
-      << out;
+  run = RunGlanc("convert --settings 40,1 " + Quote(source) + " " + Quote(dir / "g.jpg"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  run = RunGlanc("convert --settings 90,0 " + Quote(source) + " " + Quote(dir / "c.jpg"));
+  ASSERT_EQ(run.status, 0) << run.out;
   Raster gray;
   ASSERT_TRUE(RunTool("djpeg -pnm -outfile " + Quote(dir / "g.pnm") + " " + Quote(dir / "g.jpg")));
   ASSERT_TRUE(ReadNetpbm(dir / "g.pnm", &gray));
@@ -67,8 +51,8 @@ TEST(JptCli, ConvertCarriesTheOptionStrings) {
 
   // JPEG to PNG, manual Up filter: the pixels djpeg decodes, in a PNG pngtopam reads.
   const std::string jpeg = Fixture("jpeg/rgb444.jpg");
-  ASSERT_EQ(Glanc("convert --settings 9,1,4 " + Quote(jpeg) + " " + Quote(dir / "o.png"), &out), 0)
-      << out;
+  run = RunGlanc("convert --settings 9,1,4 " + Quote(jpeg) + " " + Quote(dir / "o.png"));
+  ASSERT_EQ(run.status, 0) << run.out;
   Raster decoded, written;
   ASSERT_TRUE(RunTool("djpeg -pnm -outfile " + Quote(dir / "d.pnm") + " " + Quote(jpeg)));
   ASSERT_TRUE(ReadNetpbm(dir / "d.pnm", &decoded));
@@ -80,8 +64,9 @@ TEST(JptCli, ConvertCarriesTheOptionStrings) {
   std::vector<uint8_t> cut = test::ReadBytes(Fixture("png/rgb8.png"));
   cut.resize(cut.size() / 2);
   test::WriteBytes(dir / "cut.png", cut);
-  EXPECT_EQ(Glanc("convert " + Quote(dir / "cut.png") + " " + Quote(dir / "x.png"), &out), 1);
-  EXPECT_EQ(out, "glanc convert: " + (dir / "cut.png") + ": Read Error\n");
+  run = RunGlanc("convert " + Quote(dir / "cut.png") + " " + Quote(dir / "x.png"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "glanc convert: " + (dir / "cut.png") + ": Read Error\n");
 }
 
 }  // namespace

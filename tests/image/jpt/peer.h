@@ -1,6 +1,5 @@
 // Helpers of the JPEG, PNG and TIFF tests beside those of image_test_util.h: fixture paths,
-// running the peer tools that judge our reading and writing, netpbm and RGBA TIFF files as
-// the common ground, and picture comparison.
+// loading, and comparing our pictures with the peer tools' netpbm and RGBA TIFF files.
 #pragma once
 
 #include <cstdint>
@@ -10,28 +9,21 @@
 #include "image/image_test_util.h"
 #include "image/picture_loader.h"
 #include "image/plugins/glanc_plugin.h"
+#include "support/command_line.h"
+#include "support/peer_pictures.h"
+#include "support/temp_folder.h"
 
 namespace glanc::jpt {
 
 std::string Fixture(const std::string& relative);  // below tests/fixtures/jpt
-// Runs a shell command line; true when it exited with status 0. Standard error is dropped.
-bool RunTool(const std::string& command);
-// Quotes a path for the shell.
-std::string Quote(const std::string& s);
 
-// A netpbm picture (PBM, PGM, PPM or PAM), samples top row first.
-struct Raster {
-  int width = 0;
-  int height = 0;
-  int channels = 0;  // 1 gray, 2 gray + alpha, 3 RGB, 4 RGB + alpha
-  int maxval = 0;
-  std::vector<uint32_t> samples;
-  uint32_t At(int x, int y, int c) const { return samples[(size_t(y) * width + x) * channels + c]; }
-};
-bool ReadNetpbm(const std::string& path, Raster* out);
-// The RGBA pixels of a TIFF through the library's RGBA reader, top row first: what
-// tiff2rgba writes, read back.
-bool ReadRgbaTiff(const std::string& path, Raster* out);
+using test::CommandResult;
+using test::Quote;
+using test::Raster;
+using test::ReadNetpbm;
+using test::ReadRgbaTiff;
+using test::RunGlanc;
+using test::RunTool;
 
 // A loaded picture with its own loader.
 struct Loaded {

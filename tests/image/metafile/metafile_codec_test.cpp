@@ -4,9 +4,6 @@
 // command line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -16,6 +13,8 @@
 #include "image/image_test_util.h"
 #include "image/picture_loader.h"
 #include "platform/metafile/metafile_builder.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
 
 namespace glanc::test {
 namespace {
@@ -90,11 +89,6 @@ TEST(MetafileCodec, PlaceableNaturalSizeAtNinetySixDpi) {
     EXPECT_EQ(l.at(c.width / 4, c.height / 4), 0u);
     EXPECT_EQ(l.at(c.width * 3 / 4, c.height / 4), 0u);
   }
-}
-
-int RunStatus(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // libwmf draws at 72 dpi: its picture and ours must measure the same in inches.
@@ -303,24 +297,6 @@ TEST(MetafileCodec, PlaysOnSeveralThreadsAtOnce) {
   EXPECT_EQ(same.load(), 40);
 }
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-Result Glanc(const std::string& args) {
-  const std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc " + args + " 2>&1";
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
 // glanc info names the reader and the natural size; glanc convert writes the played picture,
 // which ImageMagick reads back with the same pixels.
 TEST(MetafileCodec, CommandLine) {
@@ -329,14 +305,14 @@ TEST(MetafileCodec, CommandLine) {
   EmfBuilder e;
   e.Brush(1, kRedRef).Select(1).Stock(8).Rectangle(0, 0, 24, 24);
   WriteBytes(dir / "b.emf", e.Build(48, 24));
-  Result r = Glanc("info '" + (dir / "a.wmf") + "' '" + (dir / "b.emf") + "'");
+  CommandResult r = RunGlanc("info '" + (dir / "a.wmf") + "' '" + (dir / "b.emf") + "'");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             (dir / "a.wmf") + "\tWMF\t192x96\t24\n" + (dir / "b.emf") + "\tWMF\t48x24\t24\n");
-  r = Glanc("convert '" + (dir / "a.wmf") + "' '" + (dir / "a.bmp") + "'");
+  r = RunGlanc("convert '" + (dir / "a.wmf") + "' '" + (dir / "a.bmp") + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick missing";
-  ASSERT_EQ(test::Run("convert '" + (dir / "a.bmp") + "' -depth 8 '" + (dir / "a.ppm") + "'"), 0);
+  ASSERT_EQ(RunStatus("convert '" + (dir / "a.bmp") + "' -depth 8 '" + (dir / "a.ppm") + "'"), 0);
   Ppm ppm;
   ASSERT_TRUE(ReadPpm(dir / "a.ppm", &ppm));
   Loaded l = Load(ReadBytes(dir / "a.wmf"));

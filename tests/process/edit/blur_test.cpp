@@ -9,6 +9,8 @@
 #include "image/image_test_util.h"
 #include "process/edit/edit_test_util.h"
 #include "process/parallel.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
@@ -213,7 +215,8 @@ TEST(Blur, WithinTwoLevelsOfImageMagick) {
   Picture p;
   test::MakePhotoLike(&p, 120, 90, 3);
   WritePpm(p.get(), dir / "in.ppm");
-  ASSERT_EQ(test::Run("convert-im6.q16 " + dir / "in.ppm" + " -blur 0x2 " + dir / "im.ppm"), 0);
+  ASSERT_EQ(test::RunStatus("convert-im6.q16 " + dir / "in.ppm" + " -blur 0x2 " + dir / "im.ppm"),
+            0);
   test::Ppm im;
   ASSERT_TRUE(test::ReadPpm(dir / "im.ppm", &im));
   Picture out;

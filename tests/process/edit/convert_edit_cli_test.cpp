@@ -7,23 +7,20 @@
 #include "image/picture_loader.h"
 #include "process/edit/edit_test_util.h"
 #include "process/transforms.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
 
 const std::string kRose = std::string(GLANC_TEST_DATA) + "/process/rose.bmp";
 
-std::string Temp(const std::string& name) {
-  return ::testing::TempDir() + "/glanc_convert_edit_" + std::to_string(getpid()) + "_" + name;
-}
-
 int RunConvert(const std::string& args) {
-  std::string cmd = std::string(GLANC_BINARY_DIR) + "/glanc convert " + args + " 2>/dev/null";
-  int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test::RunStatus(test::Glanc() + " convert " + args + " 2>/dev/null");
 }
 
 TEST(ConvertEdit, OptionsRunInTheOrderGiven) {
+  test::TempFolder dir("convert-edit");
   PictureLoader rose;
   ASSERT_TRUE(rose.LoadFile(kRose));
   const Image& in = rose.info.frames[0];
@@ -49,36 +46,37 @@ TEST(ConvertEdit, OptionsRunInTheOrderGiven) {
       {"--dither floyd --gray --increase-bpp", in.width, in.height, 24},
   };
   for (const Case& c : cases) {
-    const std::string out = Temp("out.bmp");
+    const std::string out = dir / "out.bmp";
     ASSERT_EQ(RunConvert(std::string(c.ops) + " " + kRose + " " + out), 0) << c.ops;
     PictureLoader loader;
     ASSERT_TRUE(loader.LoadFile(out)) << c.ops;
     EXPECT_EQ(loader.info.frames[0].width, c.width) << c.ops;
     EXPECT_EQ(loader.info.frames[0].height, c.height) << c.ops;
     EXPECT_EQ(loader.info.frames[0].bpp, c.bpp) << c.ops;
-    std::remove(out.c_str());
+    std::remove(out.c_str());  // the next case writes the same name
   }
 }
 
 TEST(ConvertEdit, TheSameTransformAsTheMenu) {
+  test::TempFolder dir("convert-edit");
   PictureLoader rose;
   ASSERT_TRUE(rose.LoadFile(kRose));
-  const std::string out = Temp("swap.bmp");
+  const std::string out = dir / "swap.bmp";
   ASSERT_EQ(RunConvert("--swap brg --rotate-right " + kRose + " " + out), 0);
   PictureLoader loader;
   ASSERT_TRUE(loader.LoadFile(out));
   ApplyTransform(kCmdRgbToBrg, &rose.info.frames[0]);
   ApplyTransform(kCmdRotateRight, &rose.info.frames[0]);
   EXPECT_TRUE(test::SameBlock(&loader.info.frames[0], &rose.info.frames[0]));
-  std::remove(out.c_str());
 }
 
 TEST(ConvertEdit, BadValuesAreRefused) {
+  test::TempFolder dir("convert-edit");
   const char* bad[] = {"--swap rgb",     "--swap",          "--adjust 1,2",
                        "--adjust 0,0,0", "--adjust 1,2,x",  "--adjust 300,0,100",
                        "--blur 0",       "--blur 10.5",     "--sharpen -1",
                        "--blur nan",     "--edges roberts", "--edges"};
-  const std::string out = Temp("bad.bmp");
+  const std::string out = dir / "bad.bmp";
   for (const char* ops : bad) {
     EXPECT_EQ(RunConvert(std::string(ops) + " " + kRose + " " + out), 1) << ops;
     EXPECT_NE(access(out.c_str(), F_OK), 0) << ops;

@@ -13,6 +13,7 @@
 #include "app/command_owners.h"
 #include "browse/picture_list.h"
 #include "settings/options.h"
+#include "support/temp_folder.h"
 #include "view/gui/error_page.h"
 #include "view/gui/view_wiring.h"
 #include "view/view_test_util.h"
@@ -39,12 +40,12 @@ class PictureViewTest : public ::testing::Test {
   void SetUp() override {
     CreateOptions();
     TheOptions().alignment = 0;
-    test::WriteBmp(folder_.Path("a.bmp"), 300, 500, Colour);
-    test::WriteBmp(folder_.Path("b.bmp"), 40, 30, [](int32_t, int32_t) { return 0xFF0000u; });
+    test::WriteBmp(folder_ / "a.bmp", 300, 500, Colour);
+    test::WriteBmp(folder_ / "b.bmp", 40, 30, [](int32_t, int32_t) { return 0xFF0000u; });
     PictureList& list = ThePictureList();
     Create(list);
-    list.folderPath = folder_.root();
-    ASSERT_TRUE(ScanFolder(list, folder_.root(), false));
+    list.folderPath = folder_.path();
+    ASSERT_TRUE(ScanFolder(list, folder_.path(), false));
     Sort(list, kSortByName, true);
     list.generation++;
     view_ = std::make_unique<PictureView>();
@@ -69,7 +70,7 @@ class PictureViewTest : public ::testing::Test {
     return view_->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
 
-  test::TempFolder folder_;
+  test::TempFolder folder_{"view"};
   std::unique_ptr<PictureView> view_;
   StatusTexts status_;
 };
