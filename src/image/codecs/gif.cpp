@@ -11,6 +11,7 @@
 #include "base/byte_order.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
+#include "image/codecs/writer_support.h"
 #include "image/image.h"
 #include "image/owned_image.h"
 #include "image/picture_info.h"
@@ -336,10 +337,11 @@ int GifLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
 
 // ---- writing ----
 
-// Packs codes least significant bit first into 254-byte sub-blocks.
+// Packs codes least significant bit first into 254-byte sub-blocks, gathered with the rest
+// of the file before they are written.
 class CodePacker {
  public:
-  explicit CodePacker(CodecIo* io) : io_(io), packet_(io->scratch) {}
+  explicit CodePacker(CodecIo* io) : out_(CodecOutput(io)), packet_(io->scratch) {}
 
   void Put(int code, int width) {
     acc_ |= uint32_t(code) << bits_;
@@ -364,10 +366,9 @@ class CodePacker {
     Write(&zero, 1);
   }
 
-  void Write(const void* data, size_t n) {
-    if (ok_ && !io_->Write(io_, data, n)) ok_ = false;
-  }
-  bool ok() const { return ok_; }
+  void Write(const void* data, size_t n) { out_.Put(data, n); }
+  // Hands on what is gathered; false when any write failed.
+  bool Flush() { return out_.Flush(); }
 
  private:
   void WritePacket() {
@@ -377,12 +378,11 @@ class CodePacker {
     fill_ = 0;
   }
 
-  CodecIo* io_;
+  WriteBuffer out_;
   uint8_t* packet_;  // in the context's scratch space
   int fill_ = 0;
   uint32_t acc_ = 0;
   int bits_ = 0;
-  bool ok_ = true;
 };
 
 // The code stream of one image: code widths, the clear code and, when compressing, the
@@ -563,7 +563,7 @@ int GifSave(CodecIo* io, PictureInfo* info) {
   out.Finish();
   const uint8_t trailer = 0x3B;
   out.Write(&trailer, 1);
-  return out.ok() ? 1 : 0;
+  return out.Flush() ? 1 : 0;
 }
 
 }  // namespace
