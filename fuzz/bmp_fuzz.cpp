@@ -2,7 +2,7 @@
 // through the memory loader as archive members are read: a full load, every pixel read back,
 // and an identifying load. One loader serves every input, so the last-decoder-first path and
 // the reuse of frame 0's block are exercised as well.
-// Seeds in corpus/bmp/ are the fixtures of tests/fixtures/image/bmp: ImageMagick's and
+// Seeds in corpus/bmp/ are the fixtures of tests/fixtures/image/codecs/bmp: ImageMagick's and
 // netpbm's files (1/4/8/24/32 bits, RLE8, OS/2) and the crafted RLE4, bit-field, top-down and
 // bare-DIB ones.
 #include <cstddef>

@@ -2,7 +2,7 @@
 // the memory loader: a full load with every pixel read back, then an identifying load; and,
 // for small pictures that loaded, a save through the GIF writer into memory in both modes,
 // read back and compared, so the LZW coder meets every table shape the reader makes.
-// Seeds in corpus/gif/ are the fixtures of tests/fixtures/process/gif: ImageMagick's files
+// Seeds in corpus/gif/ are the fixtures of tests/fixtures/image/codecs/gif: ImageMagick's files
 // (interlaced, local table, GIF87a, 1-, 4- and 8-bit tables, animated, oversized first frame).
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the memory loader as archive members are read: a full load with every pixel of every frame read
 // back, then an identifying load. One loader serves every input, so the last-decoder-first path and
 // the reuse of frame 0's block are exercised as well. Seeds in corpus/ico/ are fixtures of
-// tests/fixtures/codecs3: netpbm's icon of 1/4/8-bit frames and a PNG entry, and the crafted one
-// with a 24-bit frame and a short colour table.
+// tests/fixtures/image/codecs/ico: netpbm's icon of 1/4/8-bit frames and a PNG entry, and the
+// crafted one with a 24-bit frame and a short colour table.
 #include <cstddef>
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // the memory loader as archive members are read: a full load with every pixel of every frame read
 // back, then an identifying load. One loader serves every input, so the last-decoder-first path and
 // the reuse of frame 0's block are exercised as well. Seeds in corpus/ilbm/ are fixtures of
-// tests/fixtures/codecs11: 1 to 8 planes packed, raw planes, a mask plane and 24 planes.
+// tests/fixtures/image/codecs/ilbm: 1 to 8 planes packed, raw planes, a mask plane and 24 planes.
 #include <cstddef>
 #include <cstdint>
 

@@ -4,7 +4,8 @@
 // written again into memory. One loader serves every input, so the library object kept between
 // loads and the last-decoder-first path are exercised too. Pictures over 2^24 pixels are only
 // identified: they are legal, just slow to fill. Seeds in corpus/jpeg/ are fixtures of
-// tests/fixtures/jpt: 4:2:0, gray, progressive, restart markers, arithmetic coding, CMYK.
+// tests/fixtures/image/codecs/jpeg: 4:2:0, gray, progressive, restart markers, arithmetic coding,
+// CMYK.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // memory loader as archive members are read: a full load with every pixel of every frame
 // read back, then an identifying load. One loader serves every input, so the
 // last-decoder-first path and the reuse of frame 0's block are exercised as well.
-// Seeds in corpus/pcx/ are fixtures of tests/fixtures/codecs3: one-bit, 2-bit packed, three and
-// four planes of 1 bit, 8 bits with the palette at the end, and four planes of 8 bits.
+// Seeds in corpus/pcx/ are fixtures of tests/fixtures/image/codecs/pcx: one-bit, 2-bit packed,
+// three and four planes of 1 bit, 8 bits with the palette at the end, and four planes of 8 bits.
 #include <cstddef>
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // (and alpha) read back, then the picture written again into memory with a level and a
 // filter choice picked by the last byte. One loader serves every input, so the
 // last-decoder-first path and the reuse of frame 0's block are exercised too. Pictures over
-// 2^24 pixels are only identified. Seeds in corpus/png/ are fixtures of tests/fixtures/jpt:
-// interlaced 2-bit gray and 16-bit gray with alpha, a 4-bit palette, 16-bit RGBA, palette
-// alpha, a transparent RGB colour with a background.
+// 2^24 pixels are only identified. Seeds in corpus/png/ are fixtures of
+// tests/fixtures/image/codecs/png: interlaced 2-bit gray and 16-bit gray with alpha, a 4-bit
+// palette, 16-bit RGBA, palette alpha, a transparent RGB colour with a background.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

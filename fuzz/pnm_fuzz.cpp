@@ -2,8 +2,8 @@
 // memory loader as archive members are read: a full load with every pixel of every frame
 // read back, then an identifying load. One loader serves every input, so the
 // last-decoder-first path and the reuse of frame 0's block are exercised as well.
-// Seeds in corpus/pnm/ are fixtures of tests/fixtures/codecs11: plain and raw bitmaps, graymaps and
-// pixmaps, and 16-bit samples.
+// Seeds in corpus/pnm/ are fixtures of tests/fixtures/image/codecs/pnm: plain and raw bitmaps,
+// graymaps and pixmaps, and 16-bit samples.
 #include <cstddef>
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // memory loader as archive members are read: a full load with every pixel of every frame
 // read back, then an identifying load. One loader serves every input, so the
 // last-decoder-first path and the reuse of frame 0's block are exercised as well.
-// Seeds in corpus/psd/ are fixtures of tests/fixtures/codecs11: small gray, RGB, CMYK, 16-bit and
-// indexed documents, packed and raw.
+// Seeds in corpus/psd/ are fixtures of tests/fixtures/image/codecs/psd: small gray, RGB, CMYK,
+// 16-bit and indexed documents, packed and raw.
 #include <cstddef>
 #include <cstdint>
 

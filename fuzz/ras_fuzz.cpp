@@ -2,8 +2,8 @@
 // through the memory loader as archive members are read: a full load with every pixel of every
 // frame read back, then an identifying load. One loader serves every input, so the
 // last-decoder-first path and the reuse of frame 0's block are exercised as well.
-// Seeds in corpus/ras/ are fixtures of tests/fixtures/codecs11: 1-bit, mapped 8-bit, gray without a
-// map and 24-bit files of the old, standard and RGB types.
+// Seeds in corpus/ras/ are fixtures of tests/fixtures/image/codecs/ras: 1-bit, mapped 8-bit, gray
+// without a map and 24-bit files of the old, standard and RGB types.
 #include <cstddef>
 #include <cstdint>
 

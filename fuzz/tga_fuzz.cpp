@@ -2,9 +2,9 @@
 // the memory loader as archive members are read: a full load with every pixel of every frame read
 // back, then an identifying load. One loader serves every input, so the last-decoder-first path and
 // the reuse of frame 0's block are exercised as well. Seeds in corpus/tga/ are fixtures of
-// tests/fixtures/codecs3: 15-bit, 32-bit and gray run-length files from both origins, colour maps
-// of 16 and 32 bits from a non-zero first index, a file with an identification field and one whose
-// runs cross rows.
+// tests/fixtures/image/codecs/tga: 15-bit, 32-bit and gray run-length files from both origins,
+// colour maps of 16 and 32 bits from a non-zero first index, a file with an identification field
+// and one whose runs cross rows.
 #include <cstddef>
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // an identifying load, then a full load with every pixel (and alpha) read back. The library
 // seeks through the memory source, so offsets anywhere in the input are followed. One loader
 // serves every input. Pictures over 2^24 pixels are only identified: they are legal, just
-// slow to fill. Seeds in corpus/tiff/ are fixtures of tests/fixtures/jpt: tiled LZW gray,
-// JPEG-compressed YCbCr, a 4-bit palette, CCITT group 4, gray with alpha, a turned RGB
+// slow to fill. Seeds in corpus/tiff/ are fixtures of tests/fixtures/image/codecs/tiff: tiled LZW
+// gray, JPEG-compressed YCbCr, a 4-bit palette, CCITT group 4, gray with alpha, a turned RGB
 // picture, BigTIFF and CIE L*a*b*.
 #include <cstddef>
 #include <cstdint>

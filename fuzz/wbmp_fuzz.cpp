@@ -2,7 +2,8 @@
 // the memory loader as archive members are read: a full load with every pixel of every frame read
 // back, then an identifying load. One loader serves every input, so the last-decoder-first path and
 // the reuse of frame 0's block are exercised as well. Seeds in corpus/wbmp/ are fixtures of
-// tests/fixtures/codecs11: files of netpbm and ImageMagick, and one whose width takes two bytes.
+// tests/fixtures/image/codecs/wbmp: files of netpbm and ImageMagick, and one whose width takes two
+// bytes.
 #include <cstddef>
 #include <cstdint>
 

@@ -89,8 +89,9 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// A fixture of the codec tests: "bmp/rle8.bmp" below tests/fixtures/image/codecs.
 inline std::string Fixture(const std::string& name) {
-  return std::string(GLANC_TEST_DATA) + "/image/" + name;
+  return std::string(GLANC_TEST_DATA) + "/image/codecs/" + name;
 }
 
 }  // namespace glanc::test

@@ -12,7 +12,7 @@
 
 #include "image/image_test_util.h"
 #include "image/picture_loader.h"
-#include "platform/metafile/metafile_builder.h"
+#include "image/metafile/metafile_builder.h"
 #include "support/command_line.h"
 #include "support/temp_folder.h"
 
