@@ -9,5 +9,6 @@ int List(int argc, char** argv);
 int Extract(int argc, char** argv);
 int Info(int argc, char** argv);
 int Convert(int argc, char** argv);
+int Dups(int argc, char** argv);
 
 }  // namespace glanc::cli

@@ -29,6 +29,9 @@ const CliCommand kCommands[] = {
     {"convert", glanc::cli::Convert,
      "convert [--type SHORT] [--settings A,B,C] IN OUT\n"
      "      read IN by its content, write OUT with the encoder of --type or of OUT's extension"},
+    {"dups", glanc::cli::Dups,
+     "dups [--recursive] [--pictures-only] [--delete-dups-keep-first] [--threads N] FOLDER...\n"
+     "      files of equal content, one path a line, a blank line after each group"},
 };
 // clang-format on
 
