@@ -1,6 +1,6 @@
-// WBMP read and written, XBM and XPM written: peer-made files read as the peers read them,
-// our files read the same in netpbm and ImageMagick, polarity decided by brightness, and the
-// size limits and texts of the writers.
+// WBMP read and written, XBM and XPM written: our files read the same in netpbm and
+// ImageMagick, polarity decided by brightness, and the size limits and texts of the writers
+// (the peers' WBMP files are rows of the conformance table).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,22 +13,6 @@ namespace {
 const uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 
 // ---- WBMP ---------------------------------------------------------------------------------
-
-class WbmpFixture : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(WbmpFixture, ReadsAsThePeersDo) {
-  PictureLoader loader;
-  ASSERT_TRUE(LoadAs(Fixture(GetParam()), "WBMP", &loader));
-  EXPECT_EQ(loader.info.file_bpp, 1);
-  ExpectPeersRead(Fixture(GetParam()), OursRgba(&loader.info.frames[0]), Judges("wbmptopbm %s"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, WbmpFixture,
-                         ::testing::Values("wbmp_netpbm.wbmp", "wbmp_im.wbmp", "wbmp_wide.wbmp"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           return n.substr(0, n.find('.'));
-                         });
 
 TEST(WbmpReader, WideSizesAreMultiByteNumbers) {
   PictureLoader loader;

@@ -225,6 +225,8 @@ struct Peers {
   // ImageMagick scales samples of other maxima through its 16-bit quantum and rounds twice:
   // off by one at most from the exact rounding netpbm and we use.
   int magick_tolerance = 0;
+  bool magick_alpha = false;          // compare alpha with ImageMagick's too
+  Match magick_match = Match::Exact;  // Top5Bits for pictures of 5-bit channels
 };
 
 inline Peers Judges(std::string netpbm, bool magick = true, int magick_tolerance = 0,
@@ -270,7 +272,10 @@ inline void ExpectPeersRead(const std::string& path, const Rgba& expected, const
     Rgba theirs;
     ASSERT_TRUE(MagickRgba(Fill(peers.magick_spec, path), expected.width, expected.height, &theirs))
         << "ImageMagick cannot read " << path;
-    EXPECT_TRUE(NearPixels(expected, theirs, peers.magick_tolerance)) << "ImageMagick, " << path;
+    EXPECT_TRUE(peers.magick_tolerance > 0
+                    ? NearPixels(expected, theirs, peers.magick_tolerance)
+                    : SamePixels(expected, theirs, peers.magick_alpha, peers.magick_match))
+        << "ImageMagick, " << path;
   }
   const std::string tool = peers.netpbm.substr(0, peers.netpbm.find(' '));
   if (!peers.netpbm.empty() && HaveTool(tool) && HaveTool("pamdepth")) {

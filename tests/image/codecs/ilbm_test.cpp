@@ -1,5 +1,6 @@
-// IFF ILBM: files of netpbm read as ilbmtoppm reads them, our files read back exactly and in
-// ilbmtoppm, and crafted chunks for the layouts and damage the reader must handle.
+// IFF ILBM: our files read back exactly and in ilbmtoppm, and crafted chunks for the
+// layouts and damage the reader must handle (netpbm's files are rows of the conformance
+// table).
 #include <string>
 #include <vector>
 
@@ -7,36 +8,6 @@
 
 namespace glanc::codec_test {
 namespace {
-
-struct FixtureCase {
-  const char* name;
-  int planes;
-  int bpp;
-};
-
-const FixtureCase kFixtures[] = {
-    {"ilbm_1plane.iff", 1, 1},      {"ilbm_2planes.iff", 2, 4}, {"ilbm_3planes.iff", 3, 4},
-    {"ilbm_4planes.iff", 4, 4},     {"ilbm_5planes.iff", 5, 8}, {"ilbm_6planes.iff", 6, 8},
-    {"ilbm_7planes.iff", 7, 8},     {"ilbm_8planes.iff", 8, 8}, {"ilbm_5colours.iff", 3, 4},
-    {"ilbm_4planes_raw.iff", 4, 4}, {"ilbm_mask.iff", 4, 4},    {"ilbm_24planes.iff", 24, 24},
-};
-
-class IlbmFixture : public ::testing::TestWithParam<FixtureCase> {};
-
-TEST_P(IlbmFixture, ReadsAsIlbmtoppmDoes) {
-  PictureLoader loader;
-  ASSERT_TRUE(LoadAs(Fixture(GetParam().name), "ILBM", &loader));
-  EXPECT_EQ(loader.info.file_bpp, GetParam().planes);
-  EXPECT_EQ(loader.info.frames[0].bpp, GetParam().bpp);
-  ExpectPeersRead(Fixture(GetParam().name), OursRgba(&loader.info.frames[0]),
-                  Judges("ilbmtoppm %s", false));
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, IlbmFixture, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
-                         });
 
 TEST(IlbmReader, HamFileGivesItsMessage) {
   PictureLoader loader;

@@ -1,5 +1,5 @@
-// PCX: peer-made fixtures of every layout read as the peers read them, our files read back
-// exactly and read the same in ImageMagick and netpbm, and crafted headers fail cleanly.
+// PCX: our files read back exactly and read the same in ImageMagick and netpbm, and crafted
+// headers fail cleanly (the peers' files of every layout are rows of the conformance table).
 #include <string>
 
 #include "image/codecs/codec_test_util.h"
@@ -13,27 +13,6 @@ namespace {
 constexpr int kMagickJudges = 1;
 constexpr int kNetpbmJudges = 2;
 constexpr int kBothJudge = kMagickJudges | kNetpbmJudges;
-
-struct FixtureCase {
-  const char* name;
-  int file_bpp;
-  bool alpha;
-  int judges;
-};
-
-const FixtureCase kFixtures[] = {
-    {"pcx_24.pcx", 24, false, kBothJudge},
-    {"pcx_32_alpha.pcx", 24, true, kMagickJudges},  // the fourth plane is alpha
-    {"pcx_8.pcx", 8, false, kBothJudge},
-    {"pcx_netpbm_1.pcx", 1, false, kNetpbmJudges},
-    {"pcx_netpbm_2planes.pcx", 2, false, kBothJudge},
-    {"pcx_netpbm_3planes.pcx", 3, false, kBothJudge},
-    {"pcx_netpbm_4planes.pcx", 4, false, kBothJudge},
-    {"pcx_netpbm_2bit.pcx", 2, false, kBothJudge},
-    {"pcx_netpbm_4bit.pcx", 4, false, kBothJudge},
-    {"pcx_netpbm_8.pcx", 8, false, kBothJudge},
-    {"pcx_netpbm_24.pcx", 24, false, kBothJudge},
-};
 
 // Compares ours with every peer that judges the layout and is installed.
 void ExpectPeersAgree(const std::string& path, const Rgba& ours, bool alpha, int judges) {
@@ -54,25 +33,6 @@ void ExpectPeersAgree(const std::string& path, const Rgba& ours, bool alpha, int
   }
   if (!any) GTEST_SKIP() << "no peer that reads this layout is installed";
 }
-
-class PcxFixture : public ::testing::TestWithParam<FixtureCase> {};
-
-TEST_P(PcxFixture, ReadsAsThePeersDo) {
-  const FixtureCase& c = GetParam();
-  PictureLoader loader;
-  ASSERT_TRUE(loader.LoadFile(Fixture(c.name))) << loader.info.message;
-  EXPECT_STREQ(loader.current->short_name, "PCX");
-  EXPECT_EQ(loader.info.file_bpp, c.file_bpp);
-  const Image* im = &loader.info.frames[0];
-  EXPECT_EQ(im->has_alpha != 0, c.alpha);
-  ExpectPeersAgree(Fixture(c.name), OursRgba(im), c.alpha, c.judges);
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, PcxFixture, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
-                         });
 
 struct WriteCase {
   const char* label;

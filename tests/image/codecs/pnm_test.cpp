@@ -1,6 +1,6 @@
-// PNM: peer-made fixtures of every kind read as ImageMagick and netpbm read them, crafted
-// headers and samples, and what the three writers produce, raw and plain, read back
-// exactly and read the same in the peers.
+// PNM: crafted headers and samples, and what the three writers produce, raw and plain,
+// read back exactly and read the same in the peers (the peers' files of every kind are rows
+// of the conformance table).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,37 +10,6 @@
 
 namespace glanc::codec_test {
 namespace {
-
-struct FixtureCase {
-  const char* name;
-  int file_bpp;
-  int magick_tolerance;  // maxima other than 255 and 65535: ImageMagick rounds twice
-};
-
-const FixtureCase kFixtures[] = {
-    {"pnm_p1.pbm", 1, 0},       {"pnm_p2.pgm", 8, 0},          {"pnm_p2_max100.pgm", 8, 1},
-    {"pnm_p3.ppm", 24, 0},      {"pnm_p3_max1000.ppm", 24, 1}, {"pnm_p4.pbm", 1, 0},
-    {"pnm_p5.pgm", 8, 0},       {"pnm_p5_max15.pgm", 8, 0},    {"pnm_p5_16bit.pgm", 16, 0},
-    {"pnm_p6.ppm", 24, 0},      {"pnm_p6_16bit.ppm", 48, 0},   {"pnm_p6_max4095.ppm", 48, 1},
-    {"pnm_p6_im16.ppm", 48, 0},
-};
-
-class PnmFixture : public ::testing::TestWithParam<FixtureCase> {};
-
-TEST_P(PnmFixture, ReadsAsThePeersDo) {
-  PictureLoader loader;
-  ASSERT_TRUE(LoadAs(Fixture(GetParam().name), "PPM", &loader));
-  EXPECT_EQ(loader.info.file_bpp, GetParam().file_bpp);
-  EXPECT_EQ(loader.info.width, kWidth);
-  ExpectPeersRead(Fixture(GetParam().name), OursRgba(&loader.info.frames[0]),
-                  Judges("cat %s", true, GetParam().magick_tolerance));
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, PnmFixture, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
-                         });
 
 // ---- crafted files ----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
-// PSD: composites made by ImageMagick in every mode read as ImageMagick reads them, and
-// crafted documents for the modes, sections and packed rows.
+// PSD: the indexed document ImageMagick cannot read back, and crafted documents for the
+// modes, sections and packed rows (its composites in every mode are rows of the
+// conformance table).
 #include <string>
 #include <vector>
 
@@ -7,37 +8,6 @@
 
 namespace glanc::codec_test {
 namespace {
-
-struct FixtureCase {
-  const char* name;
-  int file_bpp;
-  // ImageMagick's first image is the composite. With transparency its reader takes the
-  // composite's colours as matted against white and unmats them, which a composite it wrote
-  // itself is not: there its layer, the same picture, is the judge.
-  const char* magick_spec = "%s[0]";
-};
-
-const FixtureCase kFixtures[] = {
-    {"psd_rgb_rle.psd", 24},           {"psd_rgb_raw.psd", 24},    {"psd_gray_rle.psd", 8},
-    {"psd_cmyk_rle.psd", 32},          {"psd_cmyk_raw.psd", 32},   {"psd_rgb16_rle.psd", 48},
-    {"psd_rgba_rle.psd", 32, "%s[1]"}, {"psd_narrow_rle.psd", 24},
-};
-
-class PsdFixture : public ::testing::TestWithParam<FixtureCase> {};
-
-TEST_P(PsdFixture, CompositeReadsAsImageMagickReadsIt) {
-  PictureLoader loader;
-  ASSERT_TRUE(LoadAs(Fixture(GetParam().name), "PSD", &loader));
-  EXPECT_EQ(loader.info.file_bpp, GetParam().file_bpp);
-  ExpectPeersRead(Fixture(GetParam().name), OursRgba(&loader.info.frames[0]),
-                  Judges("", true, 0, GetParam().magick_spec));
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, PsdFixture, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
-                         });
 
 // ImageMagick writes indexed documents it does not read back; its decoding of the same
 // palette picture lies beside the fixture.

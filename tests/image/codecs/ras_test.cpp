@@ -1,6 +1,5 @@
-// Sun raster: files of netpbm and ImageMagick read as they read them (the old type, which
-// neither reads, against their decoding of the same file in the standard type), our files
-// read back exactly and in both peers, and crafted headers and maps.
+// Sun raster: our files read back exactly and in both peers, and crafted headers and maps
+// (the files of netpbm and ImageMagick are rows of the conformance table).
 #include <string>
 #include <vector>
 
@@ -8,42 +7,6 @@
 
 namespace glanc::codec_test {
 namespace {
-
-struct FixtureCase {
-  const char* name;
-  const char* judged_as;  // the file the peers decode; the fixture itself when null
-  int file_bpp;
-};
-
-const FixtureCase kFixtures[] = {
-    {"ras_std_1bit.ras", nullptr, 1},
-    {"ras_std_gray.ras", nullptr, 8},
-    {"ras_std_gray_nomap.ras", nullptr, 8},
-    {"ras_std_map8.ras", nullptr, 8},
-    {"ras_std_24.ras", nullptr, 24},
-    {"ras_im_24.ras", nullptr, 24},  // the RGB type
-    {"ras_im_map8.ras", nullptr, 8},
-    {"ras_old_1bit.ras", "ras_std_1bit.ras", 1},
-    {"ras_old_map8.ras", "ras_std_map8.ras", 8},
-    {"ras_old_24.ras", "ras_std_24.ras", 24},
-};
-
-class RasFixture : public ::testing::TestWithParam<FixtureCase> {};
-
-TEST_P(RasFixture, ReadsAsThePeersDo) {
-  const FixtureCase& c = GetParam();
-  PictureLoader loader;
-  ASSERT_TRUE(LoadAs(Fixture(c.name), "RAS", &loader));
-  EXPECT_EQ(loader.info.file_bpp, c.file_bpp);
-  ExpectPeersRead(Fixture(c.judged_as ? c.judged_as : c.name), OursRgba(&loader.info.frames[0]),
-                  Judges("rasttopnm %s"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, RasFixture, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
-                         });
 
 struct WriteCase {
   const char* label;

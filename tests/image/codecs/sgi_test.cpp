@@ -1,5 +1,5 @@
-// SGI: files of netpbm and ImageMagick read as they read them, our files read back exactly
-// and in both peers, and crafted headers, tables and sample ranges.
+// SGI: our files read back exactly and in both peers, and crafted headers, tables and
+// sample ranges (the files of netpbm and ImageMagick are rows of the conformance table).
 #include <string>
 #include <vector>
 
@@ -7,37 +7,6 @@
 
 namespace glanc::codec_test {
 namespace {
-
-struct FixtureCase {
-  const char* name;
-  int file_bpp;
-  bool magick;  // ImageMagick ignores the header's sample range, netpbm scales by it
-};
-
-const FixtureCase kFixtures[] = {
-    {"sgi_nt_gray_verbatim.sgi", 8, true},   {"sgi_nt_gray_rle.sgi", 8, true},
-    {"sgi_nt_rgb_verbatim.sgi", 24, true},   {"sgi_nt_rgb_rle.sgi", 24, true},
-    {"sgi_nt_gray4095.sgi", 16, false},      {"sgi_im_rgb_rle.sgi", 24, true},
-    {"sgi_im_rgb_verbatim.sgi", 24, true},   {"sgi_im_gray_rle.sgi", 8, true},
-    {"sgi_im_rgba_rle.sgi", 32, true},       {"sgi_im_rgba_verbatim.sgi", 32, true},
-    {"sgi_im_rgb16_verbatim.sgi", 48, true},
-};
-
-class SgiFixture : public ::testing::TestWithParam<FixtureCase> {};
-
-TEST_P(SgiFixture, ReadsAsThePeersDo) {
-  PictureLoader loader;
-  ASSERT_TRUE(LoadAs(Fixture(GetParam().name), "RGB", &loader));
-  EXPECT_EQ(loader.info.file_bpp, GetParam().file_bpp);
-  ExpectPeersRead(Fixture(GetParam().name), OursRgba(&loader.info.frames[0]),
-                  Judges("sgitopnm %s", GetParam().magick));
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, SgiFixture, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
-                         });
 
 struct WriteCase {
   const char* label;

@@ -1,64 +1,11 @@
-// Targa: peer-made fixtures read as the peer reads them, our files read back exactly and
-// read the same in ImageMagick and netpbm, and crafted headers fail cleanly.
+// Targa: our files read back exactly and read the same in ImageMagick and netpbm, and
+// crafted headers fail cleanly (the peers' files are rows of the conformance table).
 #include <string>
 
 #include "image/codecs/codec_test_util.h"
 
 namespace glanc::codec_test {
 namespace {
-
-struct FixtureCase {
-  const char* name;
-  int file_bpp;
-  bool alpha;
-  Match match;
-};
-
-const FixtureCase kFixtures[] = {
-    {"tga_24_bottom.tga", 24, false, Match::Exact},
-    {"tga_24_top.tga", 24, false, Match::Exact},
-    {"tga_24_rle.tga", 24, false, Match::Exact},
-    {"tga_24_rle_top.tga", 24, false, Match::Exact},
-    {"tga_32_alpha.tga", 32, true, Match::Exact},
-    {"tga_32_alpha_rle_top.tga", 32, true, Match::Exact},
-    {"tga_mapped.tga", 8, false, Match::Exact},
-    {"tga_mapped_rle.tga", 8, false, Match::Exact},
-    {"tga_gray.tga", 8, false, Match::Exact},
-    {"tga_gray_rle_top.tga", 8, false, Match::Exact},
-    {"tga_netpbm_mapped_rle_id.tga", 8, false, Match::Exact},
-    {"tga_netpbm_mapped16.tga", 8, false, Match::Top5Bits},
-    {"tga_netpbm_gray_rle.tga", 8, false, Match::Exact},
-    {"tga_netpbm_24_rle.tga", 24, false, Match::Exact},
-    {"tga_16_bottom.tga", 16, false, Match::Top5Bits},
-    {"tga_15_rle_top.tga", 15, false, Match::Top5Bits},
-    {"tga_24_right_to_left.tga", 24, false, Match::Exact},
-    {"tga_24_top_right_rle.tga", 24, false, Match::Exact},
-    {"tga_24_rle_across_rows.tga", 24, false, Match::Exact},
-    {"tga_map16_first10.tga", 8, false, Match::Top5Bits},
-    {"tga_map32_first5_rle_top.tga", 8, false, Match::Exact},
-};
-
-class TgaFixture : public ::testing::TestWithParam<FixtureCase> {};
-
-TEST_P(TgaFixture, ReadsAsImageMagickDoes) {
-  const FixtureCase& c = GetParam();
-  PictureLoader loader;
-  ASSERT_TRUE(loader.LoadFile(Fixture(c.name))) << loader.info.message;
-  EXPECT_STREQ(loader.current->short_name, "TGA");
-  EXPECT_EQ(loader.info.file_bpp, c.file_bpp);
-  const Image* im = &loader.info.frames[0];
-  EXPECT_EQ(im->has_alpha != 0, c.alpha);
-  if (!HaveTool(kMagick)) GTEST_SKIP() << "ImageMagick is not installed";
-  Rgba theirs;
-  ASSERT_TRUE(MagickRgba(Fixture(c.name), im->width, im->height, &theirs));
-  EXPECT_TRUE(SamePixels(OursRgba(im), theirs, c.alpha, c.match));
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, TgaFixture, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           return n.substr(0, n.find('.'));
-                         });
 
 struct WriteCase {
   const char* label;
