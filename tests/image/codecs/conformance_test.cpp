@@ -1,6 +1,7 @@
-// Every codec's peer-made fixtures read as the peer tools read them: one row per fixture
+// The codecs' peer-made fixtures read as the peer tools read them: one row per fixture
 // names the reader that must claim it, what the reader must report, and which peers judge
 // the pixels (ImageMagick and the netpbm converter of the format, each when installed).
+#include <algorithm>
 #include <string>
 
 #include "image/codecs/codec_test_util.h"
@@ -17,6 +18,7 @@ struct ConformanceCase {
   int bpp = 0;         // the picture's depth, when the file's differs
   int width = 0;       // the picture's width, when checked
   const char* judged_as = nullptr;  // the file the peers decode instead, for a layout they lack
+  int transparent = -1;             // the picture's transparent table entry
 };
 
 // The peers, ImageMagick judging a picture of 5-bit channels by their top bits.
@@ -143,6 +145,18 @@ const ConformanceCase kCases[] = {
     {"ilbm_4planes_raw.iff", "ILBM", 4, Judges("ilbmtoppm %s", false), false, 4},
     {"ilbm_mask.iff", "ILBM", 4, Judges("ilbmtoppm %s", false), false, 4},
     {"ilbm_24planes.iff", "ILBM", 24, Judges("ilbmtoppm %s", false), false, 24},
+
+    // GIF files of ImageMagick, two rearranged at the byte level: a local colour table, and a
+    // first frame larger than the screen, which is passed over (ImageMagick's frame 1 is ours).
+    {"gif/interlaced.gif", "GIF", 8, kMagickOnly, false, 8},
+    {"gif/interlaced_small.gif", "GIF", 4, kMagickOnly, false, 4},
+    {"gif/local_table.gif", "GIF", 8, kMagickOnly, false, 8},
+    {"gif/rose87.gif", "GIF", 8, kMagickOnly, false, 8},
+    {"gif/two_colours.gif", "GIF", 1, kMagickOnly, false, 1},
+    {"gif/thirteen_colours.gif", "GIF", 4, kMagickOnly, false, 4},
+    {"gif/animated.gif", "GIF", 8, Judges("", true, 0, "%s[0]"), false, 8},
+    {"gif/oversized.gif", "GIF", 1, Judges("", true, 0, "%s[1]"), false, 1},
+    {"gif/transparent.gif", "GIF", 8, kMagickOnly, false, 8},
 };
 
 class Conformance : public ::testing::TestWithParam<ConformanceCase> {};
@@ -160,12 +174,15 @@ TEST_P(Conformance, ReadsAsThePeersDo) {
   if (c.width) {
     EXPECT_EQ(loader.info.width, c.width);
   }
+  EXPECT_EQ(im->transparent, c.transparent);
   ExpectPeersRead(Fixture(c.judged_as ? c.judged_as : c.file), OursRgba(im), c.peers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, Conformance, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string n = info.param.file;
-  return n.substr(0, n.find('.'));
+  std::string n = info.param.file;  // "gif/rose87.gif" is named gif_rose87
+  n = n.substr(0, n.rfind('.'));
+  std::replace(n.begin(), n.end(), '/', '_');
+  return n;
 });
 
 }  // namespace

@@ -61,32 +61,6 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
                               std::istreambuf_iterator<char>());
 }
 
-struct Fixture {
-  const char* file;
-  int magick_frame;  // the frame ImageMagick numbers as ours
-  int file_bpp;
-};
-
-TEST(GifRead, PeerMadeFilesReadAsImageMagickReadsThem) {
-  if (!HaveTool(kMagick)) GTEST_SKIP() << "ImageMagick is not installed";
-  const Fixture fixtures[] = {
-      {"interlaced.gif", 0, 8}, {"interlaced_small.gif", 0, 4}, {"local_table.gif", 0, 8},
-      {"rose87.gif", 0, 8},     {"two_colours.gif", 0, 1},      {"thirteen_colours.gif", 0, 4},
-      {"animated.gif", 0, 8},   {"oversized.gif", 1, 1},        {"transparent.gif", 0, 8},
-  };
-  for (const Fixture& f : fixtures) {
-    PictureLoader loader;
-    ASSERT_TRUE(loader.LoadFile(kDir + f.file)) << f.file << ": " << loader.info.message;
-    const Image* im = &loader.info.frames[0];
-    EXPECT_EQ(loader.info.file_bpp, f.file_bpp) << f.file;
-    EXPECT_EQ(im->bpp, f.file_bpp) << f.file;
-    EXPECT_EQ(im->transparent, -1) << f.file;
-    Rgba d;
-    ASSERT_TRUE(MagickDecode(kDir + f.file, f.magick_frame, &d)) << f.file;
-    ExpectSamePixels(im, d, f.file);
-  }
-}
-
 TEST(GifRead, IdentifyGivesTheFirstFittingImage) {
   PictureLoader loader;
   loader.identify_only = 1;
