@@ -65,7 +65,9 @@ void BM_OpenFolder(benchmark::State& state) {
     std::lock_guard<std::mutex> hold(g_postedMutex);
     g_posted.push_back(std::move(task));
   };
-  InstallNavigation();
+  static Navigation navigation;
+  TheMainFrame().navigator = &navigation;
+  StartNavigation();
   std::string folder = MakeFolder(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     OpenPath(folder, false);

@@ -1,12 +1,11 @@
 // The subsystems that own commands, and what the dispatcher and the menus ask of them.
-// Each owner is reached through one handler slot; a subsystem not built yet leaves its slot
-// empty and its commands are then not handled. The slots and the facts hook are set once
-// when the main window is built; tests fill them with recording fakes.
+// Each owner is reached through one CommandHandler in the main frame's table; a subsystem
+// not built yet leaves its entry null and its commands are then not handled. The table is
+// filled once when the main window is built; tests fill it with recording fakes.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,9 +39,34 @@ enum class CommandOwner : uint8_t {
   kOwnerCount,
 };
 
-// Handles command (wParam as it came: the high word is a combo box's notification code).
-// True when it acted.
-using OwnerHandler = std::function<bool(CommandId command, uint32_t wParam)>;
+// A subsystem's commands. One handler may own several groups; it is told which one the
+// command belongs to.
+class CommandHandler {
+ public:
+  virtual ~CommandHandler() = default;
+  // Handles command (wParam as it came: the high word is a combo box's notification code).
+  // True when it acted.
+  virtual bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) = 0;
+};
+
+// An owner that is a plain function (the navigation's, the view modes', the toolbar export).
+class CommandFunction final : public CommandHandler {
+ public:
+  using Function = bool (*)(CommandId command, uint32_t wParam);
+  explicit constexpr CommandFunction(Function function) : function_(function) {}
+  bool HandleCommand(CommandOwner, CommandId command, uint32_t wParam) override {
+    return function_(command, wParam);
+  }
+
+ private:
+  Function function_;
+};
+
+// The handler of each owner; null for a subsystem not built.
+struct CommandOwners {
+  std::array<CommandHandler*, static_cast<size_t>(CommandOwner::kOwnerCount)> handlers{};
+  CommandHandler*& operator[](CommandOwner owner) { return handlers[static_cast<size_t>(owner)]; }
+};
 
 // Auto scroll direction of the view.
 enum AutoScroll : int32_t { kAutoScrollNone = 0, kAutoScrollDown = 1, kAutoScrollUp = -1 };
@@ -74,24 +98,9 @@ struct CommandFacts {
   std::vector<std::string> pluginOperations;     // names of the plug-in operations, in order
 };
 
-struct PopupRequest;
-
-struct DispatchHooks {
-  std::array<OwnerHandler, static_cast<size_t>(CommandOwner::kOwnerCount)> owners;
-  std::function<CommandFacts()> facts;  // empty: the defaults above
-  // Shows a built popup menu; the GUI draws it and posts the chosen command.
-  std::function<void(const PopupRequest& popup)> showPopup;
-  // The scrolling keys of the view (key down and key up), outside Explorer mode.
-  std::function<void(uint32_t key)> viewKeyDown;
-  std::function<void(uint32_t key)> viewKeyUp;
-
-  OwnerHandler& Owner(CommandOwner owner) { return owners[static_cast<size_t>(owner)]; }
-};
-
-DispatchHooks& TheDispatchHooks();
-// The facts from the hook, or the defaults.
+// The facts the main window gathers, or the defaults without one.
 CommandFacts CurrentFacts();
-// Runs the owner's handler; false when the slot is empty.
+// Runs the owner's handler of TheMainFrame(); false when it has none.
 bool CallOwner(CommandOwner owner, CommandId command, uint32_t wParam = 0);
 
 }  // namespace glanc

@@ -258,19 +258,14 @@ int& DispatchDepth() {
 
 }  // namespace
 
-DispatchHooks& TheDispatchHooks() {
-  static DispatchHooks hooks;
-  return hooks;
-}
-
 CommandFacts CurrentFacts() {
-  const DispatchHooks& hooks = TheDispatchHooks();
-  return hooks.facts ? hooks.facts() : CommandFacts{};
+  const WindowPane* window = TheMainFrame().panes.window;
+  return window ? window->Facts() : CommandFacts{};
 }
 
 bool CallOwner(CommandOwner owner, CommandId command, uint32_t wParam) {
-  OwnerHandler& handler = TheDispatchHooks().Owner(owner);
-  return handler && handler(command, wParam);
+  CommandHandler* handler = TheMainFrame().owners[owner];
+  return handler && handler->HandleCommand(owner, command, wParam);
 }
 
 bool ApplySortCommand(CommandId command) {

@@ -19,11 +19,14 @@ std::thread& LoaderThread() {
   return thread;
 }
 
-using ScanFn = std::function<bool(PictureList&, std::string_view, bool)>;
+FolderScan& Scan() {
+  static FolderScan scan;
+  return scan;
+}
 
 // generation is the one of the open that started the loader, noted on the main thread: one
 // noted by the thread itself could already be that of a newer open.
-void RunLoader(std::string folder, bool recursive, uint32_t generation, ScanFn scan) {
+void RunLoader(std::string folder, bool recursive, uint32_t generation, FolderScan scan) {
   MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
   frame.loaderState = 2;
@@ -34,8 +37,7 @@ void RunLoader(std::string folder, bool recursive, uint32_t generation, ScanFn s
   // A newer open (or a close) raised the generation: nobody waits for this list any more.
   if (frame.openGeneration.load() == generation) {
     PostToMain(ThePort(), [generation] {
-      FolderLoaderHooks& h = TheFolderLoaderHooks();
-      if (h.listReady) h.listReady(generation);
+      if (Navigator* navigator = TheMainFrame().navigator) navigator->ListReady(generation);
     });
   }
   frame.loaderState = 3;
@@ -43,9 +45,8 @@ void RunLoader(std::string folder, bool recursive, uint32_t generation, ScanFn s
 
 }  // namespace
 
-FolderLoaderHooks& TheFolderLoaderHooks() {
-  static FolderLoaderHooks hooks;
-  return hooks;
+void SetFolderScan(FolderScan scan) {
+  Scan() = std::move(scan);
 }
 
 bool FolderLoaderRunning() {
@@ -56,16 +57,14 @@ void JoinFolderLoader() {
   std::thread& thread = LoaderThread();
   if (!thread.joinable()) return;
   thread.join();
-  FolderLoaderHooks& hooks = TheFolderLoaderHooks();
-  if (hooks.waitCursor) hooks.waitCursor(false);
 }
 
 void StopLoading(bool raiseGeneration) {
   MainFrame& frame = TheMainFrame();
   if (raiseGeneration) frame.openGeneration.fetch_add(1);
   ThePictureList().stopFlag = 1;
-  FolderLoaderHooks& hooks = TheFolderLoaderHooks();
-  if (hooks.stopOtherLoading) hooks.stopOtherLoading();
+  // The view's thread must not be reading an entry of the list the loader is about to change.
+  if (ViewPane* view = frame.panes.view) view->StopLoading(false);
   // The scan checks the stop flag between items, so this is short; waiting for it is what
   // keeps the list from being freed under the thread.
   JoinFolderLoader();
@@ -77,14 +76,12 @@ void StartFolderLoader(bool recursive) {
   PictureList& list = ThePictureList();
   list.stopFlag = 0;
   frame.loaderState = 0;
-  FolderLoaderHooks& hooks = TheFolderLoaderHooks();
-  if (hooks.waitCursor) hooks.waitCursor(true);
   uint32_t generation = frame.openGeneration.load();
   try {
-    LoaderThread() = std::thread(RunLoader, list.folderPath, recursive, generation, hooks.scan);
+    LoaderThread() = std::thread(RunLoader, list.folderPath, recursive, generation, Scan());
   } catch (const std::system_error&) {
     // No thread to be had: the scan runs here instead, and its result is posted all the same.
-    RunLoader(list.folderPath, recursive, generation, hooks.scan);
+    RunLoader(list.folderPath, recursive, generation, Scan());
   }
 }
 

@@ -14,26 +14,18 @@ namespace glanc {
 
 struct PictureList;
 
-struct FolderLoaderHooks {
-  // The scan; ScanFolder when empty. Tests put in a slow one.
-  std::function<bool(PictureList& list, std::string_view folder, bool recursive)> scan;
-  // The wait cursor, on (the loader starts) and off (it was joined); main thread.
-  std::function<void(bool on)> waitCursor;
-  // Stops the explorer's thumbnail work and the view's loading; main thread.
-  std::function<void()> stopOtherLoading;
-  // The list-ready step, run on the main thread with the generation the loader noted.
-  std::function<void(uint32_t generation)> listReady;
-};
-
-FolderLoaderHooks& TheFolderLoaderHooks();
+// The scan the loader runs: ScanFolder, unless a test puts in a slow one (an empty one puts
+// ScanFolder back).
+using FolderScan = std::function<bool(PictureList& list, std::string_view folder, bool recursive)>;
+void SetFolderScan(FolderScan scan);
 
 // Starts the loader on TheMainFrame() and ThePictureList() for the list's folderPath: the
 // stop flag is cleared, loaderState goes 0 -> 2 -> 3 on the thread, and a finished scan of
-// the current generation posts the list-ready step to the main thread. recursive lists the
-// pictures of the subfolders too. A loader still running is stopped and joined first.
+// the current generation posts the navigator's list-ready step to the main thread. recursive lists
+// the pictures of the subfolders too. A loader still running is stopped and joined first.
 void StartFolderLoader(bool recursive);
 
-// Raises openGeneration when asked, sets the stop flag, stops the other loading and joins a
+// Raises openGeneration when asked, sets the stop flag, stops the view's loading and joins a
 // running loader. The list is the main thread's again when it returns.
 void StopLoading(bool raiseGeneration);
 

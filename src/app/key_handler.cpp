@@ -65,8 +65,8 @@ KeyResult KeyDown(const KeyEvent& event) {
       break;
   }
   if (IsViewScrollKey(event.key)) {
-    const DispatchHooks& hooks = TheDispatchHooks();
-    if (OutsideExplorer() && hooks.viewKeyDown) hooks.viewKeyDown(event.key);
+    ViewPane* view = TheMainFrame().panes.view;
+    if (OutsideExplorer() && view) view->KeyDown(event.key);
     return KeyResult::kConsumed;
   }
   CommandId command = LookupShortcut(event.key, event.modifiers & kMaxModifiers);
@@ -91,8 +91,8 @@ KeyResult HandleKey(KeySource source, const KeyEvent& event) {
       return KeyDown(event);
     case KeyMessage::kKeyUp:
       if (IsArrowKey(event.key)) {
-        const DispatchHooks& hooks = TheDispatchHooks();
-        if (OutsideExplorer() && hooks.viewKeyUp) hooks.viewKeyUp(event.key);
+        ViewPane* view = TheMainFrame().panes.view;
+        if (OutsideExplorer() && view) view->KeyUp(event.key);
         return KeyResult::kConsumed;
       }
       return KeyResult::kDefault;

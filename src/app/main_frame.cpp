@@ -25,17 +25,35 @@ void TraceLine(std::string_view line) {
   std::fflush(stderr);
 }
 
+FrameConnection::FrameConnection(MainFrame& frame, const Components& components) : frame_(frame) {
+  frame.panes = components.panes;
+  frame.owners = components.owners;
+  frame.navigator = components.navigator;
+  frame.idleTimer = components.idleTimer;
+  frame.shutdown = components.shutdown;
+  // An activity already on gets its timer now.
+  if (frame.idleActive && frame.idleTimer) frame.idleTimer->IdleActivityChanged(true);
+}
+
+void FrameConnection::Disconnect() {
+  frame_.panes = Panes{};
+  frame_.owners = CommandOwners{};
+  frame_.navigator = nullptr;
+  frame_.idleTimer = nullptr;
+  frame_.shutdown = nullptr;
+}
+
 void OpenPath(MainFrame& frame, std::string_view path) {
   frame.openGeneration.fetch_add(1);
   frame.startPath = path;
   if (TraceEnabled()) TraceLine("open " + frame.startPath);
-  if (frame.openHandler) frame.openHandler(frame, frame.startPath);
+  if (frame.navigator) frame.navigator->Open(frame.startPath);
 }
 
 void SetIdleActivity(MainFrame& frame, bool on) {
   if (frame.idleActive == on) return;
   frame.idleActive = on;
-  if (frame.idleActivityChanged) frame.idleActivityChanged(on);
+  if (frame.idleTimer) frame.idleTimer->IdleActivityChanged(on);
 }
 
 void PutFolderFirst(RecentList& list, std::string_view folder, int32_t alignment) {
@@ -46,28 +64,29 @@ void PutFolderFirst(RecentList& list, std::string_view folder, int32_t alignment
 bool RunShutdown(MainFrame& frame, const CloseState& state) {
   if (frame.shutdownDone) return true;
   Options& options = TheOptions();
-  ShutdownHooks& hooks = frame.shutdown;
+  ShutdownSteps* steps = frame.shutdown;
   if (frame.viewMode == ViewMode::SlideShow) {
-    if (hooks.stopSlideShow) hooks.stopSlideShow();
+    if (frame.panes.slideShow) frame.panes.slideShow->Stop();
     return false;
   }
-  if (hooks.closeFolderWatch) hooks.closeFolderWatch();
+  if (steps) steps->CloseFolderWatch();
 
   // Nothing a worker uses may go away before it is joined: results of the old generation
   // are dropped, and stopWorkers returns only when every worker ended.
   frame.openGeneration.fetch_add(1);
-  if (hooks.stopWorkers) hooks.stopWorkers();
+  if (steps) steps->StopWorkers();
 
-  if (frame.viewMode == ViewMode::Picture && hooks.disableEditTools) hooks.disableEditTools();
+  if (frame.viewMode == ViewMode::Picture && frame.panes.window)
+    frame.panes.window->EditTools(false);
   SetIdleActivity(frame, false);
 
   bool picture = frame.viewMode == ViewMode::Picture;
   options.startMode = picture ? 2 : 1;
-  if (hooks.composeLayout) {
-    uint32_t layout = hooks.composeLayout();
+  if (steps) {
+    uint32_t layout = steps->ExitLayout();
     (picture ? options.pictureLayout : options.explorerLayout) = layout;
+    steps->StorePanes(options);
   }
-  if (hooks.storePanes) hooks.storePanes(options);
 
   if (!state.currentFolder.empty()) {
     PutFolderFirst(frame.recentFolders, state.currentFolder, state.alignment);
@@ -95,7 +114,7 @@ bool RunShutdown(MainFrame& frame, const CloseState& state) {
     std::fprintf(stderr, "glancerly: cannot write %s\n", SettingsFilePath().c_str());
   }
 
-  if (hooks.destroyPanes) hooks.destroyPanes();
+  if (steps) steps->DestroyPanes();
   frame.recentFolders.clear();
   frame.recentArchives.clear();
   frame.shutdownDone = true;

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,20 +23,46 @@ struct WindowRect {
   bool operator==(const WindowRect&) const = default;
 };
 
-// Steps of the shut-down that belong to subsystems built on the frame. Each is optional;
-// they run in the order listed.
-struct ShutdownHooks {
-  std::function<void()> stopSlideShow;       // in SlideShow mode: stop it (the close is refused)
-  std::function<void()> closeFolderWatch;    // the folder change watch
-  std::function<void()> stopWorkers;         // tell every worker to stop, then join each one
-  std::function<void()> disableEditTools;    // in Picture mode
-  std::function<uint32_t()> composeLayout;   // the current layout word (panes and view bits)
-  std::function<void(Options&)> storePanes;  // list style, list pane form; then the pane goes
-  std::function<void()> destroyPanes;        // tree, view and explorer, after the save
+// The body of every open, the list-ready step of the folder loader and the folder-watch poll
+// of the main loop: the navigation. Everything here runs on the main thread.
+class Navigator {
+ public:
+  virtual ~Navigator() = default;
+  virtual void Open(const std::string& path) = 0;
+  // A scan of generation finished (a stale one is dropped).
+  virtual void ListReady(uint32_t generation) = 0;
+  // Re-arms the folder change watch; run every 2000 ms.
+  virtual void PollFolderWatch() = 0;
+};
+
+// The window's timer of the idle step, started and stopped when idleActive changes.
+class IdleTimer {
+ public:
+  virtual ~IdleTimer() = default;
+  virtual void IdleActivityChanged(bool on) = 0;
+};
+
+// The steps of the shut-down that belong to the window built on the frame; they run in the
+// order listed, between the frame's own (see RunShutdown).
+class ShutdownSteps {
+ public:
+  virtual ~ShutdownSteps() = default;
+  virtual void CloseFolderWatch() = 0;
+  virtual void StopWorkers() = 0;  // tell every worker to stop, then join each one
+  // The current layout word (panes and view bits); the panes the word shows are hidden.
+  virtual uint32_t ExitLayout() = 0;
+  virtual void StorePanes(Options& options) = 0;  // list style, list pane form
+  virtual void DestroyPanes() = 0;                // tree, view and explorer, after the save
 };
 
 struct MainFrame {
+  // What the frame ties together; each null until the window connects it.
   Panes panes;
+  CommandOwners owners;
+  Navigator* navigator = nullptr;
+  IdleTimer* idleTimer = nullptr;
+  ShutdownSteps* shutdown = nullptr;
+
   int32_t fullScreen = 0;
   int32_t lastOpenSupported = 0;
   RecentList recentFolders;   // most recent first; also the address bar's items
@@ -65,23 +90,36 @@ struct MainFrame {
   // On while keyboard scrolling, auto scroll or a slide show needs the idle step.
   bool idleActive = false;
   bool shutdownDone = false;
-
-  // The body of an open; empty until the navigation is built.
-  std::function<void(MainFrame&, const std::string& path)> openHandler;
-  // The window starts or stops its idle timer when the flag changes.
-  std::function<void(bool on)> idleActivityChanged;
-  // The view's idle step, run every "Timer interval" while idleActive is on.
-  std::function<void()> idleStep;
-  // Re-arms the folder change watch; run every 2000 ms.
-  std::function<void()> pollFolderWatch;
-  ShutdownHooks shutdown;
 };
 
 // The process-wide frame.
 MainFrame& TheMainFrame();
 
+// What a window connects to a frame, for as long as the connection lives: it is made once
+// the window's components exist, and everything it connected is taken back when it goes
+// (or at Disconnect, when the panes are torn down at exit).
+struct Components {
+  Panes panes;
+  CommandOwners owners;
+  Navigator* navigator = nullptr;
+  IdleTimer* idleTimer = nullptr;
+  ShutdownSteps* shutdown = nullptr;
+};
+
+class FrameConnection {
+ public:
+  FrameConnection(MainFrame& frame, const Components& components);
+  ~FrameConnection() { Disconnect(); }
+  FrameConnection(const FrameConnection&) = delete;
+  FrameConnection& operator=(const FrameConnection&) = delete;
+  void Disconnect();
+
+ private:
+  MainFrame& frame_;
+};
+
 // Every open ends here: the command line at start, a dropped file, a hand-over from a later
-// start. Raises openGeneration, records the path as startPath and runs the open handler.
+// start. Raises openGeneration, records the path as startPath and has the navigator open it.
 // With GLANCERLY_TRACE set it writes "open <path>" to stderr: the two-process test watches
 // the first instance receive a hand-over that way.
 void OpenPath(MainFrame& frame, std::string_view path);

@@ -3,6 +3,7 @@
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/key_names.h"
+#include "app/main_frame.h"
 #include "app/navigation.h"
 #include "base/text.h"
 #include "browse/picture_list.h"
@@ -387,13 +388,13 @@ bool OpensUnderMenuBar(int32_t kind) {
 }
 
 bool BuildPopup(int32_t kind) {
-  const DispatchHooks& hooks = TheDispatchHooks();
-  if (!hooks.showPopup) return false;
+  WindowPane* window = TheMainFrame().panes.window;
+  if (!window) return false;
   PopupRequest request;
   request.kind = kind;
   request.underMenuBar = OpensUnderMenuBar(kind);
   request.lines = BuildMenu(kind, GatherMenuState());
-  hooks.showPopup(request);
+  window->ShowPopup(request);
   return true;
 }
 

@@ -342,12 +342,23 @@ int PollNavigationWatch() {
   return PollFolderWatch(Watch());
 }
 
-void InstallNavigation() {
-  TheDispatchHooks().Owner(CommandOwner::kNavigation) = NavigationCommand;
-  MainFrame& frame = TheMainFrame();
-  frame.openHandler = [](MainFrame&, const std::string& path) { OpenPath(path, false); };
-  frame.pollFolderWatch = [] { PollNavigationWatch(); };
-  TheFolderLoaderHooks().listReady = ListReady;
+void Navigation::Open(const std::string& path) {
+  OpenPath(path, false);
+}
+
+void Navigation::ListReady(uint32_t generation) {
+  glanc::ListReady(generation);
+}
+
+void Navigation::PollFolderWatch() {
+  PollNavigationWatch();
+}
+
+bool Navigation::HandleCommand(CommandOwner, CommandId command, uint32_t wParam) {
+  return NavigationCommand(command, wParam);
+}
+
+void StartNavigation() {
   Models().pane.singleColumn = (TheOptions().displayFlags & kDisplaySingleColumnList) != 0;
   RefreshAddressItems();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_owners.h"
 #include "app/command_table.h"
 #include "app/main_frame.h"
 #include "browse/open_dialog.h"
@@ -16,10 +17,20 @@ namespace glanc {
 
 struct PictureList;
 
-// Sets the navigation up as the owner of its commands, the body of every open, the
-// list-ready step of the folder loader and the folder-watch poll of the main loop. It drives
-// the panes of TheMainFrame().panes.
-void InstallNavigation();
+// The navigation as the frame's Navigator (the body of every open, the list-ready step of
+// the folder loader, the folder-watch poll of the main loop) and the owner of its commands.
+// It drives the panes of TheMainFrame().panes.
+class Navigation final : public Navigator, public CommandHandler {
+ public:
+  void Open(const std::string& path) override;
+  void ListReady(uint32_t generation) override;
+  void PollFolderWatch() override;
+  bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
+};
+
+// The picture list pane's form and the address bar's items from the settings and the recent
+// folders, once the navigation is connected.
+void StartNavigation();
 // Back to the starting state: no folder, empty models, no watch, loader joined.
 void ResetNavigation();
 

@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_owners.h"
+
 namespace glanc {
 
 struct OpenDialogRequest;
+struct PopupRequest;
 
 // The picture view.
 class ViewPane {
@@ -32,6 +35,15 @@ class ViewPane {
   // The list generation of the pictures it holds; -1 when it holds none.
   virtual int32_t ListGeneration() const = 0;
   virtual void RefreshStatus() = 0;
+  // The scrolling keys (key down and key up), outside Explorer mode.
+  virtual void KeyDown(uint32_t key) = 0;
+  virtual void KeyUp(uint32_t key) = 0;
+  // One step of keyboard scrolling, auto scroll or the slide show, every "Timer interval"
+  // while the frame's idleActive is on.
+  virtual void IdleStep() = 0;
+  // Stops loading pictures (the folder loader is about to change the list); wait ends the
+  // loading thread too.
+  virtual void StopLoading(bool wait) = 0;
 };
 
 // The explorer list; rows are rows of the current level, -1 for none.
@@ -85,6 +97,10 @@ class WindowPane {
   // The open-file dialog: the chosen path (and *filterIndex the filter chosen), or none.
   virtual std::optional<std::string> OpenDialog(const OpenDialogRequest& request,
                                                 int32_t* filterIndex) = 0;
+  // The state of the panes that decides what a command does and how a menu looks.
+  virtual CommandFacts Facts() const = 0;
+  // Shows a built popup menu; the window draws it and posts the chosen command.
+  virtual void ShowPopup(const PopupRequest& popup) = 0;
 };
 
 // The panes the main frame reaches; each null until it is built.

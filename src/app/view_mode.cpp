@@ -84,7 +84,9 @@ void EnterPicture() {
   if (view) view->RefreshStatus();
 }
 
-bool LayoutCommand(CommandId command, uint32_t) {
+}  // namespace
+
+bool ViewModeCommand(CommandId command, uint32_t) {
   switch (command) {
     case kCmdExplorerView:
       if (TheMainFrame().viewMode == ViewMode::SlideShow) return false;
@@ -96,12 +98,6 @@ bool LayoutCommand(CommandId command, uint32_t) {
     default:
       return false;
   }
-}
-
-}  // namespace
-
-void InstallViewModes() {
-  TheDispatchHooks().Owner(CommandOwner::kLayout) = LayoutCommand;
 }
 
 uint32_t StoredLayoutWord() {

@@ -12,7 +12,7 @@
 namespace glanc {
 
 // The owner of "Explorer view" (30013) and "Full screen" (30025).
-void InstallViewModes();
+bool ViewModeCommand(CommandId command, uint32_t wParam);
 
 // Command 30013, also Esc in Picture mode: Explorer <-> Picture. The layout word of the mode
 // left is stored, the one of the mode entered takes its pane bits (the display bits stay).

@@ -17,8 +17,6 @@
 #include "app/main_frame.h"
 #include "app/port.h"
 #include "app/startup.h"
-#include "archive/gui/archive_gui.h"
-#include "browse/picture_list.h"
 #include "browse/random_order.h"
 #include "image/codec_table.h"
 #include "image/gui/option_pages.h"
@@ -128,7 +126,6 @@ int main(int argc, char** argv) {
   MainWindow window(frame, options, lockState == LockState::Owned ? &server : nullptr);
   WatchExitSignals(window);
   Shell& shell = window.BuildShell();
-  ArchiveGui archives(&window, ThePictureList());
 
   StartPlan plan = PlanStart(frame.startPath, options.startMode, options.generalFlags,
                              frame.recentFolders, PicturesFolder().value_or(""));

@@ -21,24 +21,23 @@ void ErrorBox(std::string_view text) {
 }
 
 Image* PictureOf(EditSurface& s) {
-  return s.picture ? s.picture() : nullptr;
+  return s.Picture();
 }
 
 void Changed(EditSurface& s) {
-  if (s.pictureChanged) s.pictureChanged();
+  s.PictureChanged();
 }
 
 bool InEditMode(EditSurface& s) {
-  return s.inEditMode && s.inEditMode();
+  return s.InEditMode();
 }
 
 // The clipboard's picture, checked like every bitmap from outside. failed_text is the
 // message for a block that does not convert.
 bool ClipboardPicture(EditSurface& s, Image* out, const char* failed_text) {
-  if (!s.readClipboard) return false;
   DibBytes dib;
   std::string why;
-  if (!s.readClipboard(&dib, &why)) {
+  if (!s.ReadClipboard(&dib, &why)) {
     ErrorBox(why.empty() ? "Cannot get clipboard data" : why);
     return false;
   }
@@ -63,11 +62,6 @@ PasteSide SideOf(CommandId command) {
 }
 
 }  // namespace
-
-EditSurface& TheEditSurface() {
-  static EditSurface surface;
-  return surface;
-}
 
 bool RunEditOperation(EditSurface& surface, CommandId command) {
   const int index = OperationForCommand(command);
@@ -97,13 +91,13 @@ bool RunUndoCommand(EditSurface& surface, CommandId command) {
 
 bool CopyToClipboard(EditSurface& surface) {
   Image* picture = PictureOf(surface);
-  if (!picture || !picture->dib || !surface.writeClipboard) return false;
+  if (!picture || !picture->dib) return false;
   OwnedImage part;
   const Image* source = picture;
   int32_t x1, y1, x2, y2;
   PixelRect sel;
   std::string why;
-  if (InEditMode(surface) && surface.selection && surface.selection(&x1, &y1, &x2, &y2) &&
+  if (InEditMode(surface) && surface.Selection(&x1, &y1, &x2, &y2) &&
       NormalizeSelection(x1, y1, x2, y2, picture->width, picture->height, &sel)) {
     if (!CopySelection(picture, sel, part.get(), &why)) {
       ErrorBox(why);
@@ -111,7 +105,7 @@ bool CopyToClipboard(EditSurface& surface) {
     }
     source = part.get();
   }
-  if (!surface.writeClipboard(PackedDib(source), PackedDibSize(source), &why))
+  if (!surface.WriteClipboard(PackedDib(source), PackedDibSize(source), &why))
     ErrorBox(why.empty() ? "Unable to set clipboard data!" : why);
   return true;
 }
@@ -122,13 +116,13 @@ bool PasteFromClipboard(EditSurface& surface) {
   if (InEditMode(surface)) {
     if (Image* picture = PictureOf(surface); picture && picture->dib)
       RecordStep(TheUndoHistory(), "Paste", kCmdNone, picture);
-  } else if (surface.enterEditMode) {
-    surface.enterEditMode();
+  } else {
+    surface.EnterEditMode();
   }
   Image* picture = PictureOf(surface);
   if (!picture) return false;
   pasted.MoveTo(picture);
-  if (surface.pictureReplaced) surface.pictureReplaced();
+  surface.PictureReplaced();
   return true;
 }
 
@@ -149,34 +143,36 @@ bool PasteToSide(EditSurface& surface, PasteSide side) {
   return true;
 }
 
-void InstallEditCommands() {
+EditCommands::EditCommands(EditSurface& surface) : surface_(surface) {
   EnsureOperationRegistry();
-  DispatchHooks& hooks = TheDispatchHooks();
-  hooks.Owner(CommandOwner::kOperations) = [](CommandId command, uint32_t) {
-    return RunEditOperation(TheEditSurface(), command);
-  };
-  hooks.Owner(CommandOwner::kTransforms) = [](CommandId command, uint32_t) {
-    return RunEditTransform(TheEditSurface(), command);
-  };
-  hooks.Owner(CommandOwner::kUndo) = [](CommandId command, uint32_t) {
-    return RunUndoCommand(TheEditSurface(), command);
-  };
-  hooks.Owner(CommandOwner::kClipboard) = [](CommandId command, uint32_t) {
-    EditSurface& surface = TheEditSurface();
-    switch (command) {
-      case kCmdCopy:
-        return CopyToClipboard(surface);
-      case kCmdPaste:
-        return PasteFromClipboard(surface);
-      case kCmdPasteLeft:
-      case kCmdPasteRight:
-      case kCmdPasteAbove:
-      case kCmdPasteBelow:
-        return PasteToSide(surface, SideOf(command));
-      default:
-        return false;
-    }
-  };
+}
+
+bool EditCommands::HandleCommand(CommandOwner owner, CommandId command, uint32_t) {
+  switch (owner) {
+    case CommandOwner::kOperations:
+      return RunEditOperation(surface_, command);
+    case CommandOwner::kTransforms:
+      return RunEditTransform(surface_, command);
+    case CommandOwner::kUndo:
+      return RunUndoCommand(surface_, command);
+    case CommandOwner::kClipboard:
+      break;
+    default:
+      return false;
+  }
+  switch (command) {
+    case kCmdCopy:
+      return CopyToClipboard(surface_);
+    case kCmdPaste:
+      return PasteFromClipboard(surface_);
+    case kCmdPasteLeft:
+    case kCmdPasteRight:
+    case kCmdPasteAbove:
+    case kCmdPasteBelow:
+      return PasteToSide(surface_, SideOf(command));
+    default:
+      return false;
+  }
 }
 
 void FillEditFacts(CommandFacts* facts) {

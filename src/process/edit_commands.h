@@ -1,9 +1,9 @@
-// The commands of edit mode wired into the dispatcher: the registry's operations, the exact
-// transforms, undo and redo, and the clipboard (copy, paste, paste to a side). This is the
-// one place the view and the shell call:
-//   - fill TheEditSurface() when the picture view is built, then call InstallEditCommands();
+// The commands of edit mode as the dispatcher's owners: the registry's operations, the exact
+// transforms, undo and redo, and the clipboard (copy, paste, paste to a side). The view and
+// the shell use:
+//   - EditCommands over the surface they implement, as the owner of those four groups;
 //   - ResetEditHistory() when a picture is loaded into the view or edit mode is entered;
-//   - FillEditFacts() from the dispatcher's facts hook (undo and redo labels, plug-ins).
+//   - FillEditFacts() when the facts are gathered (undo and redo labels, plug-ins).
 #pragma once
 
 #include "app/command_owners.h"
@@ -11,11 +11,18 @@
 
 namespace glanc {
 
-struct EditSurface;
+class EditSurface;
 
-// Builds the operation registry when it is still empty and puts the handlers of the
-// operations, transforms, undo and clipboard owners into the dispatcher's slots.
-void InstallEditCommands();
+// The owner of the operations, transforms, undo and clipboard groups, over one surface.
+// Making one builds the operation registry when it is still empty.
+class EditCommands final : public CommandHandler {
+ public:
+  explicit EditCommands(EditSurface& surface);
+  bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
+
+ private:
+  EditSurface& surface_;
+};
 
 // Undo and redo labels and the names of the plug-in operations.
 void FillEditFacts(CommandFacts* facts);
@@ -24,8 +31,7 @@ void FillEditFacts(CommandFacts* facts);
 // set to 0.
 void ResetEditHistory();
 
-// The handlers themselves, over a surface (the installed ones use TheEditSurface()). Each
-// is true when it acted.
+// The handlers themselves, over a surface. Each is true when it acted.
 bool RunEditOperation(EditSurface& surface, CommandId command);
 bool RunEditTransform(EditSurface& surface, CommandId command);
 bool RunUndoCommand(EditSurface& surface, CommandId command);  // kCmdUndo or kCmdRedo

@@ -13,7 +13,7 @@ namespace glanc {
 namespace {
 
 void Status(EditSurface& surface, std::string_view text) {
-  if (surface.status) surface.status(text);
+  surface.Status(text);
 }
 
 }  // namespace
@@ -25,19 +25,19 @@ int RunOperation(int index, EditSurface& surface, UndoHistory& history) {
                 MessageIcon::Error);
     return 0;
   }
-  Image* picture = surface.picture ? surface.picture() : nullptr;
+  Image* picture = surface.Picture();
   if (!picture || !picture->dib) return 0;
 
   HostRun run;
   run.picture = picture;
   run.history = &history;
-  run.pictureChanged = surface.pictureChanged;
+  run.pictureChanged = [&surface] { surface.PictureChanged(); };
   OperationHost host;
-  BuildHost(&host, &run, surface.dialogOwner ? surface.dialogOwner() : nullptr,
+  BuildHost(&host, &run, surface.DialogOwner(),
             (TheOptions().generalFlags & kOptApplyButtonDefault) != 0);
   int32_t x1, y1, x2, y2;
   PixelRect sel;
-  if (surface.selection && surface.selection(&x1, &y1, &x2, &y2) &&
+  if (surface.Selection(&x1, &y1, &x2, &y2) &&
       NormalizeSelection(x1, y1, x2, y2, picture->width, picture->height, &sel))
     SetHostSelection(&host, &sel);
 
@@ -53,7 +53,7 @@ int RunOperation(int index, EditSurface& surface, UndoHistory& history) {
     if (result->dib && result->width > 0 && result->height > 0 && !host.handled) {
       RecordStep(history, name, kCmdNone, picture);
       result.MoveTo(picture);
-      if (surface.pictureChanged) surface.pictureChanged();
+      surface.PictureChanged();
     } else {
       DiscardRedo(history);
     }

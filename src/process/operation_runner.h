@@ -10,7 +10,7 @@
 
 namespace glanc {
 
-struct EditSurface;
+class EditSurface;
 struct UndoHistory;
 
 // The Edit menu's run of entry index. "Function not available" when there is no such

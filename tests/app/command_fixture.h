@@ -29,9 +29,8 @@ class CommandFixture : public testing::Test {
     CreateOptions();
     ResetCommandTable();
     RebuildShortcutMap();
-    TheDispatchHooks() = DispatchHooks{};
-    TheMainFrame().panes = Panes{};
-    TheFolderLoaderHooks() = FolderLoaderHooks{};
+    Disconnect();
+    SetFolderScan(nullptr);
     MainFrame& frame = TheMainFrame();
     frame.viewMode = ViewMode::Picture;
     frame.lastCommand = 0;
@@ -42,7 +41,6 @@ class CommandFixture : public testing::Test {
     frame.recurseNextScan = 0;
     frame.recentFolders.clear();
     frame.recentArchives.clear();
-    frame.openHandler = nullptr;
     frame.startPath.clear();
     Create(ThePictureList());
     ThePictureList().archives = nullptr;
@@ -52,24 +50,32 @@ class CommandFixture : public testing::Test {
 
   void TearDown() override {
     ResetNavigation();
-    TheDispatchHooks() = DispatchHooks{};
-    TheMainFrame().panes = Panes{};
-    TheFolderLoaderHooks() = FolderLoaderHooks{};
-    TheMainFrame().openHandler = nullptr;
+    Disconnect();
+    SetFolderScan(nullptr);
     Create(ThePictureList());
     ThePictureList().archives = nullptr;
     ThePort() = Port{};
   }
 
-  // Every owner slot records the commands it gets and reports them handled.
+  // Takes back every pane, owner and navigator connected to TheMainFrame().
+  static void Disconnect() { FrameConnection(TheMainFrame(), Components{}).Disconnect(); }
+
+  // The navigation as the frame's navigator and the owner of its commands, as the shell
+  // connects it.
+  void ConnectNavigation() {
+    MainFrame& frame = TheMainFrame();
+    frame.navigator = &navigation;
+    frame.owners[CommandOwner::kNavigation] = &navigation;
+    StartNavigation();
+  }
+
+  // Every owner records the commands it gets and reports them handled.
   void RecordOwners() {
-    for (size_t i = 0; i < static_cast<size_t>(CommandOwner::kOwnerCount); i++) {
-      auto owner = static_cast<CommandOwner>(i);
-      TheDispatchHooks().Owner(owner) = [this, owner](CommandId command, uint32_t) {
-        calls.emplace_back(owner, command);
-        return true;
-      };
-    }
+    recorder.handle = [this](CommandOwner owner, CommandId command) {
+      calls.emplace_back(owner, command);
+      return true;
+    };
+    for (CommandHandler*& handler : TheMainFrame().owners.handlers) handler = &recorder;
   }
 
   FakePort fake;
@@ -77,6 +83,8 @@ class CommandFixture : public testing::Test {
   FakeView view;
   FakeExplorer explorer;
   FakeWindow window;
+  Navigation navigation;
+  FakeOwner recorder;
   std::vector<std::pair<CommandOwner, CommandId>> calls;
 };
 

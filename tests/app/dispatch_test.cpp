@@ -38,7 +38,8 @@ class DispatchTest : public CommandFixture {
   void SetUp() override {
     CommandFixture::SetUp();
     RecordOwners();
-    TheDispatchHooks().facts = [this] {
+    TheMainFrame().panes.window = &window;
+    window.facts = [this] {
       CommandFacts f;
       f.editMode = situation.editMode;
       f.validPicture = situation.validPicture;
@@ -164,7 +165,7 @@ TEST_F(DispatchTest, EachCommandReachesItsOwnerByMode) {
 
 TEST_F(DispatchTest, AnEmptyOwnerSlotLeavesTheCommandUnhandled) {
   Enter(sEdit);
-  TheDispatchHooks().Owner(kTransforms) = nullptr;
+  TheMainFrame().owners[kTransforms] = nullptr;
   Run(kCmdRotateLeft);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(TheMainFrame().lastCommand, 0);  // nothing happened, nothing to repeat
@@ -209,11 +210,13 @@ TEST_F(DispatchTest, NavigationNeverChangesTheLastCommand) {
 
 TEST_F(DispatchTest, PasteInTheExplorerSwitchesToThePictureViewFirst) {
   Enter(Situation{.mode = ViewMode::Explorer, .clipboard = true});
-  TheDispatchHooks().Owner(kLayout) = [this](CommandId command, uint32_t) {
+  FakeOwner layout;
+  layout.handle = [this](CommandOwner, CommandId command) {
     calls.emplace_back(kLayout, command);
     TheMainFrame().viewMode = ViewMode::Picture;
     return true;
   };
+  TheMainFrame().owners[kLayout] = &layout;
   Run(kCmdPaste);
   std::vector<std::pair<CommandOwner, CommandId>> expected = {{kLayout, kCmdExplorerView},
                                                               {kClipboard, kCmdPaste}};
@@ -308,11 +311,15 @@ TEST_F(DispatchTest, ShortcutsArePostedAndRunLater) {
 TEST_F(DispatchTest, APathHandedOverDuringACommandOpensWhenItEnds) {
   Enter(sPicture);
   std::vector<std::string> opened;
-  TheMainFrame().openHandler = [&opened](MainFrame& frame, const std::string& path) {
-    EXPECT_EQ(frame.dispatching, 0);
+  FakeNavigator navigator;
+  navigator.open = [&opened](const std::string& path) {
+    EXPECT_EQ(TheMainFrame().dispatching, 0);
     opened.push_back(path);
   };
-  TheDispatchHooks().Owner(kOptionsDialog) = [&opened](CommandId, uint32_t) {
+  TheMainFrame().navigator = &navigator;
+  FakeOwner options;
+  TheMainFrame().owners[kOptionsDialog] = &options;
+  options.handle = [&opened](CommandOwner, CommandId) {
     // The dialog is open: a later start hands over two paths.
     EXPECT_EQ(TheMainFrame().dispatching, 1);
     OpenWhenIdle("/first");

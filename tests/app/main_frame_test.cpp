@@ -8,6 +8,7 @@
 
 #include "settings/options.h"
 #include "settings/settings_file.h"
+#include "support/fake_panes.h"
 
 namespace glanc {
 namespace {
@@ -57,10 +58,12 @@ TEST(PutFolderFirst, KeepsTheListFreeOfDuplicates) {
 TEST(OpenPath, RecordsTheRequestAndRunsTheHandler) {
   MainFrame frame;
   std::vector<std::string> opened;
-  frame.openHandler = [&](MainFrame& f, const std::string& path) {
-    EXPECT_EQ(f.startPath, path);
+  FakeNavigator navigator;
+  navigator.open = [&](const std::string& path) {
+    EXPECT_EQ(frame.startPath, path);
     opened.push_back(path);
   };
+  frame.navigator = &navigator;
   uint32_t before = frame.openGeneration.load();
   OpenPath(frame, "/pics/a.png");
   EXPECT_EQ(frame.openGeneration.load(), before + 1);
@@ -74,32 +77,48 @@ class ShutdownTest : public ::testing::Test {
     std::filesystem::remove(SettingsFilePath());
     frame_.recentFolders = Recent({{"/pics", "a.png"}});
     frame_.recentArchives = Recent({{"/pics/c.cbz", "3"}});
-    ShutdownHooks& h = frame_.shutdown;
-    h.stopSlideShow = [this] { steps_.push_back("stop slide show"); };
-    h.closeFolderWatch = [this] { steps_.push_back("close watch"); };
-    h.stopWorkers = [this] {
-      // The generation is raised first, so a worker finishing now is already stale.
-      EXPECT_GT(frame_.openGeneration.load(), generationAtClose_);
-      steps_.push_back("stop workers");
+    slideShow_.stop = [this] { steps_.push_back("stop slide show"); };
+    window_.editTools = [this](bool on) {
+      if (!on) steps_.push_back("edit tools off");
     };
-    h.disableEditTools = [this] { steps_.push_back("edit tools off"); };
-    h.composeLayout = [this] {
-      steps_.push_back("compose");
-      return 0x4105u;
-    };
-    h.storePanes = [this](Options&) { steps_.push_back("store panes"); };
-    h.destroyPanes = [this] {
-      // The file is written before the panes go.
-      EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
-      steps_.push_back("destroy panes");
-    };
-    frame_.idleActivityChanged = [this](bool on) { steps_.push_back(on ? "idle on" : "idle off"); };
+    frame_.panes.slideShow = &slideShow_;
+    frame_.panes.window = &window_;
+    frame_.shutdown = &steps;
+    frame_.idleTimer = &steps;
     generationAtClose_ = frame_.openGeneration.load();
   }
+
+  // The window's steps, written down in the order they come.
+  struct Steps final : ShutdownSteps, IdleTimer {
+    ShutdownTest& test;
+    explicit Steps(ShutdownTest& t) : test(t) {}
+    void CloseFolderWatch() override { test.steps_.push_back("close watch"); }
+    void StopWorkers() override {
+      // The generation is raised first, so a worker finishing now is already stale.
+      EXPECT_GT(test.frame_.openGeneration.load(), test.generationAtClose_);
+      test.steps_.push_back("stop workers");
+    }
+    uint32_t ExitLayout() override {
+      test.steps_.push_back("compose");
+      return 0x4105u;
+    }
+    void StorePanes(Options&) override { test.steps_.push_back("store panes"); }
+    void DestroyPanes() override {
+      // The file is written before the panes go.
+      EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
+      test.steps_.push_back("destroy panes");
+    }
+    void IdleActivityChanged(bool on) override {
+      test.steps_.push_back(on ? "idle on" : "idle off");
+    }
+  };
 
   MainFrame frame_;
   std::vector<std::string> steps_;
   uint32_t generationAtClose_ = 0;
+  FakeSlideShow slideShow_;
+  FakeWindow window_;
+  Steps steps{*this};
 };
 
 TEST_F(ShutdownTest, ASlideShowRefusesTheClose) {
@@ -171,9 +190,8 @@ TEST_F(ShutdownTest, FullScreenKeepsTheWindowedRectangle) {
   EXPECT_EQ(o.windowShowState, 0);
 }
 
-TEST_F(ShutdownTest, WithoutHooksItStillSaves) {
-  frame_.shutdown = {};
-  frame_.idleActivityChanged = nullptr;
+TEST_F(ShutdownTest, WithoutAWindowItStillSaves) {
+  FrameConnection(frame_, Components{}).Disconnect();
   ASSERT_TRUE(RunShutdown(frame_, {}));
   EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
 }

@@ -306,7 +306,8 @@ TEST_F(MenusTest, TheStateIsGatheredWhenTheMenuOpens) {
   TheOptions().sortOrder = kSortBySize | kSortDescending;
   TheOptions().favorites.push_back(std::make_unique<Favorite>(Favorite{"/p", "Pics"}));
   ThePictureList().root.pictures.push_back(MakePictureEntry("a.png", "a.png"));
-  TheDispatchHooks().facts = [] {
+  TheMainFrame().panes.window = &window;
+  window.facts = [] {
     CommandFacts f;
     f.zoom = 300;
     return f;
@@ -323,7 +324,8 @@ TEST_F(MenusTest, TheStateIsGatheredWhenTheMenuOpens) {
 
 TEST_F(MenusTest, PopupsOpenUnderTheirBar) {
   std::vector<PopupRequest> shown;
-  TheDispatchHooks().showPopup = [&shown](const PopupRequest& popup) { shown.push_back(popup); };
+  TheMainFrame().panes.window = &window;
+  window.showPopup = [&shown](const PopupRequest& popup) { shown.push_back(popup); };
   for (int32_t kind : {kMenuFile, kMenuHelp, kMenuMode, kMenuSort, kMenuImage, kMenuExplorer})
     EXPECT_TRUE(BuildPopup(kind));
   RunCommand(MakeCommandParam(kCmdContextMenu));

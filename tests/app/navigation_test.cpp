@@ -59,8 +59,8 @@ class NavigationTest : public CommandFixture {
  protected:
   void SetUp() override {
     CommandFixture::SetUp();
-    InstallNavigation();
-    TheDispatchHooks().facts = [this] {
+    ConnectNavigation();
+    window.facts = [this] {
       CommandFacts f;
       f.validPicture = validPicture;
       return f;
@@ -334,10 +334,10 @@ TEST_F(NavigationTest, AReopenedFolderSelectsItsLastViewedFile) {
 TEST_F(NavigationTest, AFileOfTheShownFolderIsSelectedWithoutARescan) {
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) folders.File(name);
   int scans = 0;
-  TheFolderLoaderHooks().scan = [&scans](PictureList& list, std::string_view folder, bool r) {
+  SetFolderScan([&scans](PictureList& list, std::string_view folder, bool r) {
     scans++;
     return ScanFolder(list, folder, r);
-  };
+  });
   Open(folders.root());
   Open(folders.Path("b.jpg"));
   EXPECT_EQ(scans, 1);
@@ -622,14 +622,14 @@ TEST_F(NavigationTest, QuickOpensWithASlowLoaderShowOnlyTheLast) {
     paths.push_back(folder);
   }
   auto slow = std::make_shared<SlowScan>();
-  TheFolderLoaderHooks().scan = [slow](PictureList& l, std::string_view f, bool r) {
-    return (*slow)(l, f, r);
-  };
+  SetFolderScan([slow](PictureList& l, std::string_view f, bool r) { return (*slow)(l, f, r); });
   int ready = 0;
-  TheFolderLoaderHooks().listReady = [&ready](uint32_t generation) {
+  FakeNavigator counting;
+  counting.listReady = [&ready](uint32_t generation) {
     ready++;
     ListReady(generation);
   };
+  TheMainFrame().navigator = &counting;
   for (const std::string& path : paths) OpenPath(path, false);  // each stops the one before
   slow->release = true;
   Settle();
@@ -661,9 +661,7 @@ TEST_F(NavigationTest, AStaleResultIsDropped) {
 TEST_F(NavigationTest, EnterWhileLoadingStopsTheScan) {
   folders.File("a.jpg");
   auto slow = std::make_shared<SlowScan>();
-  TheFolderLoaderHooks().scan = [slow](PictureList& l, std::string_view f, bool r) {
-    return (*slow)(l, f, r);
-  };
+  SetFolderScan([slow](PictureList& l, std::string_view f, bool r) { return (*slow)(l, f, r); });
   OpenPath(folders.root(), false);
   while (TheMainFrame().loaderState.load() != 2)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -678,9 +676,7 @@ TEST_F(NavigationTest, CommandsThatReadTheListWaitForTheLoader) {
   folders.File("a.jpg");
   folders.File("b.jpg");
   auto slow = std::make_shared<SlowScan>();
-  TheFolderLoaderHooks().scan = [slow](PictureList& l, std::string_view f, bool r) {
-    return (*slow)(l, f, r);
-  };
+  SetFolderScan([slow](PictureList& l, std::string_view f, bool r) { return (*slow)(l, f, r); });
   OpenPath(folders.root(), false);
   RunCommand(MakeCommandParam(kCmdNextFile));
   RunCommand(MakeCommandParam(kCmdRandomPage));
@@ -699,7 +695,7 @@ TEST_F(NavigationTest, TheFolderWatchSeesChangesAfterAScan) {
   EXPECT_GT(PollNavigationWatch(), 0);
   EXPECT_EQ(PollNavigationWatch(), 0);  // still armed, nothing new
   fs::rename(folders.Path("new.jpg"), folders.Path("renamed.jpg"));
-  ASSERT_TRUE(TheMainFrame().pollFolderWatch);
+  ASSERT_EQ(TheMainFrame().navigator, &navigation);
   EXPECT_GT(PollNavigationWatch(), 0);
 }
 

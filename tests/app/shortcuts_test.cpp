@@ -98,8 +98,9 @@ class KeyHandlerTest : public CommandFixture {
   void SetUp() override {
     CommandFixture::SetUp();
     RecordOwners();
-    TheDispatchHooks().viewKeyDown = [this](uint32_t key) { viewKeys.push_back(key); };
-    TheDispatchHooks().viewKeyUp = [this](uint32_t key) { viewKeys.push_back(1000 + key); };
+    view.keyDown = [this](uint32_t key) { viewKeys.push_back(key); };
+    view.keyUp = [this](uint32_t key) { viewKeys.push_back(1000 + key); };
+    TheMainFrame().panes.view = &view;
   }
   KeyResult Down(uint32_t key, uint16_t modifiers = 0, KeySource source = KeySource::kMainWindow) {
     return HandleKey(source, {KeyMessage::kKeyDown, key, modifiers});

@@ -23,8 +23,8 @@ class ViewModeTest : public CommandFixture {
  protected:
   void SetUp() override {
     CommandFixture::SetUp();
-    InstallNavigation();
-    InstallViewModes();
+    ConnectNavigation();
+    TheMainFrame().owners[CommandOwner::kLayout] = &viewModes;
     window.composeLayout = [this] { return shown; };
     window.applyLayout = [this](uint32_t word) {
       applied.push_back(word);
@@ -61,6 +61,7 @@ class ViewModeTest : public CommandFixture {
   std::vector<std::pair<int32_t, int32_t>> goTos;
   bool editMode = false;
   int32_t viewGeneration = -1;
+  CommandFunction viewModes{ViewModeCommand};
 };
 
 TEST_F(ViewModeTest, EachModeKeepsItsPanesAndTheDisplayBitsCarryOver) {

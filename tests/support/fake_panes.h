@@ -1,6 +1,7 @@
-// Panes for tests of the controller: each call runs the test's function when it has one.
-// Without one a call does nothing (and answers false, or -1 for a generation); the window's
-// layout and picture-list-pane calls then do what the controller does without a window.
+// Panes and frame components for tests of the controller: each call runs the test's
+// function when it has one. Without one a call does nothing (and answers false, -1 for a
+// generation, the default facts); the window's layout and picture-list-pane calls then do
+// what the controller does without a window.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_owners.h"
+#include "app/main_frame.h"
+#include "app/menus.h"
 #include "app/navigation_models.h"
 #include "app/panes.h"
 #include "app/view_mode.h"
@@ -26,6 +30,10 @@ struct FakeView final : ViewPane {
   std::function<bool()> editMode;
   std::function<int32_t()> listGeneration;
   std::function<void()> refreshStatus;
+  std::function<void(uint32_t key)> keyDown;
+  std::function<void(uint32_t key)> keyUp;
+  std::function<void()> idleStep;
+  std::function<void(bool wait)> stopLoading;
 
   void GoTo(int32_t step, int32_t index) override {
     if (goTo) goTo(step, index);
@@ -52,6 +60,18 @@ struct FakeView final : ViewPane {
   int32_t ListGeneration() const override { return listGeneration ? listGeneration() : -1; }
   void RefreshStatus() override {
     if (refreshStatus) refreshStatus();
+  }
+  void KeyDown(uint32_t key) override {
+    if (keyDown) keyDown(key);
+  }
+  void KeyUp(uint32_t key) override {
+    if (keyUp) keyUp(key);
+  }
+  void IdleStep() override {
+    if (idleStep) idleStep();
+  }
+  void StopLoading(bool wait) override {
+    if (stopLoading) stopLoading(wait);
   }
 };
 
@@ -96,6 +116,8 @@ struct FakeWindow final : WindowPane {
   std::function<bool()> togglePictureListPane;
   std::function<std::optional<std::string>(const OpenDialogRequest& request, int32_t* filterIndex)>
       openDialog;
+  std::function<CommandFacts()> facts;
+  std::function<void(const PopupRequest& popup)> showPopup;
 
   void Beep() override {
     if (beep) beep();
@@ -129,6 +151,46 @@ struct FakeWindow final : WindowPane {
   std::optional<std::string> OpenDialog(const OpenDialogRequest& request,
                                         int32_t* filterIndex) override {
     return openDialog ? openDialog(request, filterIndex) : std::nullopt;
+  }
+  CommandFacts Facts() const override { return facts ? facts() : CommandFacts{}; }
+  void ShowPopup(const PopupRequest& popup) override {
+    if (showPopup) showPopup(popup);
+  }
+};
+
+struct FakeSlideShow final : SlideShowPane {
+  std::function<void()> stop;
+  std::function<void(int32_t step, int32_t index)> goTo;
+
+  void Stop() override {
+    if (stop) stop();
+  }
+  void GoTo(int32_t step, int32_t index) override {
+    if (goTo) goTo(step, index);
+  }
+};
+
+// A command owner: handle answers whether it acted.
+struct FakeOwner final : CommandHandler {
+  std::function<bool(CommandOwner owner, CommandId command)> handle;
+  bool HandleCommand(CommandOwner owner, CommandId command, uint32_t) override {
+    return handle && handle(owner, command);
+  }
+};
+
+struct FakeNavigator final : Navigator {
+  std::function<void(const std::string& path)> open;
+  std::function<void(uint32_t generation)> listReady;
+  std::function<void()> poll;
+
+  void Open(const std::string& path) override {
+    if (open) open(path);
+  }
+  void ListReady(uint32_t generation) override {
+    if (listReady) listReady(generation);
+  }
+  void PollFolderWatch() override {
+    if (poll) poll();
   }
 };
 

@@ -54,14 +54,12 @@ MainWindow::MainWindow(MainFrame& frame, Options& options, HandoverServer* serve
   // sleeps otherwise.
   idleTimer_.setTimerType(Qt::PreciseTimer);
   connect(&idleTimer_, &QTimer::timeout, this, [this] {
-    if (frame_.idleActive && frame_.idleStep) frame_.idleStep();
+    if (frame_.idleActive && frame_.panes.view) frame_.panes.view->IdleStep();
   });
-  frame_.idleActivityChanged = [this](bool on) { IdleActivityChanged(on); };
-  if (frame_.idleActive) IdleActivityChanged(true);
 
   watchTimer_.setInterval(kFolderWatchPollMs);
   connect(&watchTimer_, &QTimer::timeout, this, [this] {
-    if (frame_.pollFolderWatch) frame_.pollFolderWatch();
+    if (frame_.navigator) frame_.navigator->PollFolderWatch();
   });
   watchTimer_.start();
 
@@ -75,9 +73,7 @@ MainWindow::MainWindow(MainFrame& frame, Options& options, HandoverServer* serve
   }
 }
 
-MainWindow::~MainWindow() {
-  frame_.idleActivityChanged = nullptr;
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::IdleActivityChanged(bool on) {
   if (!on) {

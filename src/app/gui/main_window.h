@@ -18,7 +18,7 @@ struct HandoverServer;
 struct Options;
 class Shell;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public IdleTimer {
  public:
   // server is the hand-over socket of the first instance; null for an independent one.
   MainWindow(MainFrame& frame, Options& options, HandoverServer* server);
@@ -36,6 +36,9 @@ class MainWindow : public QWidget {
   Shell& BuildShell();
   Shell* shell() const { return shell_; }
 
+  // The frame's idle timer: the view's idle step every "Timer interval" while it is on.
+  void IdleActivityChanged(bool on) override;
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -49,7 +52,6 @@ class MainWindow : public QWidget {
   void ReadHandovers();
   void TakeHandover(const std::string& message);
   void RetryDeferredHandover();
-  void IdleActivityChanged(bool on);
   CloseState GatherCloseState() const;
   void WatchScreens();
 

@@ -12,7 +12,6 @@
 #include <QWheelEvent>
 
 #include "app/command_owners.h"
-#include "app/command_wiring.h"
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/gui/explorer_stand_in.h"
@@ -21,8 +20,11 @@
 #include "app/menus.h"
 #include "app/navigation.h"
 #include "app/navigation_models.h"
+#include "app/port.h"
+#include "app/shortcut_map.h"
 #include "app/toolbar_strips.h"
 #include "app/view_mode.h"
+#include "archive/gui/archive_gui.h"
 #include "base/path.h"
 #include "browse/gui/navigation_controls.h"
 #include "browse/gui/open_file_dialog.h"
@@ -30,7 +32,6 @@
 #include "browse/picture_list.h"
 #include "image/gui/save_dialog.h"
 #include "image/gui/wallpaper.h"
-#include "image/picture_loader.h"
 #include "image/save_rules.h"
 #include "process/edit_commands.h"
 #include "process/edit_surface.h"
@@ -43,8 +44,8 @@
 #include "ui/toolbar.h"
 #include "ui/ui_message.h"
 #include "ui/window_classes.h"
+#include "view/gui/picture_edit_surface.h"
 #include "view/gui/picture_view.h"
-#include "view/gui/view_wiring.h"
 
 namespace glanc {
 namespace {
@@ -124,6 +125,24 @@ PtrList<MenuItem> PopupItems(const PopupRequest& request) {
   return items;
 }
 
+bool ExportToolbar(CommandId, uint32_t) {
+  return ExportToolbarImages(ThePort());
+}
+
+// Edit mode's surface: the view's, with the shell's status line and the main window as the
+// dialogs' owner.
+class ShellEditSurface final : public PictureEditSurface {
+ public:
+  ShellEditSurface(PictureView& view, QWidget& owner, std::function<void(std::string_view)> status)
+      : PictureEditSurface(view), owner_(owner), status_(std::move(status)) {}
+  void Status(std::string_view text) override { status_(text); }
+  void* DialogOwner() override { return &owner_; }
+
+ private:
+  QWidget& owner_;
+  std::function<void(std::string_view)> status_;
+};
+
 QWidget* MakeTreeStandIn(QWidget* parent) {
   auto* tree = new QWidget(parent);
   tree->setAutoFillBackground(true);
@@ -135,29 +154,19 @@ QWidget* MakeTreeStandIn(QWidget* parent) {
 
 }  // namespace
 
-Shell::Shell(MainWindow& window) : QObject(&window), window_(window) {
+Shell::Shell(MainWindow& window)
+    : QObject(&window),
+      window_(window),
+      viewModeCommands_(ViewModeCommand),
+      toolbarExport_(ExportToolbar) {
   dock_ = new DockManager(&window_);
   images_ = LoadBarPictures(DeepScreen());
   BuildBars();
   BuildPanes();
-  InstallHooks();
-  InstallShutdownSteps();
+  ConnectComponents();
 }
 
-Shell::~Shell() {
-  InstallPictureView(nullptr);
-  TheMainFrame().panes = glanc::Panes{};
-  DispatchHooks& hooks = TheDispatchHooks();
-  hooks.facts = nullptr;
-  hooks.showPopup = nullptr;
-  for (CommandOwner owner : {CommandOwner::kShell, CommandOwner::kPanes, CommandOwner::kSave,
-                             CommandOwner::kLayout, CommandOwner::kNavigation})
-    hooks.Owner(owner) = nullptr;
-  TheMainFrame().shutdown = ShutdownHooks{};
-  TheEditSurface().dialogOwner = nullptr;
-  TheEditSurface().status = nullptr;
-  QObject::disconnect(clipboardWatch_);
-}
+Shell::~Shell() = default;
 
 void Shell::BuildBars() {
   rows_[0] = MenuBarItems();
@@ -278,11 +287,7 @@ uint32_t Shell::ComposeLayout() const {
   return ComposeLayoutWord(view_->ViewModeWord(), Panes(), TheOptions().displayFlags);
 }
 
-void Shell::InstallHooks() {
-  MainFrame& frame = TheMainFrame();
-  InstallCoreCommands();
-  InstallViewModes();
-  InstallPictureView(view_);
+void Shell::ConnectComponents() {
   view_->SetStatusCallback(
       [this](const StatusTexts& texts) { SetStatus(texts.counter, texts.info); });
   // The view has nothing to say yet: the bars keep their first texts ("Ready").
@@ -298,51 +303,37 @@ void Shell::InstallHooks() {
     SetEditTools(on);
   };
 
-  DispatchHooks& dispatch = TheDispatchHooks();
-  // Edit mode's operations, dialogs and clipboard; the view fills the picture's side of the
-  // surface.
-  EditSurface& surface = TheEditSurface();
-  UseQtClipboard(surface);
-  surface.dialogOwner = [this] { return static_cast<void*>(&window_); };
-  surface.status = [this](std::string_view text) {
+  // Edit mode's operations, dialogs and clipboard work on the view's picture.
+  editSurface_ = std::make_unique<ShellEditSurface>(*view_, window_, [this](std::string_view text) {
     statusBar()->SetItemText(CommandNumber(kCmdStatusText),
                              text.empty() ? counter_ : std::string(text));
-  };
+  });
+  editCommands_ = std::make_unique<EditCommands>(*editSurface_);
   InstallEditDialogs();
-  InstallEditCommands();
+  archives_ = std::make_unique<ArchiveGui>(&window_, ThePictureList());
 
-  dispatch.facts = [this] {
-    CommandFacts facts;
-    view_->FillFacts(facts);
-    FillEditFacts(&facts);
-    PaneVisibility p = Panes();
-    facts.menuBarVisible = p.menuBar;
-    facts.toolbarVisible = p.toolbar;
-    facts.secondaryToolbarVisible = p.secondaryToolbar;
-    facts.treeVisible = p.tree;
-    facts.pictureListVisible = p.pictureList;
-    return facts;
-  };
-  dispatch.showPopup = [this](const PopupRequest& request) { ShowPopup(request); };
-  dispatch.Owner(CommandOwner::kShell) = [this](CommandId command, uint32_t) {
-    if (command != kCmdExit) return false;
-    QMetaObject::invokeMethod(
-        &window_, [this] { window_.close(); }, Qt::QueuedConnection);
-    return true;
-  };
-  dispatch.Owner(CommandOwner::kPanes) = [this](CommandId command, uint32_t) {
-    TogglePane(CommandNumber(command));
-    return true;
-  };
-  dispatch.Owner(CommandOwner::kSave) = [this](CommandId command, uint32_t) {
-    return SaveCommand(command);
-  };
-
-  // The panes the navigation and the view modes drive.
-  glanc::Panes& panes = frame.panes;
-  panes.view = view_;
-  panes.explorer = explorer_;
-  panes.window = this;
+  Components parts;
+  parts.panes.view = view_;
+  parts.panes.explorer = explorer_;
+  parts.panes.window = this;
+  CommandOwners& owners = parts.owners;
+  owners[CommandOwner::kShell] = this;
+  owners[CommandOwner::kPanes] = this;
+  owners[CommandOwner::kSave] = this;
+  owners[CommandOwner::kNavigation] = &navigation_;
+  owners[CommandOwner::kView] = view_;
+  owners[CommandOwner::kLayout] = &viewModeCommands_;
+  for (CommandOwner edit : {CommandOwner::kOperations, CommandOwner::kTransforms,
+                            CommandOwner::kUndo, CommandOwner::kClipboard})
+    owners[edit] = editCommands_.get();
+  owners[CommandOwner::kArchiveExtract] = archives_.get();
+  owners[CommandOwner::kToolbarExport] = &toolbarExport_;
+  parts.navigator = &navigation_;
+  parts.idleTimer = &window_;
+  parts.shutdown = this;
+  connection_ = std::make_unique<FrameConnection>(TheMainFrame(), parts);
+  StartNavigation();
+  RebuildShortcutMap();
 
   listPane_->contextMenu = [this](QPoint) {
     PopupRequest request;
@@ -367,33 +358,64 @@ void Shell::InstallHooks() {
   qApp->installEventFilter(this);
 }
 
-void Shell::InstallShutdownSteps() {
-  ShutdownHooks& steps = TheMainFrame().shutdown;
-  steps.closeFolderWatch = [this] { QObject::disconnect(clipboardWatch_); };
-  steps.stopWorkers = [this] {
-    StopLoading(true);
-    view_->core().StopLoading(true);
-  };
-  steps.disableEditTools = [this] { SetEditTools(false); };
-  steps.composeLayout = [this] {
-    uint32_t word = ComposeLayout();
-    // The two panes a mode shows by its word start hidden; the word shows them again.
-    dock_->ShowPane(kPanePictureList, false, false);
-    dock_->ShowPane(kPaneDirectoryTree, false);
-    return word;
-  };
-  steps.storePanes = [this](Options& options) {
-    uint32_t& flags = options.displayFlags;
-    flags = listPane_->singleColumn() ? (flags | kDisplaySingleColumnList)
-                                      : (flags & ~kDisplaySingleColumnList);
-    options.dockLayout = dock_->SaveLayout();
-  };
-  steps.destroyPanes = [this] {
-    InstallPictureView(nullptr);
-    TheMainFrame().panes = glanc::Panes{};
-    // The folder watch goes with the rest of the navigation's state.
-    ResetNavigation();
-  };
+CommandFacts Shell::Facts() const {
+  CommandFacts facts;
+  view_->FillFacts(facts);
+  FillEditFacts(&facts);
+  PaneVisibility p = Panes();
+  facts.menuBarVisible = p.menuBar;
+  facts.toolbarVisible = p.toolbar;
+  facts.secondaryToolbarVisible = p.secondaryToolbar;
+  facts.treeVisible = p.tree;
+  facts.pictureListVisible = p.pictureList;
+  return facts;
+}
+
+bool Shell::HandleCommand(CommandOwner owner, CommandId command, uint32_t) {
+  switch (owner) {
+    case CommandOwner::kShell:
+      if (command != kCmdExit) return false;
+      QMetaObject::invokeMethod(
+          &window_, [this] { window_.close(); }, Qt::QueuedConnection);
+      return true;
+    case CommandOwner::kPanes:
+      TogglePane(CommandNumber(command));
+      return true;
+    case CommandOwner::kSave:
+      return SaveCommand(command);
+    default:
+      return false;
+  }
+}
+
+void Shell::CloseFolderWatch() {
+  QObject::disconnect(clipboardWatch_);
+}
+
+void Shell::StopWorkers() {
+  StopLoading(true);
+  view_->core().StopLoading(true);
+}
+
+uint32_t Shell::ExitLayout() {
+  uint32_t word = ComposeLayout();
+  // The two panes a mode shows by its word start hidden; the word shows them again.
+  dock_->ShowPane(kPanePictureList, false, false);
+  dock_->ShowPane(kPaneDirectoryTree, false);
+  return word;
+}
+
+void Shell::StorePanes(Options& options) {
+  uint32_t& flags = options.displayFlags;
+  flags = listPane_->singleColumn() ? (flags | kDisplaySingleColumnList)
+                                    : (flags & ~kDisplaySingleColumnList);
+  options.dockLayout = dock_->SaveLayout();
+}
+
+void Shell::DestroyPanes() {
+  connection_->Disconnect();
+  // The folder watch goes with the rest of the navigation's state.
+  ResetNavigation();
 }
 
 void Shell::Start(const StartPlan& plan) {

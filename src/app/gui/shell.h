@@ -1,8 +1,9 @@
 // The contents of the main window: the docking manager with the menu bar, the toolbar and
 // the secondary toolbar, the main pane (the picture view, or the explorer list in Explorer
 // mode), the directory tree and the picture list pane; the layout word applied to them
-// (panes, full screen); and the wiring of the navigation, the dispatcher, the view modes and
-// the save commands to these widgets.
+// (panes, full screen); and ConnectComponents, the one place that connects the program's
+// components (the navigation, the view modes, the view, edit mode, the archive GUI and the
+// window itself) to the main frame.
 #pragma once
 
 #include <QObject>
@@ -13,7 +14,10 @@
 #include <vector>
 
 #include "app/bars.h"
+#include "app/command_owners.h"
 #include "app/layout_word.h"
+#include "app/main_frame.h"
+#include "app/navigation.h"
 #include "app/panes.h"
 #include "app/startup.h"
 #include "ui/toolbar_images.h"
@@ -22,7 +26,10 @@ class QWheelEvent;
 
 namespace glanc {
 
+class ArchiveGui;
 class DockManager;
+class EditCommands;
+class EditSurface;
 class ExplorerStandIn;
 class MainWindow;
 class NavigationControls;
@@ -33,7 +40,7 @@ class UiMessage;
 struct PopupRequest;
 struct SaveSource;
 
-class Shell : public QObject, public WindowPane {
+class Shell : public QObject, public WindowPane, public ShutdownSteps, public CommandHandler {
  public:
   explicit Shell(MainWindow& window);
   ~Shell() override;
@@ -65,6 +72,18 @@ class Shell : public QObject, public WindowPane {
   bool TogglePictureListPane() override;
   std::optional<std::string> OpenDialog(const OpenDialogRequest& request,
                                         int32_t* filterIndex) override;
+  CommandFacts Facts() const override;
+  void ShowPopup(const PopupRequest& request) override;
+
+  // The shut-down's steps of the window.
+  void CloseFolderWatch() override;
+  void StopWorkers() override;
+  uint32_t ExitLayout() override;
+  void StorePanes(Options& options) override;
+  void DestroyPanes() override;
+
+  // Exit, the panes' commands and the save commands.
+  bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
 
   PaneVisibility Panes() const;
 
@@ -96,9 +115,7 @@ class Shell : public QObject, public WindowPane {
  private:
   void BuildBars();
   void BuildPanes();
-  void InstallHooks();
-  void InstallShutdownSteps();
-  void ShowPopup(const PopupRequest& request);
+  void ConnectComponents();
   void SyncBars();
   void MoveStatusItem(bool toToolbar);
   void TogglePane(int paneId);
@@ -131,6 +148,15 @@ class Shell : public QObject, public WindowPane {
   std::string counter_;
   std::string info_;
   QMetaObject::Connection clipboardWatch_;
+
+  // The components the shell connects, and the connection (taken back first).
+  Navigation navigation_;
+  CommandFunction viewModeCommands_;
+  CommandFunction toolbarExport_;
+  std::unique_ptr<EditSurface> editSurface_;
+  std::unique_ptr<EditCommands> editCommands_;
+  std::unique_ptr<ArchiveGui> archives_;
+  std::unique_ptr<FrameConnection> connection_;
 };
 
 }  // namespace glanc

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "app/command_owners.h"
 #include "archive/extract_archive.h"
 #include "archive/password_prompt.h"
 #include "archive/workspace.h"
@@ -12,26 +11,29 @@
 namespace glanc {
 
 ArchiveGui::ArchiveGui(QWidget* mainWindow, PictureList& list)
-    : list_(list), levels_(TheWorkspace()), passwords_(mainWindow), extractions_(mainWindow) {
+    : owner_(mainWindow),
+      list_(list),
+      levels_(TheWorkspace()),
+      passwords_(mainWindow),
+      extractions_(mainWindow) {
   ArchiveWorkspace& ws = TheWorkspace();
   list.archives = &levels_;
   ws.passwordDialog = &passwords_;
   ws.extractionView = &extractions_;
-  QPointer<QWidget> owner = mainWindow;
-  TheDispatchHooks().Owner(CommandOwner::kArchiveExtract) = [owner](CommandId, uint32_t) {
-    PictureList& list = ThePictureList();
-    if (!list.browsingArchive) return false;
-    std::optional<std::string> folder = ChooseFolder(owner, list.folderPath);
-    if (!folder || folder->empty()) return false;
-    ExtractArchive(TheWorkspace(), *folder);  // the run reports through its window
-    return true;
-  };
   // Runs still going when the loop ends are stopped while the application can still take
   // what they post; no question is put to it from then on.
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, mainWindow, [] {
     JoinExtractions(TheWorkspace());
     CallOffPasswordPrompts();
   });
+}
+
+bool ArchiveGui::HandleCommand(CommandOwner, CommandId, uint32_t) {
+  if (!list_.browsingArchive) return false;
+  std::optional<std::string> folder = ChooseFolder(owner_, list_.folderPath);
+  if (!folder || folder->empty()) return false;
+  ExtractArchive(TheWorkspace(), *folder);  // the run reports through its window
+  return true;
 }
 
 ArchiveGui::~ArchiveGui() {

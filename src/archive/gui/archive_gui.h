@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/command_owners.h"
 #include "archive/archive_level.h"
 #include "archive/gui/extraction_window.h"
 #include "archive/gui/password_dialog.h"
@@ -15,15 +16,17 @@ namespace glanc {
 struct PictureList;
 
 // Made once on the main thread when the main window exists; while it lives the workspace
-// and the list reach the archive GUI through it.
-class ArchiveGui {
+// and the list reach the archive GUI through it. It owns "Extract archive file".
+class ArchiveGui final : public CommandHandler {
  public:
   ArchiveGui(QWidget* mainWindow, PictureList& list);
-  ~ArchiveGui();
+  ~ArchiveGui() override;
+  bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
   ArchiveGui(const ArchiveGui&) = delete;
   ArchiveGui& operator=(const ArchiveGui&) = delete;
 
  private:
+  QPointer<QWidget> owner_;
   PictureList& list_;
   WorkspaceLevels levels_;
   MemberPasswordAsker passwords_;

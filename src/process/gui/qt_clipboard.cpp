@@ -93,9 +93,4 @@ bool ClipboardHasPicture() {
   return data && (data->hasFormat(kDibMimeType) || data->hasImage());
 }
 
-void UseQtClipboard(EditSurface& surface) {
-  surface.readClipboard = ReadClipboardDib;
-  surface.writeClipboard = WriteClipboardDib;
-}
-
 }  // namespace glanc

@@ -20,7 +20,4 @@ bool WriteClipboardDib(const uint8_t* dib, size_t size, std::string* why);
 // Whether the clipboard offers a picture ("Paste" and the paste commands are enabled).
 bool ClipboardHasPicture();
 
-// Puts the two functions into surface's clipboard slots.
-void UseQtClipboard(EditSurface& surface);
-
 }  // namespace glanc

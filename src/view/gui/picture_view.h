@@ -11,8 +11,8 @@
 //   IdleStep()                                       run by the main loop's precise timer
 //   SetStatusCallback(fn)                            the counter and information texts
 //   FillFacts(facts)                                 what the menus and the dispatcher ask
-// As the controller's ViewPane it is what the navigation and the view modes move and ask;
-// InstallPictureView (view_wiring.h) connects the rest to the dispatcher and the main frame.
+// It is the controller's ViewPane (what the navigation, the view modes, the keys and the idle
+// step reach) and the owner of the view's commands; the shell connects it.
 #pragma once
 
 #include <QPointer>
@@ -29,7 +29,7 @@ namespace glanc {
 
 class ViewCanvas;
 
-class PictureView : public QWidget, public ViewPane {
+class PictureView : public QWidget, public ViewPane, public CommandHandler {
  public:
   explicit PictureView(QWidget* parent = nullptr);
   ~PictureView() override;
@@ -55,13 +55,17 @@ class PictureView : public QWidget, public ViewPane {
   int32_t ListGeneration() const override { return core_.state().listGeneration; }
   void RefreshStatus() override { core_.UpdateStatus(); }
   bool Command(CommandId command);
+  bool HandleCommand(CommandOwner, CommandId command, uint32_t) override {
+    return Command(command);
+  }
   void SetAlignment(int32_t alignment) override { core_.SetAlignment(alignment); }
   void SetViewModeWord(uint32_t word) { core_.SetViewModeWord(word); }
   uint32_t ViewModeWord() const { return core_.state().viewModeWord; }
-  void IdleStep() { core_.IdleStep(); }
+  void IdleStep() override { core_.IdleStep(); }
+  void StopLoading(bool wait) override { core_.StopLoading(wait); }
   void FillFacts(CommandFacts& facts) const { core_.FillFacts(facts); }
-  void KeyDown(uint32_t key) { core_.KeyDown(key); }
-  void KeyUp(uint32_t key) { core_.KeyUp(key); }
+  void KeyDown(uint32_t key) override { core_.KeyDown(key); }
+  void KeyUp(uint32_t key) override { core_.KeyUp(key); }
 
   // Where the counter and information texts go; called at once with the current ones.
   void SetStatusCallback(std::function<void(const StatusTexts& texts)> callback);

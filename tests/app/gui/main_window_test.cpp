@@ -16,6 +16,7 @@
 #include "platform/single_instance.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
+#include "support/fake_panes.h"
 #include "support/temp_folder.h"
 
 namespace glanc {
@@ -42,9 +43,11 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CreateOptions();
-    frame_.openHandler = [this](MainFrame&, const std::string& path) { opened_.push_back(path); };
+    navigator_.open = [this](const std::string& path) { opened_.push_back(path); };
+    frame_.navigator = &navigator_;
   }
   MainFrame frame_;
+  FakeNavigator navigator_;
   std::vector<std::string> opened_;
 };
 
@@ -145,7 +148,10 @@ TEST_F(MainWindowTest, HandOversAreOpenedAndWaitWhileACommandRuns) {
 TEST_F(MainWindowTest, TheIdleStepRunsOnlyWhileAnActivityNeedsIt) {
   MainWindow window(frame_, TheOptions(), nullptr);
   int steps = 0;
-  frame_.idleStep = [&] { steps++; };
+  FakeView view;
+  view.idleStep = [&] { steps++; };
+  frame_.panes.view = &view;
+  frame_.idleTimer = &window;
   ProcessFor(50);
   EXPECT_EQ(steps, 0);
   SetIdleActivity(frame_, true);
@@ -161,7 +167,9 @@ TEST_F(MainWindowTest, ClosingRunsTheShutdownUnlessASlideShowRefuses) {
   MainWindow window(frame_, TheOptions(), nullptr);
   window.show();
   int slideShowStops = 0;
-  frame_.shutdown.stopSlideShow = [&] {
+  FakeSlideShow slideShow;
+  frame_.panes.slideShow = &slideShow;
+  slideShow.stop = [&] {
     slideShowStops++;
     frame_.viewMode = ViewMode::Picture;  // stopping it restores the mode it left
   };

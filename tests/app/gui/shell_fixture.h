@@ -74,8 +74,7 @@ inline void ResetProgramState() {
   CreateOptions();
   ResetCommandTable();
   RebuildShortcutMap();
-  TheDispatchHooks() = DispatchHooks{};
-  TheFolderLoaderHooks() = FolderLoaderHooks{};
+  SetFolderScan(nullptr);
   MainFrame& frame = TheMainFrame();
   frame.viewMode = ViewMode::Picture;
   frame.fullScreen = 0;
@@ -91,11 +90,7 @@ inline void ResetProgramState() {
   frame.quit = false;
   frame.recentFolders.clear();
   frame.recentArchives.clear();
-  frame.openHandler = nullptr;
-  frame.idleStep = nullptr;
-  frame.pollFolderWatch = nullptr;
-  frame.shutdown = ShutdownHooks{};
-  frame.panes = Panes{};
+  FrameConnection(frame, Components{}).Disconnect();
   frame.startPath.clear();
   Create(ThePictureList());
   ThePictureList().archives = nullptr;

@@ -43,7 +43,6 @@ class NavigationWidgetsTest : public testing::Test {
     CreateOptions();
     ResetCommandTable();
     RebuildShortcutMap();
-    TheDispatchHooks() = DispatchHooks{};
     TheMainFrame().viewMode = ViewMode::Picture;
     Create(ThePictureList());
     ThePort() = fake.port;
@@ -60,7 +59,6 @@ class NavigationWidgetsTest : public testing::Test {
   void TearDown() override {
     ResetNavigation();
     TheMainFrame().panes = Panes{};
-    TheDispatchHooks() = DispatchHooks{};
     Create(ThePictureList());
     ThePort() = Port{};
   }

@@ -67,8 +67,8 @@ inline uint32_t Shown(const Image* im, int32_t x, int32_t y) {
 }
 
 // A view surface over one picture that counts its refreshes; the clipboard is a byte block.
-struct FakeSurface {
-  Picture picture;
+struct FakeSurface final : EditSurface {
+  test::Picture picture;
   bool editMode = true;
   bool hasSelection = false;
   int32_t sel[4] = {0, 0, 0, 0};
@@ -78,40 +78,41 @@ struct FakeSurface {
   std::vector<std::string> statuses;
   DibBytes clipboard;
   bool clipboardReadable = true;
-  EditSurface surface;
+  EditSurface& surface = *this;  // what the commands are handed
 
-  FakeSurface() {
-    surface.picture = [this] { return picture.get(); };
-    surface.selection = [this](int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
-      *x1 = sel[0];
-      *y1 = sel[1];
-      *x2 = sel[2];
-      *y2 = sel[3];
-      return hasSelection;
-    };
-    surface.inEditMode = [this] { return editMode; };
-    surface.pictureChanged = [this] { changed++; };
-    surface.enterEditMode = [this] {
-      editMode = true;
-      entered++;
-    };
-    surface.pictureReplaced = [this] { replaced++; };
-    surface.status = [this](std::string_view text) { statuses.emplace_back(text); };
-    surface.readClipboard = [this](DibBytes* dib, std::string* why) {
-      if (!clipboardReadable) {
-        *why = "Cannot get clipboard data";
-        return false;
-      }
-      *dib = clipboard;
-      return true;
-    };
-    surface.writeClipboard = [this](const uint8_t* dib, size_t size, std::string*) {
-      clipboard.assign(dib, dib + size);
-      return true;
-    };
-  }
+  FakeSurface() = default;
   FakeSurface(const FakeSurface&) = delete;
   FakeSurface& operator=(const FakeSurface&) = delete;
+
+  Image* Picture() override { return picture.get(); }
+  bool Selection(int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) const override {
+    *x1 = sel[0];
+    *y1 = sel[1];
+    *x2 = sel[2];
+    *y2 = sel[3];
+    return hasSelection;
+  }
+  bool InEditMode() const override { return editMode; }
+  void PictureChanged() override { changed++; }
+  void EnterEditMode() override {
+    editMode = true;
+    entered++;
+  }
+  void PictureReplaced() override { replaced++; }
+  void Status(std::string_view text) override { statuses.emplace_back(text); }
+  void* DialogOwner() override { return nullptr; }
+  bool ReadClipboard(DibBytes* dib, std::string* why) override {
+    if (!clipboardReadable) {
+      *why = "Cannot get clipboard data";
+      return false;
+    }
+    *dib = clipboard;
+    return true;
+  }
+  bool WriteClipboard(const uint8_t* dib, size_t size, std::string*) override {
+    clipboard.assign(dib, dib + size);
+    return true;
+  }
 };
 
 }  // namespace glanc::test

@@ -11,11 +11,13 @@
 #include <functional>
 
 #include "app/command_owners.h"
+#include "app/main_frame.h"
 #include "browse/picture_list.h"
+#include "process/edit_commands.h"
 #include "settings/options.h"
 #include "support/temp_folder.h"
 #include "view/gui/error_page.h"
-#include "view/gui/view_wiring.h"
+#include "view/gui/picture_edit_surface.h"
 #include "view/view_test_util.h"
 
 namespace glanc {
@@ -51,11 +53,23 @@ class PictureViewTest : public ::testing::Test {
     view_ = std::make_unique<PictureView>();
     view_->resize(200, 150);
     view_->show();
-    InstallPictureView(view_.get());
     view_->SetStatusCallback([this](const StatusTexts& t) { status_ = t; });
+    // Connected as the shell connects it: the keys and the idle step, its commands and edit
+    // mode's.
+    surface_ = std::make_unique<PictureEditSurface>(*view_);
+    edit_ = std::make_unique<EditCommands>(*surface_);
+    Components parts;
+    parts.panes.view = view_.get();
+    parts.owners[CommandOwner::kView] = view_.get();
+    for (CommandOwner owner : {CommandOwner::kOperations, CommandOwner::kTransforms,
+                               CommandOwner::kUndo, CommandOwner::kClipboard})
+      parts.owners[owner] = edit_.get();
+    connection_ = std::make_unique<FrameConnection>(TheMainFrame(), parts);
   }
   void TearDown() override {
-    InstallPictureView(nullptr);
+    connection_.reset();
+    edit_.reset();
+    surface_.reset();
     view_.reset();
     Create(ThePictureList());
   }
@@ -72,6 +86,9 @@ class PictureViewTest : public ::testing::Test {
 
   test::TempFolder folder_{"view"};
   std::unique_ptr<PictureView> view_;
+  std::unique_ptr<PictureEditSurface> surface_;
+  std::unique_ptr<EditCommands> edit_;
+  std::unique_ptr<FrameConnection> connection_;
   StatusTexts status_;
 };
 
