@@ -11,6 +11,8 @@ packages=(
   # tests and their peer tools
   xvfb xauth xdotool imagemagick netpbm libtiff-tools libjpeg-turbo-progs zip unzip gcab
   libarchive-tools sane-utils libwmf-bin gsfonts openbox fdupes jdupes
+  # runtime, optional: ACE archives are read through it
+  unace
 )
 
 missing=()

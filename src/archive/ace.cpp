@@ -1,27 +1,221 @@
 #include "archive/ace.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+#include "archive/ace_output.h"
+#include "archive/member_path.h"
+#include "archive/workspace.h"
+#include "base/tree.h"
+#include "platform/child_process.h"
+
 namespace glanc {
 namespace {
 
-ArchiveError AceOpen(ArchiveReader&) {
-  return ArchiveError::AceUnavailable;
+// A listing reads headers only; an extraction unpacks the whole archive.
+constexpr int kListTimeoutMs = 60000;
+constexpr int kExtractTimeoutMs = 600000;
+
+// Runs are cancelled while any caller holds them off.
+std::atomic<int> g_holds{0};
+std::atomic<bool> g_cancel{false};
+
+struct AceState {
+  std::string tool;
+  std::string folder;  // the private folder of the extraction run; "" until it ran
+  bool ran = false;
+  std::vector<AceMemberReport> reports;
+  std::string runText;  // how the run ended, with unace's closing messages
+  int member = -1;      // the file being read
+};
+
+AceState& State(ArchiveReader& reader) {
+  return *static_cast<AceState*>(reader.state);
 }
-void AceClose(ArchiveReader&) {}
-ArchiveError AceBegin(ArchiveReader&, const ArchiveMember&, std::string_view) {
-  return ArchiveError::AceUnavailable;
+
+ArchiveError Fail(std::string text) {
+  SetArchiveErrorDetail(std::move(text));
+  return ArchiveError::ToolFailed;
 }
-ArchiveError AceRead(ArchiveReader&, uint8_t*, size_t, size_t* delivered) {
+
+// The archive as an absolute path: unace runs in its private folder, and a path that
+// begins with '/' is never taken for a switch.
+std::string ArchiveArgument(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  char here[4096];
+  if (!getcwd(here, sizeof here)) return "./" + path;
+  return std::string(here) + "/" + path;
+}
+
+std::string RunText(const ChildResult& run, const std::string& messages) {
+  std::string text = "unace " + ChildEndText(run);
+  if (!messages.empty()) text += ": " + messages;
+  std::string err(run.err);
+  while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+  if (!err.empty()) text += "\n" + err;
+  return text;
+}
+
+void CloseMember(AceState& state) {
+  if (state.member >= 0) ::close(state.member);
+  state.member = -1;
+}
+
+// Runs "unace x" into a new private folder under the workspace, once per reader.
+ArchiveError RunExtraction(ArchiveReader& reader, AceState& state) {
+  if (state.ran) return ArchiveError::None;
+  ArchiveWorkspace& ws = TheWorkspace();
+  std::string instance;
+  if (!EnsureTempFolder(ws, instance)) return ArchiveError::WriteFailed;
+  std::string pattern = instance + "/ace-XXXXXX";
+  if (!mkdtemp(pattern.data())) return ArchiveError::WriteFailed;
+  state.folder = pattern;
+  ChildRun run{.argv = {state.tool, "x", "-y", ArchiveArgument(reader.path)},
+               .folder = state.folder,
+               .timeoutMs = kExtractTimeoutMs,
+               .cancel = &g_cancel};
+  ChildResult result = RunChild(run);
+  if (result.end == ChildEnd::Cancelled) {
+    RemoveTree(state.folder);  // asked again next time
+    state.folder.clear();
+    return ArchiveError::Cancelled;
+  }
+  std::string messages;
+  state.reports = ParseAceExtraction(result.out, reader.members, &messages);
+  state.runText = RunText(result, messages);
+  state.ran = true;
+  return ArchiveError::None;
+}
+
+// Opens what unace wrote for the member, walking its folders without following a link.
+int OpenWritten(const AceState& state, const ArchiveMember& member) {
+  auto parts = SafeMemberParts(member.path);
+  if (!parts) return -1;
+  int dir = ::open(state.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  for (size_t i = 0; dir >= 0 && i + 1 < parts->size(); i++) {
+    std::string name((*parts)[i]);
+    int next = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(dir);
+    dir = next;
+  }
+  if (dir < 0) return -1;
+  std::string leaf(parts->back());
+  int fd = openat(dir, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  ::close(dir);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+ArchiveError AceOpen(ArchiveReader& reader) {
+  SetArchiveErrorDetail("");
+  auto tool = AceToolPath();
+  if (!tool) return ArchiveError::AceUnavailable;
+  auto* state = new AceState;
+  state->tool = *tool;
+  reader.state = state;
+  ChildRun run{.argv = {state->tool, "v", "-y", ArchiveArgument(reader.path)},
+               .folder = "",
+               .timeoutMs = kListTimeoutMs,
+               .cancel = &g_cancel};
+  ChildResult result = RunChild(run);
+  AceListing listing = ParseAceListing(result.out);
+  // A damaged header makes unace stop with a message but a zero exit status.
+  if (result.end != ChildEnd::Exited || result.status != 0 || !listing.headed ||
+      !listing.messages.empty())
+    return Fail(RunText(result, listing.messages));
+  reader.members = std::move(listing.members);
+  return ArchiveError::None;
+}
+
+void AceClose(ArchiveReader& reader) {
+  auto* state = static_cast<AceState*>(reader.state);
+  if (!state) return;
+  CloseMember(*state);
+  if (!state->folder.empty()) RemoveTree(state->folder);
+  delete state;
+  reader.state = nullptr;
+}
+
+ArchiveError AceBegin(ArchiveReader& reader, const ArchiveMember& member, std::string_view) {
+  SetArchiveErrorDetail("");
+  AceState& state = State(reader);
+  CloseMember(state);
+  if (member.flags & kMemberEncrypted) return ArchiveError::EncryptionUnsupported;
+  if (!IsSafeMemberPath(member.path)) return ArchiveError::UnsafePath;
+  ArchiveError error = RunExtraction(reader, state);
+  if (error != ArchiveError::None) return error;
+  const AceMemberReport* report =
+      member.index < state.reports.size() ? &state.reports[member.index] : nullptr;
+  AceOutcome outcome = report ? report->outcome : AceOutcome::NotReached;
+  switch (outcome) {
+    case AceOutcome::Written:
+    case AceOutcome::Folder:
+      state.member = OpenWritten(state, member);
+      if (state.member >= 0) return ArchiveError::None;
+      return Fail(state.runText + (report->text.empty() ? "" : "\n" + report->text));
+    case AceOutcome::Method:
+      return ArchiveError::AceV2Compression;
+    case AceOutcome::CrcError:
+    case AceOutcome::Refused:
+      return Fail(report->text + "\n" + state.runText);
+    case AceOutcome::NotReached:
+      break;
+  }
+  return Fail("unace did not reach this member; " + state.runText);
+}
+
+ArchiveError AceRead(ArchiveReader& reader, uint8_t* buffer, size_t length, size_t* delivered) {
   *delivered = 0;
-  return ArchiveError::AceUnavailable;
+  AceState& state = State(reader);
+  if (state.member < 0) return ArchiveError::ReadFailed;
+  for (;;) {
+    ssize_t n = ::read(state.member, buffer, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ArchiveError::ReadFailed;
+    *delivered = size_t(n);
+    return ArchiveError::None;
+  }
 }
-ArchiveError AceEnd(ArchiveReader&) {
+
+ArchiveError AceEnd(ArchiveReader& reader) {
+  if (reader.state) CloseMember(State(reader));
   return ArchiveError::None;
 }
 
 }  // namespace
 
-bool AceLibraryAvailable() {
-  return false;
+std::optional<std::string> AceToolPath() {
+  static std::mutex lock;
+  static std::string foundPath, foundUnder;
+  const char* env = std::getenv("PATH");
+  std::string path = env ? env : "";
+  std::lock_guard<std::mutex> hold(lock);
+  if (!foundPath.empty() && foundUnder == path) return foundPath;
+  auto found = FindProgram("unace", path);
+  if (!found) return std::nullopt;
+  foundPath = *found;
+  foundUnder = path;
+  return foundPath;
+}
+
+void CancelAceRuns() {
+  g_holds++;
+  g_cancel = true;
+}
+
+void ResumeAceRuns() {
+  if (--g_holds <= 0) g_cancel = false;
 }
 
 const ArchiveFormat kAceFormat = {

@@ -31,20 +31,35 @@ constexpr ErrorText kTexts[] = {
     {ArchiveError::NotRegularFile, "Links and special files are not extracted"},
     {ArchiveError::WriteFailed, "Cannot write the extracted file"},
     {ArchiveError::ReadFailed, "Cannot read the archive file"},
+    {ArchiveError::ToolFailed, "The archive program failed"},
+    {ArchiveError::AceV2Compression, "ACE 2.0 compression is not supported by the installed unace"},
 };
 
 constexpr bool TableInOrder() {
   for (size_t i = 0; i < sizeof(kTexts) / sizeof(kTexts[0]); i++)
     if (static_cast<size_t>(kTexts[i].error) != i) return false;
-  return static_cast<size_t>(ArchiveError::ReadFailed) + 1 == sizeof(kTexts) / sizeof(kTexts[0]);
+  return static_cast<size_t>(ArchiveError::AceV2Compression) + 1 ==
+         sizeof(kTexts) / sizeof(kTexts[0]);
 }
 static_assert(TableInOrder(), "one text per error, in the enum's order");
+
+thread_local std::string t_detail;
 
 }  // namespace
 
 const char* ArchiveErrorText(ArchiveError error) {
   size_t i = static_cast<size_t>(error);
   return i < sizeof(kTexts) / sizeof(kTexts[0]) ? kTexts[i].text : "Archive error";
+}
+
+void SetArchiveErrorDetail(std::string text) {
+  t_detail = std::move(text);
+}
+
+std::string ArchiveErrorMessage(ArchiveError error) {
+  std::string text = ArchiveErrorText(error);
+  if (error == ArchiveError::ToolFailed && !t_detail.empty()) text += ": " + t_detail;
+  return text;
 }
 
 }  // namespace glanc

@@ -1,6 +1,8 @@
 // Why an archive operation failed, with one table of texts for the user.
 #pragma once
 
+#include <string>
+
 namespace glanc {
 
 enum class ArchiveError {
@@ -23,9 +25,17 @@ enum class ArchiveError {
   NotRegularFile,         // links and special files are never written
   WriteFailed,            // a folder or file could not be created or written
   ReadFailed,             // the archive file could not be read where it should be
+  ToolFailed,             // the program that reads the kind failed; the detail says how
+  AceV2Compression,       // an ACE 2.0 member, which the installed unace cannot unpack
 };
 
 // The user's text for an error; "" for None.
 const char* ArchiveErrorText(ArchiveError error);
+
+// What a row that runs a program says about its last ToolFailed on this thread: the
+// program's exit status and messages. Rows set it where they fail.
+void SetArchiveErrorDetail(std::string text);
+// ArchiveErrorText, and for ToolFailed the detail of this thread after it.
+std::string ArchiveErrorMessage(ArchiveError error);
 
 }  // namespace glanc

@@ -1,5 +1,5 @@
-// The handler rows, on the archive readers. The rows differ in what they list (TAR and CAB
-// leave out members of 7 bytes or less; TAR does not open without a listed member), in
+// The handler rows, on the archive readers. The rows differ in what they list (TAR, CAB and
+// ACE leave out members of 7 bytes or less; TAR does not open without a listed member), in
 // whether they read into memory, and in how RAR extracts.
 #include "archive/archive_handler.h"
 
@@ -69,12 +69,9 @@ bool CabOpen(ArchiveState& s, int fd, PtrList<PictureEntry>& e, ArchiveError* er
   return OpenWith(kCabFormat, {.minSize = 8, .needsMember = false, .creationIsMember = false}, s,
                   fd, e, error);
 }
-// Detection reports ACE archives as unreadable before a row is chosen; the row is here so
-// that the table has one per kind.
-bool AceOpen(ArchiveState&, int fd, PtrList<PictureEntry>&, ArchiveError* error) {
-  std::unique_ptr<ArchiveReader> none;
-  *error = OpenArchiveAs(kAceFormat, fd, "", &none);
-  return false;
+bool AceOpen(ArchiveState& s, int fd, PtrList<PictureEntry>& e, ArchiveError* error) {
+  return OpenWith(kAceFormat, {.minSize = 8, .needsMember = false, .creationIsMember = false}, s,
+                  fd, e, error);
 }
 
 void CloseState(ArchiveState& state) {
@@ -151,9 +148,9 @@ const ArchiveHandler kHandlers[] = {
      .name = "ACE",
      .Open = AceOpen,
      .Close = CloseState,
-     .ReadMember = nullptr,
-     .ExtractMember = nullptr,
-     .ExtractAll = nullptr},
+     .ReadMember = ReadInto,
+     .ExtractMember = WriteOne,
+     .ExtractAll = StartExtraction},
     {.kind = ArchiveKind::Cab,
      .name = "CAB",
      .Open = CabOpen,

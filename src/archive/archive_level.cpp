@@ -147,9 +147,11 @@ bool OpenArchiveLevel(ArchiveWorkspace& ws, PictureList& list, ListLevel& level,
   ArchiveError error = ArchiveError::None;
   if (!handler->Open(opened->state, fd, node->pictures, &error)) {
     // An archive we cannot decrypt says so; any other failure is an unknown archive.
-    if (error != ArchiveError::EncryptionUnsupported && error != ArchiveError::AceUnavailable)
+    // A program that reads the kind and failed says how.
+    if (error != ArchiveError::EncryptionUnsupported && error != ArchiveError::AceUnavailable &&
+        error != ArchiveError::ToolFailed)
       error = ArchiveError::UnknownArchive;
-    return Fail(ws, ArchiveErrorText(error));
+    return Fail(ws, ArchiveErrorMessage(error));
   }
   opened->handler = handler;
   node->isArchive = 1;

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "app/port.h"
+#include "archive/ace.h"
 #include "archive/archive_handler.h"
 #include "archive/member_extract.h"
 #include "archive/password_prompt.h"
@@ -119,10 +120,13 @@ void JoinExtractions(ArchiveWorkspace& ws) {
   }
   if (jobs.empty()) return;
   for (ExtractionRun& job : jobs) job->stop = true;
-  // A worker may be waiting for a password from the main thread, which is here.
+  // A worker may be waiting for a password from the main thread, which is here, or for an
+  // unace run.
   CallOffPasswordPrompts();
+  CancelAceRuns();
   for (ExtractionRun& job : jobs)
     if (job->worker.joinable()) job->worker.join();
+  ResumeAceRuns();
   ResumePasswordPrompts();
 }
 

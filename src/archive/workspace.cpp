@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "archive/ace.h"
 #include "archive/archive_handler.h"
 #include "archive/extract_archive.h"
 #include "archive/instance_folders.h"
@@ -99,6 +100,8 @@ std::string WorkspaceErrorText(ArchiveWorkspace& ws) {
 }
 
 void ReleaseWorkspace(ArchiveWorkspace& ws) {
+  // Loaders still reading an ACE member give up their unace run.
+  CancelAceRuns();
   JoinExtractions(ws);
   std::vector<std::shared_ptr<ArchiveLevel>> levels;
   std::string folder;
@@ -109,6 +112,7 @@ void ReleaseWorkspace(ArchiveWorkspace& ws) {
     ws.created = false;
   }
   levels.clear();  // the readers close now, or when their last loader lets go
+  ResumeAceRuns();
   if (folder.empty()) return;
   auto root = ParentPart(folder);
   // Our own lock goes first, so that the sweep finds this folder unused like the folders

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "archive/ace.h"
 #include "archive/archive_reader.h"
 #include "archive_test_util.h"
 #include "support/peer_archives.h"
@@ -43,7 +44,9 @@ TEST(ArchiveKind, IsDecidedByContentInTheTableOrder) {
       {"rar5", std::string("Rar!\x1A\x07\x01\x00", 8) + std::string(20, 'x'), ArchiveKind::Rar,
        ArchiveError::UnknownArchive},
       {"rar 1.4", "RE~^" + std::string(20, 'x'), ArchiveKind::Rar, ArchiveError::UnknownArchive},
-      {"ace", ace, ArchiveKind::AceNoLibrary, ArchiveError::AceUnavailable},
+      // unace refuses an archive of nothing but a main header's start.
+      {"ace", ace, AceLibraryAvailable() ? ArchiveKind::Ace : ArchiveKind::AceNoLibrary,
+       AceLibraryAvailable() ? ArchiveError::ToolFailed : ArchiveError::AceUnavailable},
       {"cab", "MSCF" + std::string(40, '\0'), ArchiveKind::Cab, ArchiveError::UnknownArchive},
       {"7 bytes", "PK\x05\x06xyz", ArchiveKind::Unknown, ArchiveError::UnknownArchive},
       {"empty zip", BuildZip({}), ArchiveKind::Unknown, ArchiveError::UnknownArchive},

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "archive/workspace.h"
+
 namespace glanc::cli {
 namespace {
 
@@ -45,10 +47,14 @@ PasswordPrompt CliPassword::Prompt() const {
   };
 }
 
-const char* CliPassword::ErrorText(ArchiveError error) const {
+std::string CliPassword::ErrorText(ArchiveError error) const {
   if (error == ArchiveError::Cancelled && given)
     return ArchiveErrorText(ArchiveError::WrongPassword);
-  return ArchiveErrorText(error);
+  return ArchiveErrorMessage(error);
+}
+
+WorkspaceRelease::~WorkspaceRelease() {
+  ReleaseWorkspace(TheWorkspace());
 }
 
 std::string PrintablePath(const std::string& path) {

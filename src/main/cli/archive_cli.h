@@ -19,7 +19,17 @@ struct CliPassword {
   void Prime(ArchiveReader& reader) const;
   PasswordPrompt Prompt() const;
   // The text for a failure; a given password that did not fit reads as "Wrong password".
-  const char* ErrorText(ArchiveError error) const;
+  std::string ErrorText(ArchiveError error) const;
+};
+
+// Releases the archive workspace when the command ends: an archive read through a program
+// (ACE) unpacks into a private folder of the workspace. Declared before the reader, so that
+// the reader closes first.
+struct WorkspaceRelease {
+  WorkspaceRelease() = default;
+  ~WorkspaceRelease();
+  WorkspaceRelease(const WorkspaceRelease&) = delete;
+  WorkspaceRelease& operator=(const WorkspaceRelease&) = delete;
 };
 
 // A member path on one output line: control characters (which a ZIP name may hold) would

@@ -33,10 +33,11 @@ int Extract(int argc, char** argv) {
     return 1;
   }
 
+  WorkspaceRelease release;
   std::unique_ptr<ArchiveReader> reader;
   ArchiveError error = OpenArchive(args[0], &reader);
   if (error != ArchiveError::None) {
-    std::fprintf(stderr, "glanc extract: %s\n", ArchiveErrorText(error));
+    std::fprintf(stderr, "glanc extract: %s\n", ArchiveErrorMessage(error).c_str());
     return 1;
   }
   password.Prime(*reader);
@@ -53,12 +54,12 @@ int Extract(int argc, char** argv) {
     return 1;
   }
 
-  bool all = ExtractAll(*reader, base, password.Prompt(),
-                        [&](const ArchiveMember& m, ArchiveError result) {
-                          if (result == ArchiveError::None) return;
-                          std::fprintf(stderr, "glanc extract: passed over %s: %s\n",
-                                       PrintablePath(m.path).c_str(), password.ErrorText(result));
-                        });
+  bool all = ExtractAll(
+      *reader, base, password.Prompt(), [&](const ArchiveMember& m, ArchiveError result) {
+        if (result == ArchiveError::None) return;
+        std::fprintf(stderr, "glanc extract: passed over %s: %s\n", PrintablePath(m.path).c_str(),
+                     password.ErrorText(result).c_str());
+      });
   return all ? 0 : 1;
 }
 

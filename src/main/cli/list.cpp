@@ -34,10 +34,11 @@ int List(int argc, char** argv) {
     return 1;
   }
 
+  WorkspaceRelease release;
   std::unique_ptr<ArchiveReader> reader;
   ArchiveError error = OpenArchive(args[0], &reader);
   if (error != ArchiveError::None) {
-    std::fprintf(stderr, "glanc list: %s\n", ArchiveErrorText(error));
+    std::fprintf(stderr, "glanc list: %s\n", ArchiveErrorMessage(error).c_str());
     return 1;
   }
   password.Prime(*reader);
@@ -67,7 +68,7 @@ int List(int argc, char** argv) {
     if (error == ArchiveError::None) continue;
     failed++;
     std::fprintf(stderr, "glanc list: %s: %s\n", PrintablePath(m.path).c_str(),
-                 password.ErrorText(error));
+                 password.ErrorText(error).c_str());
   }
   return failed ? 1 : 0;
 }

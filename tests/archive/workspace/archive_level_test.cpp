@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "archive/ace.h"
 #include "archive/archive_handler.h"
 #include "archive/libarchive_reader.h"
 #include "image/picture_loader.h"
@@ -190,6 +191,10 @@ TEST_F(WorkspaceTest, FailedOpeningsSayWhy) {
        "Unknown archive file!"},
       {"gone.zip", "", true, "Cannot open file for decoding!"},
   };
+  // Without unace on PATH, as the ACE library's absence was reported.
+  const char* path = std::getenv("PATH");
+  std::string savedPath = path ? path : "";
+  setenv("PATH", "/nonexistent", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Clear(list());
@@ -199,6 +204,7 @@ TEST_F(WorkspaceTest, FailedOpeningsSayWhy) {
     EXPECT_TRUE(list().archiveStack.empty());
     EXPECT_EQ(list().root.containers.back()->child, SharedEmptyLevel());
   }
+  setenv("PATH", savedPath.c_str(), 1);
   Clear(list());
   EXPECT_FALSE(EnterArchive(Fixture("rar5_header_encrypted.rar"), "h.rar"));
   EXPECT_EQ(list().errorText, "Encrypted members of this archive cannot be read");
@@ -239,6 +245,33 @@ TEST_F(WorkspaceTest, RarWritesThePicturesOnTheWayInOnePass) {
   EXPECT_TRUE(Load(list(), PictureIndex("p1.bmp")).ok);
   EXPECT_TRUE(Load(list(), PictureIndex("p2.bmp")).ok);
   EXPECT_EQ(LibarchivePasses(reader), 1);
+}
+
+TEST_F(WorkspaceTest, AceListsEightBytesOrMoreAndReadsThroughUnace) {
+  if (!AceLibraryAvailable()) GTEST_SKIP() << "unace is not installed";
+  SetArchiveTree(false);
+  ASSERT_TRUE(EnterArchive(Fixture("ace/members.ace"), "m.ace")) << list().errorText;
+  // The folder entry, the member of 7 bytes and the text file are left out.
+  EXPECT_EQ(Rows(*list().archiveLevel),
+            (RowList{"P top.bmp", "P sub/mid.bmp", "P sub/deep/low.bmp"}));
+  int32_t low = PictureIndex("sub/deep/low.bmp");
+  EXPECT_EQ(list().currentLevel->pictures[size_t(low)]->memberId, 3);
+  LoadResult r = Load(list(), low);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.width, 5u);
+  // Read into memory through unace's private folder, which holds the only copy.
+  std::string temp = InstanceFolder();
+  ASSERT_NE(temp, "");
+  std::vector<std::string> tree = TreeOrEmpty(temp);
+  ASSERT_GE(tree.size(), 2u);
+  EXPECT_EQ(tree[0], ".lock");
+  for (size_t i = 1; i < tree.size(); i++) EXPECT_TRUE(tree[i].starts_with("ace-")) << tree[i];
+  EXPECT_TRUE(Load(list(), PictureIndex("top.bmp")).ok);
+
+  Clear(list());
+  ASSERT_FALSE(EnterArchive(Fixture("ace/bad_crc.ace"), "b.ace"));
+  EXPECT_NE(list().errorText.find("Error: archive is broken"), std::string::npos)
+      << list().errorText;
 }
 
 TEST_F(WorkspaceTest, MemberPathsThatLeaveTheFolderAreNeverWritten) {

@@ -41,7 +41,9 @@ TEST(ScanArchive, ReportsWhyAnArchiveDoesNotOpen) {
       {t / "seven.zip", "glanc scan: Unknown archive file!\n"},
   };
   for (const Case& c : cases) {
-    const CommandResult scan = RunGlanc("scan " + Quote(c.path));
+    // Without unace on PATH, an ACE archive reports the missing library.
+    const CommandResult scan =
+        RunCommand("PATH=/nonexistent " + Glanc() + " scan " + Quote(c.path) + " 2>&1");
     EXPECT_EQ(scan.status, 1);
     EXPECT_EQ(scan.out, c.message);
   }
