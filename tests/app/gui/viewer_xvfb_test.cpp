@@ -458,6 +458,27 @@ TEST_P(ViewerXvfbTest, AComicBookArchiveShowsItsFirstMember) {
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
 
+// An ACE comic book of three pictures, read through the system's unace, opens as a level and
+// Space steps through its pages.
+TEST_P(ViewerXvfbTest, AnAceComicBookStepsThroughItsPagesWithSpace) {
+  if (!HaveTool("unace")) GTEST_SKIP() << "no unace";
+  std::string ace = root_ + "/comics/story.ace";
+  fs::copy_file(GLANC_TEST_DATA "/archive/ace/comic.ace", ace);
+  Proc& viewer = StartViewer({ace});
+  ASSERT_TRUE(ShowsTitle(viewer, "01.bmp")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  // The pages are 3 x 2 red, 4 x 3 green and 5 x 4 blue.
+  EXPECT_TRUE(Shows(qRgb(255, 0, 0), 6));
+  Key("space");
+  ASSERT_TRUE(ShowsTitle(viewer, "02.bmp")) << ReadFile(viewer.log);
+  EXPECT_TRUE(Shows(qRgb(0, 255, 0), 12));
+  Key("space");
+  ASSERT_TRUE(ShowsTitle(viewer, "03.bmp")) << ReadFile(viewer.log);
+  EXPECT_TRUE(Shows(qRgb(0, 0, 255), 20));
+  ::kill(viewer.pid, SIGTERM);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
 // Full screen toggled while the window has the focus settles each time on the same window,
 // covers the screen, gives the earlier rectangle back, and leaves the program idle.
 TEST_P(ViewerXvfbTest, FullScreenSettlesWithTheFocusOnTheSameWindow) {
