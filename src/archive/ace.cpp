@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <string_view>
 
 #include "archive/ace_output.h"
 #include "archive/member_path.h"
@@ -29,11 +31,12 @@ std::atomic<bool> g_cancel{false};
 
 struct AceState {
   std::string tool;
-  std::string folder;  // the private folder of the extraction run; "" until it ran
+  std::string folder;  // the private folder of the extraction runs; "" until they ran
   bool ran = false;
   std::vector<AceMemberReport> reports;
-  std::string runText;  // how the run ended, with unace's closing messages
-  int member = -1;      // the file being read
+  std::vector<bool> flat;  // the member was taken from the pass without folders
+  std::string runText;     // how the first run ended, with unace's closing messages
+  int member = -1;         // the file being read
 };
 
 AceState& State(ArchiveReader& reader) {
@@ -68,37 +71,94 @@ void CloseMember(AceState& state) {
   state.member = -1;
 }
 
-// Runs "unace x" into a new private folder under the workspace, once per reader.
+// Runs unace with command in folder (made here, inside the private folder).
+ChildResult RunUnace(const ArchiveReader& reader, const AceState& state, const char* command,
+                     const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0) {
+    ChildResult none;
+    none.status = errno;
+    return none;
+  }
+  ChildRun run{.argv = {state.tool, command, "-y", ArchiveArgument(reader.path)},
+               .folder = folder,
+               .timeoutMs = kExtractTimeoutMs,
+               .cancel = &g_cancel};
+  return RunChild(run);
+}
+
+// The part of a member path after its last '/'.
+std::string_view LastPart(std::string_view path) {
+  size_t cut = path.rfind('/');
+  return cut == path.npos ? path : path.substr(cut + 1);
+}
+
+// unace 1.2 stops a run at the first member it refuses (a path with ".."), so the members
+// after it are never written with their folders. Its "e" run writes every member by its
+// last part alone, which no path can make leave the folder: the members the first run did
+// not reach are taken from there when no other member has the same last part (whose bytes
+// could be the ones written under that name).
+void TakeUnreachedFromFlatRun(ArchiveReader& reader, AceState& state) {
+  size_t reached = 0;
+  for (size_t i = 0; i < state.reports.size(); i++)
+    if (state.reports[i].outcome != AceOutcome::NotReached) reached = i + 1;
+  if (reached == 0 || reached == state.reports.size() ||
+      state.reports[reached - 1].outcome != AceOutcome::Refused)
+    return;
+  ChildResult result = RunUnace(reader, state, "e", state.folder + "/flat");
+  if (result.end != ChildEnd::Exited) return;
+  std::vector<ArchiveMember> flat = reader.members;
+  std::map<std::string_view, int> uses;
+  for (ArchiveMember& m : flat) {
+    m.path = std::string(LastPart(m.path));
+    uses[LastPart(reader.members[m.index].path)]++;
+  }
+  std::string messages;
+  std::vector<AceMemberReport> reports = ParseAceExtraction(result.out, flat, &messages);
+  for (size_t i = reached; i < reports.size(); i++) {
+    if (uses[LastPart(reader.members[i].path)] != 1) continue;
+    if (reports[i].outcome == AceOutcome::NotReached) continue;
+    state.reports[i] = std::move(reports[i]);
+    state.flat[i] = true;
+  }
+}
+
+// Runs "unace x" into a new private folder under the workspace, once per reader (again
+// when the folder has gone, as opening another archive empties the workspace).
 ArchiveError RunExtraction(ArchiveReader& reader, AceState& state) {
-  if (state.ran) return ArchiveError::None;
+  struct stat st;
+  if (state.ran && ::lstat(state.folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return ArchiveError::None;
+  state.ran = false;
   ArchiveWorkspace& ws = TheWorkspace();
   std::string instance;
   if (!EnsureTempFolder(ws, instance)) return ArchiveError::WriteFailed;
   std::string pattern = instance + "/ace-XXXXXX";
   if (!mkdtemp(pattern.data())) return ArchiveError::WriteFailed;
   state.folder = pattern;
-  ChildRun run{.argv = {state.tool, "x", "-y", ArchiveArgument(reader.path)},
-               .folder = state.folder,
-               .timeoutMs = kExtractTimeoutMs,
-               .cancel = &g_cancel};
-  ChildResult result = RunChild(run);
-  if (result.end == ChildEnd::Cancelled) {
+  ChildResult result = RunUnace(reader, state, "x", state.folder + "/tree");
+  if (result.end != ChildEnd::Cancelled) {
+    std::string messages;
+    state.reports = ParseAceExtraction(result.out, reader.members, &messages);
+    state.flat.assign(state.reports.size(), false);
+    state.runText = RunText(result, messages);
+    TakeUnreachedFromFlatRun(reader, state);
+  }
+  if (g_cancel) {
     RemoveTree(state.folder);  // asked again next time
     state.folder.clear();
     return ArchiveError::Cancelled;
   }
-  std::string messages;
-  state.reports = ParseAceExtraction(result.out, reader.members, &messages);
-  state.runText = RunText(result, messages);
   state.ran = true;
   return ArchiveError::None;
 }
 
 // Opens what unace wrote for the member, walking its folders without following a link.
 int OpenWritten(const AceState& state, const ArchiveMember& member) {
-  auto parts = SafeMemberParts(member.path);
+  bool flat = member.index < state.flat.size() && state.flat[member.index];
+  auto parts = SafeMemberParts(flat ? LastPart(member.path) : std::string_view(member.path));
   if (!parts) return -1;
-  int dir = ::open(state.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  std::string root = state.folder + (flat ? "/flat" : "/tree");
+  int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   for (size_t i = 0; dir >= 0 && i + 1 < parts->size(); i++) {
     std::string name((*parts)[i]);
     int next = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -113,8 +113,10 @@ TEST_F(AceArchive, MembersReadAndExtractByteIdenticallyToUnace) {
 }
 
 TEST_F(AceArchive, HostilePathsAreNeverWritten) {
-  TempFolder outer;
+  TempFolder outer, peer;
   fs::create_directories(outer / "dest");
+  RunTool("cd " + Quote(peer.path()) + " && unace e -y " + Quote(AceFixture("hostile.ace")) +
+          " >/dev/null");
   ArchiveError error;
   auto reader = OpenAce("hostile.ace", &error);
   ASSERT_EQ(error, ArchiveError::None);
@@ -124,10 +126,12 @@ TEST_F(AceArchive, HostilePathsAreNeverWritten) {
   EXPECT_EQ(results["first.bmp"], ArchiveError::None);
   EXPECT_EQ(results["../evil.bmp"], ArchiveError::UnsafePath);
   EXPECT_EQ(results["C:/evil.bmp"], ArchiveError::UnsafePath);
-  // unace strips the leading separator of "\abs\evil.bmp" and stops at the ".." member, so
-  // neither it nor the members after it are ever in its output.
+  // unace strips the leading separator of "\abs\evil.bmp" and stops its run at the ".."
+  // member; a member after that comes from its run without folders only when no other member
+  // has its name.
   EXPECT_EQ(results["abs/evil.bmp"], ArchiveError::ToolFailed);
-  EXPECT_EQ(results["last.bmp"], ArchiveError::ToolFailed);
+  EXPECT_EQ(results["last.bmp"], ArchiveError::None);
+  EXPECT_EQ(ReadFile(outer / "dest/last.bmp"), ReadFile(peer / "last.bmp"));
   EXPECT_TRUE(fs::exists(outer / "dest/first.bmp"));
   EXPECT_FALSE(fs::exists(outer / "evil.bmp"));
   EXPECT_FALSE(fs::exists("/abs/evil.bmp"));
