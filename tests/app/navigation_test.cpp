@@ -535,10 +535,10 @@ TEST_F(NavigationTest, RecentArchivesStopGrowingAt401) {
   const PictureList& list = ThePictureList();
   for (int row = 0; row < list.root.ContainerCount(); row++)
     EnterRow(kFolderComboLevel, row, false);
-  const RecentList& archives = TheMainFrame().recentArchives;
-  EXPECT_EQ(archives.size(), kMaxRecentArchives);
-  EXPECT_EQ(archives.front()->path, folders.Path("a404.zip"));
-  EXPECT_EQ(archives.back()->path, folders.Path("a004.zip"));
+  const RecentList& recent = TheMainFrame().recentArchives;
+  EXPECT_EQ(recent.size(), kMaxRecentArchives);
+  EXPECT_EQ(recent.front()->path, folders.Path("a404.zip"));
+  EXPECT_EQ(recent.back()->path, folders.Path("a004.zip"));
 }
 
 TEST_F(NavigationTest, DeletingKeepsTheIndexOrMovesBackAtTheEnd) {

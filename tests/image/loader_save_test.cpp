@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -238,8 +239,8 @@ TEST_F(Codecs, SavingReplacesTheFileOnlyWhenEveryWriteSucceeded) {
   save.info = picture.info;
   auto old_intact = [&] {
     EXPECT_EQ(test::ReadBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
-    int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) files += !!&e;
+    const auto files = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                     std::filesystem::directory_iterator());
     EXPECT_EQ(files, 1) << "a temporary file was left";
   };
 

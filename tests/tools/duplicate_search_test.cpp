@@ -185,8 +185,8 @@ TEST_P(GroupTable, FindsTheGroups) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DuplicateSearch, GroupTable, testing::ValuesIn(kGroupCases),
-                         [](const testing::TestParamInfo<GroupCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<GroupCase>& row) {
+                           return std::string(row.param.name);
                          });
 
 TEST(DuplicateSearch, LargeFilesAreComparedSideBySide) {

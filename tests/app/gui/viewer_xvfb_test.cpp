@@ -91,7 +91,9 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
       fs::create_directories(root_ + "/" + d);
     ::chmod((root_ + "/run").c_str(), 0700);
     ASSERT_TRUE(StartServer());
-    if (Managed()) ASSERT_TRUE(StartWindowManager());
+    if (Managed()) {
+      ASSERT_TRUE(StartWindowManager());
+    }
   }
 
   bool Managed() const { return GetParam() == Desktop::kOpenbox; }
@@ -612,8 +614,8 @@ TEST_P(ViewerXvfbTest, AStartOnAnotherDisplayOpensItsOwnWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ViewerXvfbTest,
                          ::testing::Values(Desktop::kBare, Desktop::kOpenbox),
-                         [](const ::testing::TestParamInfo<Desktop>& info) {
-                           return info.param == Desktop::kBare ? "Bare" : "Openbox";
+                         [](const ::testing::TestParamInfo<Desktop>& row) {
+                           return row.param == Desktop::kBare ? "Bare" : "Openbox";
                          });
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_P(WbmpCraftedTest, LoadsOrIsLeftToOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, WbmpCraftedTest, ::testing::ValuesIn(WbmpCases()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 // One-bit pictures as the bilevel writers get them: the usual table, the table the other way
 // round, and a colour picture of two colours that the quantizer brings to one bit.
@@ -117,7 +117,7 @@ TEST_P(BilevelWrite, XbmReadsInThePeers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BilevelWrite, ::testing::ValuesIn(kBilevel),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST(BilevelWriters, ColourPicturesAreReducedToBlackAndWhite) {
   Image im;
@@ -205,7 +205,7 @@ TEST_P(XpmWrite, ReadsInThePeers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, XpmWrite, ::testing::ValuesIn(kXpm),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST(XpmWriter, ThirtyColoursTakeTwoLetterCodes) {
   Image im;

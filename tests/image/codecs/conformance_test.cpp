@@ -178,8 +178,8 @@ TEST_P(Conformance, ReadsAsThePeersDo) {
   ExpectPeersRead(Fixture(c.judged_as ? c.judged_as : c.file), OursRgba(im), c.peers);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, Conformance, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string n = info.param.file;  // "gif/rose87.gif" is named gif_rose87
+INSTANTIATE_TEST_SUITE_P(Codecs, Conformance, ::testing::ValuesIn(kCases), [](const auto& row) {
+  std::string n = row.param.file;  // "gif/rose87.gif" is named gif_rose87
   n = n.substr(0, n.rfind('.'));
   std::replace(n.begin(), n.end(), '/', '_');
   return n;

@@ -70,8 +70,8 @@ TEST_P(IcoFixture, EveryFrameReadsAsImageMagickDoes) {
   if (!HaveTool(kMagick)) GTEST_SKIP() << "ImageMagick is not installed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, IcoFixture, ::testing::ValuesIn(kIcons), [](const auto& info) {
-  std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Fixtures, IcoFixture, ::testing::ValuesIn(kIcons), [](const auto& row) {
+  std::string n = row.param.name;
   return n.substr(0, n.find('.'));
 });
 

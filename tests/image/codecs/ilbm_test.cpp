@@ -55,7 +55,7 @@ TEST_P(IlbmWrite, ReadsBackExactlyAndInIlbmtoppm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, IlbmWrite, ::testing::ValuesIn(kWrites),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST(IlbmWriter, TrueColourIsReducedAndReadsTheSameInIlbmtoppm) {
   Image im;
@@ -252,7 +252,7 @@ TEST_P(IlbmCrafted, LoadsOrFailsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, IlbmCrafted, ::testing::ValuesIn(CraftedCases()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST(IlbmReader, FivePlanesGiveAnEightBitPicture) {
   PictureLoader loader;

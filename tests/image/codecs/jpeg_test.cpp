@@ -65,7 +65,9 @@ TEST(JpegRead, EveryLayoutMatchesDjpeg) {
     ASSERT_TRUE(ours.ok) << ours.message();
     EXPECT_EQ(ours.loader.info.file_bpp, c.file_bpp);
     EXPECT_EQ(ours.image()->bpp, c.bpp);
-    if (c.bpp == 8) EXPECT_EQ(ours.image()->gray, 1);
+    if (c.bpp == 8) {
+      EXPECT_EQ(ours.image()->gray, 1);
+    }
     Raster peer;
     ASSERT_TRUE(Djpeg("-pnm", path, dir / "peer.pnm"));
     ASSERT_TRUE(ReadNetpbm(dir / "peer.pnm", &peer));
@@ -281,7 +283,9 @@ TEST(JpegRead, DamagedFilesGiveTheLibrarysMessage) {
     EXPECT_FALSE(ours.ok);
     EXPECT_NE(ours.message(), "");
     EXPECT_NE(ours.message(), "Unrecognized format");
-    if (c.message[0]) EXPECT_EQ(ours.message(), c.message);
+    if (c.message[0]) {
+      EXPECT_EQ(ours.message(), c.message);
+    }
   }
 }
 

@@ -81,7 +81,7 @@ TEST_P(PcxWrite, PeersReadWhatWeWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PcxWrite, ::testing::ValuesIn(kWrites),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 // ---- crafted files ----------------------------------------------------------------------
 

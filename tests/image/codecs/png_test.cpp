@@ -287,7 +287,9 @@ TEST(PngRead, DamagedFilesGiveAClearMessage) {
     EXPECT_FALSE(ours.ok);
     EXPECT_NE(ours.message(), "");
     EXPECT_NE(ours.message(), "Unrecognized format");
-    if (c.message[0]) EXPECT_EQ(ours.message(), c.message);
+    if (c.message[0]) {
+      EXPECT_EQ(ours.message(), c.message);
+    }
     const Image* im = ours.image();
     EXPECT_EQ(im && im->dib && im->width > 0, c.keeps_rows);
   }
@@ -383,7 +385,9 @@ TEST(PngWrite, WrittenFilesReadAsThePictureInPngtopamAndImageMagick) {
       Loaded back;
       LoadFile(&back, dir / "out.png");
       ASSERT_TRUE(back.ok);
-      if (!w.palette_alpha) EXPECT_EQ(back.image()->transparent, 0);
+      if (!w.palette_alpha) {
+        EXPECT_EQ(back.image()->transparent, 0);
+      }
       EXPECT_EQ(CompareImages(back.image(), im.get()), "");
     }
   }
@@ -434,7 +438,9 @@ TEST(PngWrite, FilterChoiceShowsInTheRowsAndTheLevelInTheSize) {
       ASSERT_TRUE(std::find(c.allowed.begin(), c.allowed.end(), f) != c.allowed.end()) << f;
       used[f] = true;
     }
-    if (c.allowed.size() > 1) EXPECT_GT(std::count(used.begin(), used.end(), true), 1);
+    if (c.allowed.size() > 1) {
+      EXPECT_GT(std::count(used.begin(), used.end(), true), 1);
+    }
   }
 
   // Levels: 0 stores, 9 packs hardest; empty strings are the page's defaults.

@@ -101,7 +101,7 @@ TEST_P(PnmCrafted, LoadsOrFailsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, PnmCrafted, ::testing::ValuesIn(CraftedCases()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 TEST(PnmReader, IdentifyingStopsAfterTheHeader) {
   PictureLoader loader;
@@ -211,7 +211,7 @@ TEST_P(PnmWrite, ReadsBackAndInThePeers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PnmWrite, ::testing::ValuesIn(WriteCases()),
-                         [](const auto& info) { return info.param.label; });
+                         [](const auto& row) { return row.param.label; });
 
 TEST(PnmWriter, PlainLinesStayShorterThan70Characters) {
   Image im;

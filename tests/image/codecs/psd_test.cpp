@@ -231,7 +231,7 @@ TEST_P(PsdCrafted, LoadsOrFailsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PsdCrafted, ::testing::ValuesIn(CraftedCases()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace glanc::codec_test

@@ -38,7 +38,7 @@ TEST_P(RasWrite, ReadsBackExactlyAndInThePeers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, RasWrite, ::testing::ValuesIn(kWrites),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 // ---- crafted files ----------------------------------------------------------------------
 
@@ -197,7 +197,7 @@ TEST_P(RasCrafted, LoadsOrFailsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, RasCrafted, ::testing::ValuesIn(CraftedCases()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace glanc::codec_test

@@ -44,7 +44,7 @@ TEST_P(SgiWrite, ReadsBackExactlyAndInThePeers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SgiWrite, ::testing::ValuesIn(kWrites),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 // ---- crafted files ----------------------------------------------------------------------
 
@@ -215,7 +215,7 @@ TEST_P(SgiCrafted, LoadsOrFailsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, SgiCrafted, ::testing::ValuesIn(CraftedCases()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace glanc::codec_test

@@ -65,7 +65,7 @@ TEST_P(TgaWrite, PeersReadWhatWeWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TgaWrite, ::testing::ValuesIn(kWrites),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 // ---- crafted files ----------------------------------------------------------------------
 

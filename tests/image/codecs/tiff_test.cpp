@@ -431,7 +431,9 @@ TEST(TiffRead, DamagedFilesGiveOurMessages) {
     LoadBytes(&ours, c.bytes);
     EXPECT_FALSE(ours.ok);
     EXPECT_NE(ours.message(), "");
-    if (c.message[0]) EXPECT_EQ(ours.message(), c.message);
+    if (c.message[0]) {
+      EXPECT_EQ(ours.message(), c.message);
+    }
   }
 }
 

@@ -146,13 +146,17 @@ TEST_F(SaveDialogTest, TheChosenTypeWinsAndAMissingExtensionIsAdded) {
   EXPECT_EQ(loader.info.frames[0].width, 7);
   EXPECT_EQ(GetPixel(&loader.info.frames[0], 3, 2) & 0xFFFFFF, GetPixel(&image, 3, 2) & 0xFFFFFF);
   std::string peer = Identify(folder + "/plain.png");
-  if (!peer.empty()) EXPECT_EQ(peer, "PNG 7 5");
+  if (!peer.empty()) {
+    EXPECT_EQ(peer, "PNG 7 5");
+  }
 
   // A name ending in .png with the JPEG type gets JPEG data under that name.
   ASSERT_TRUE(Save(Choose(folder + "/typed.png", "JPG")));
   EXPECT_FALSE(fs::exists(folder + "/typed.png.jpg"));
   std::string format = Identify(folder + "/typed.png", "%m");
-  if (!format.empty()) EXPECT_EQ(format, "JPEG");
+  if (!format.empty()) {
+    EXPECT_EQ(format, "JPEG");
+  }
   std::ifstream in(folder + "/typed.png", std::ios::binary);
   EXPECT_EQ(in.get(), 0xFF);
   EXPECT_EQ(in.get(), 0xD8);
@@ -177,7 +181,9 @@ TEST_F(SaveDialogTest, AnExistingFileIsReplacedOnlyAfterAskingFirst) {
   fake.answers.push_back(MessageAnswer::Ok);
   EXPECT_TRUE(Save(Choose(path, "BMP")));
   std::string peer = Identify(path);
-  if (!peer.empty()) EXPECT_EQ(peer.substr(0, 3) + peer.substr(peer.find(' ')), "BMP 7 5");
+  if (!peer.empty()) {
+    EXPECT_EQ(peer.substr(0, 3) + peer.substr(peer.find(' ')), "BMP 7 5");
+  }
 }
 
 TEST_F(SaveDialogTest, TheJpegPageIsReadFromAndKeptInTheSettings) {
@@ -200,7 +206,9 @@ TEST_F(SaveDialogTest, TheJpegPageIsReadFromAndKeptInTheSettings) {
   EXPECT_EQ(kept[0], "30");
   EXPECT_EQ(kept[1], "1");
   std::string colours = Identify(folder + "/gray.jpg", "%[channels]");
-  if (!colours.empty()) EXPECT_EQ(colours.substr(0, 4), "gray");
+  if (!colours.empty()) {
+    EXPECT_EQ(colours.substr(0, 4), "gray");
+  }
   // The pages went with the dialog.
   for (int i = 0; i < EncoderCount(); i++) EXPECT_EQ(EncoderAt(i)->page, nullptr);
 }

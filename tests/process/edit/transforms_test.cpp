@@ -134,9 +134,13 @@ TEST(DepthChange, IncreaseKeepsColoursIndicesAndAlpha) {
       for (int32_t y = 0; y < 5; y++)
         for (int32_t x = 0; x < 13; x++) {
           ASSERT_EQ(GetPixel(out.get(), x, y), GetPixel(p.get(), x, y));
-          if (to <= 8) ASSERT_EQ(GetIndex(out.get(), x, y), GetIndex(p.get(), x, y));
+          if (to <= 8) {
+            ASSERT_EQ(GetIndex(out.get(), x, y), GetIndex(p.get(), x, y));
+          }
         }
-      if (to <= 8) EXPECT_EQ(out->transparent, p->transparent);
+      if (to <= 8) {
+        EXPECT_EQ(out->transparent, p->transparent);
+      }
     }
   Picture deep, out;
   test::MakeRandomPicture(&deep, 2, 2, 24, 1);
