@@ -126,7 +126,8 @@ void BM_OpenLargeArchive(benchmark::State& state) {
   else
     TheOptions().generalFlags &= ~kOptArchiveFolders;
   PictureList& list = ThePictureList();
-  InstallArchiveHooks(list);
+  static WorkspaceLevels levels(TheWorkspace());
+  list.archives = &levels;
   Sort(list, kSortByName, true);
   for (auto _ : state) {
     if (!Enter(list, "big.zip")) state.SkipWithError("cannot open");
@@ -140,7 +141,8 @@ BENCHMARK(BM_OpenLargeArchive)->ArgName("tree")->Arg(0)->Arg(1)->Unit(benchmark:
 // A 1 MiB member: read into memory, or written to the level's folder and read back.
 void BM_MemberBytes(benchmark::State& state) {
   PictureList& list = ThePictureList();
-  InstallArchiveHooks(list);
+  static WorkspaceLevels levels(TheWorkspace());
+  list.archives = &levels;
   if (!Enter(list, "one.zip")) {
     state.SkipWithError("cannot open");
     return;

@@ -61,10 +61,15 @@ std::string MakeFolder(int count) {
 
 void BM_OpenFolder(benchmark::State& state) {
   CreateOptions();
-  ThePort().post = [](std::function<void()> task) {
-    std::lock_guard<std::mutex> hold(g_postedMutex);
-    g_posted.push_back(std::move(task));
+  // Posted tasks wait for RunPosted, as they would for the main loop.
+  struct QueuingPort final : Port {
+    void Post(std::function<void()> task) override {
+      std::lock_guard<std::mutex> hold(g_postedMutex);
+      g_posted.push_back(std::move(task));
+    }
   };
+  static QueuingPort port;
+  UsePort(&port);
   static Navigation navigation;
   TheMainFrame().navigator = &navigation;
   StartNavigation();
@@ -78,7 +83,7 @@ void BM_OpenFolder(benchmark::State& state) {
     TheMainFrame().recentFolders.clear();
   }
   ResetNavigation();
-  ThePort() = Port{};
+  UsePort(nullptr);
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_OpenFolder)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -52,11 +52,15 @@ QApplication& App() {
     CreateOptions();
     TheOptions().generalFlags &= ~kOptShowIntro;
     EnsureCodecTables();
-    InstallArchiveHooks(ThePictureList());
-    FillGuiPort(ThePort());
-    ThePort().message = [](std::string_view, std::string_view, MessageButtons, MessageIcon) {
-      return MessageAnswer::Ok;
+    // The window's port, but every message is answered Ok without a box.
+    struct QuietPort final : GuiPort {
+      MessageAnswer Message(std::string_view, std::string_view, MessageButtons,
+                            MessageIcon) override {
+        return MessageAnswer::Ok;
+      }
     };
+    static QuietPort port;
+    UsePort(&port);
     return a;
   }();
   return *app;

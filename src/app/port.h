@@ -1,9 +1,9 @@
 // The core's way up to the user: message boxes, questions, a password prompt, progress and
-// posting work to the main thread. The GUI fills the slots once at start-up; tests fill them
-// with fakes. An empty slot has a plain fallback, decided in one place below, so the core
-// never has to check for a display.
+// posting work to the main thread. The GUI implements it once at start-up; tests put in
+// fakes. The base class is the plain fallback, decided in one place, so the core never has
+// to check for a display.
 //
-// Every slot but post runs on the main thread only. post may be called from any thread.
+// Every call but Post runs on the main thread only. Post may be called from any thread.
 #pragma once
 
 #include <cstdint>
@@ -17,30 +17,40 @@ enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
-struct Port {
-  // Shows text with caption and buttons and returns the button pressed.
-  std::function<MessageAnswer(std::string_view text, std::string_view caption,
-                              MessageButtons buttons, MessageIcon icon)>
-      message;
+class Port {
+ public:
+  virtual ~Port() = default;
+  // Shows text with caption and buttons and returns the button pressed. Here: the text goes
+  // to stderr and the default is answered (Ok, or No for a question, Cancel for the rest).
+  virtual MessageAnswer Message(std::string_view text, std::string_view caption,
+                                MessageButtons buttons, MessageIcon icon);
   // Asks for a password (the prompt names what it is for); false when the user cancelled.
-  // The answer is never echoed or kept by the asker.
-  std::function<bool(std::string_view prompt, std::string_view caption, std::string& password)>
-      password;
+  // The answer is never echoed or kept by the asker. Here: no password.
+  virtual bool Password(std::string_view prompt, std::string_view caption, std::string& password);
   // A long task's progress: begin shows it, step reports done of total and returns false
-  // once the user asked to cancel, end hides it.
-  std::function<void(std::string_view title)> progressBegin;
-  std::function<bool(int64_t done, int64_t total)> progressStep;
-  std::function<void()> progressEnd;
-  // Runs task later on the main thread.
-  std::function<void(std::function<void()> task)> post;
+  // once the user asked to cancel, end hides it. Here: none, and the task always goes on.
+  virtual void ProgressBegin(std::string_view title);
+  virtual bool ProgressStep(int64_t done, int64_t total);
+  virtual void ProgressEnd();
+  // Runs task later on the main thread. Here: at once.
+  virtual void Post(std::function<void()> task);
 };
 
-// The process-wide port the GUI fills; empty (fallbacks only) until then.
+// The port the core talks through: the plain one above until another is put in.
 Port& ThePort();
+// Puts port in (null puts the plain one back): the GUI once at start-up, tests their fakes.
+void UsePort(Port* port);
 
-// Helpers with the fallbacks: a message without a slot goes to stderr and answers the
-// default (Ok, or No for a question, Cancel for the rest); no password; progress always
-// goes on; post without a slot runs the task at once.
+// Puts a port in for as long as it lives.
+class PortInUse {
+ public:
+  explicit PortInUse(Port* port) { UsePort(port); }
+  ~PortInUse() { UsePort(nullptr); }
+  PortInUse(const PortInUse&) = delete;
+  PortInUse& operator=(const PortInUse&) = delete;
+};
+
+// The calls as the core writes them.
 MessageAnswer ShowMessage(Port& port, std::string_view text, std::string_view caption,
                           MessageButtons buttons = MessageButtons::Ok,
                           MessageIcon icon = MessageIcon::None);

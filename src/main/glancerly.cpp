@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
   using namespace glanc;
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   QApplication::setApplicationName("Glancerly");
+  GuiPort guiPort;
+  PortInUse portInUse(&guiPort);  // what runs after main reports the plain way
   Port& port = ThePort();
-  FillGuiPort(port);
   MainFrame& frame = TheMainFrame();
   frame.startPath.clear();
 

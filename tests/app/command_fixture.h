@@ -45,7 +45,7 @@ class CommandFixture : public testing::Test {
     Create(ThePictureList());
     ThePictureList().archives = nullptr;
     ThePictureList().random = NextRandom;
-    ThePort() = fake.port;
+    UsePort(&fake);
   }
 
   void TearDown() override {
@@ -54,7 +54,7 @@ class CommandFixture : public testing::Test {
     SetFolderScan(nullptr);
     Create(ThePictureList());
     ThePictureList().archives = nullptr;
-    ThePort() = Port{};
+    UsePort(nullptr);
   }
 
   // Takes back every pane, owner and navigator connected to TheMainFrame().

@@ -12,7 +12,7 @@
 
 namespace glanc {
 
-struct FakePort {
+struct FakePort final : Port {
   struct Shown {
     std::string text;
     std::string caption;
@@ -24,40 +24,40 @@ struct FakePort {
   std::deque<std::string> passwords;  // used in order; when empty the prompt is cancelled
   std::vector<std::string> progress;  // "begin <title>", "step <done>/<total>", "end"
   long long cancelProgressAt = -1;    // step returns false from this done value on
-  Port port;
+  Port& port = *this;                 // what the code under test is handed
 
-  FakePort() {
-    port.message = [this](std::string_view text, std::string_view caption, MessageButtons buttons,
-                          MessageIcon icon) {
-      shown.push_back({std::string(text), std::string(caption), buttons, icon});
-      if (!answers.empty()) {
-        MessageAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-      }
-      return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
-    };
-    port.password = [this](std::string_view, std::string_view, std::string& password) {
-      if (passwords.empty()) return false;
-      password = passwords.front();
-      passwords.pop_front();
-      return true;
-    };
-    port.progressBegin = [this](std::string_view title) {
-      progress.push_back("begin " + std::string(title));
-    };
-    port.progressStep = [this](int64_t done, int64_t total) {
-      progress.push_back("step " + std::to_string(done) + "/" + std::to_string(total));
-      return cancelProgressAt < 0 || done < cancelProgressAt;
-    };
-    port.progressEnd = [this] { progress.push_back("end"); };
-    port.post = [this](std::function<void()> task) {
-      std::lock_guard<std::mutex> hold(postedMutex);
-      posted.push_back(std::move(task));
-    };
-  }
+  FakePort() = default;
   FakePort(const FakePort&) = delete;
   FakePort& operator=(const FakePort&) = delete;
+
+  MessageAnswer Message(std::string_view text, std::string_view caption, MessageButtons buttons,
+                        MessageIcon icon) override {
+    shown.push_back({std::string(text), std::string(caption), buttons, icon});
+    if (!answers.empty()) {
+      MessageAnswer a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+  }
+  bool Password(std::string_view, std::string_view, std::string& password) override {
+    if (passwords.empty()) return false;
+    password = passwords.front();
+    passwords.pop_front();
+    return true;
+  }
+  void ProgressBegin(std::string_view title) override {
+    progress.push_back("begin " + std::string(title));
+  }
+  bool ProgressStep(int64_t done, int64_t total) override {
+    progress.push_back("step " + std::to_string(done) + "/" + std::to_string(total));
+    return cancelProgressAt < 0 || done < cancelProgressAt;
+  }
+  void ProgressEnd() override { progress.push_back("end"); }
+  void Post(std::function<void()> task) override {
+    std::lock_guard<std::mutex> hold(postedMutex);
+    posted.push_back(std::move(task));
+  }
 
   // Runs the tasks posted so far (and any they post), as the main loop would.
   int RunPosted() {

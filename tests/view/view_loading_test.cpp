@@ -33,8 +33,7 @@ class ViewLoading : public ::testing::Test {
  protected:
   void SetUp() override {
     CreateOptions();
-    savedPort_ = ThePort();
-    ThePort() = port_.port;
+    UsePort(&port_);
     core_ = std::make_unique<ViewCore>();
     core_->window().postPageReady = [this] { posted_ = true; };
     core_->window().status = [this](const StatusTexts& t) {
@@ -46,7 +45,7 @@ class ViewLoading : public ::testing::Test {
   void TearDown() override {
     core_.reset();
     Create(ThePictureList());
-    ThePort() = savedPort_;
+    UsePort(nullptr);
   }
 
   // count pictures p00.bmp.. of (20 + i) x (10 + i) in a fresh folder, listed by name.
@@ -96,7 +95,6 @@ class ViewLoading : public ::testing::Test {
 
   test::TempFolder folder_{"view"};
   FakePort port_;
-  Port savedPort_;
   std::unique_ptr<ViewCore> core_;
   std::atomic<bool> posted_{false};
   std::vector<int32_t> shown_;

@@ -50,8 +50,10 @@ QMessageBox::StandardButtons ToQt(MessageButtons buttons) {
   return QMessageBox::Ok;
 }
 
-MessageAnswer Message(std::string_view text, std::string_view caption, MessageButtons buttons,
-                      MessageIcon icon) {
+}  // namespace
+
+MessageAnswer GuiPort::Message(std::string_view text, std::string_view caption,
+                               MessageButtons buttons, MessageIcon icon) {
   QMessageBox box(ToQt(icon), ToQt(caption), ToQt(text), ToQt(buttons),
                   QApplication::activeWindow());
   switch (box.exec()) {
@@ -66,7 +68,7 @@ MessageAnswer Message(std::string_view text, std::string_view caption, MessageBu
   }
 }
 
-bool Password(std::string_view prompt, std::string_view caption, std::string& password) {
+bool GuiPort::Password(std::string_view prompt, std::string_view caption, std::string& password) {
   bool ok = false;
   QString text = QInputDialog::getText(QApplication::activeWindow(), ToQt(caption), ToQt(prompt),
                                        QLineEdit::Password, QString(), &ok);
@@ -75,23 +77,17 @@ bool Password(std::string_view prompt, std::string_view caption, std::string& pa
   return true;
 }
 
-// One progress dialog at a time, on the main thread.
-QPointer<QProgressDialog>& Progress() {
-  static QPointer<QProgressDialog> dialog;
-  return dialog;
-}
-
-void ProgressBegin(std::string_view title) {
-  delete Progress().data();
+void GuiPort::ProgressBegin(std::string_view title) {
+  delete progress_.data();
   auto* dialog =
       new QProgressDialog(ToQt(title), QObject::tr("Cancel"), 0, 100, QApplication::activeWindow());
   dialog->setWindowModality(Qt::WindowModal);
   dialog->setMinimumDuration(500);
-  Progress() = dialog;
+  progress_ = dialog;
 }
 
-bool ProgressStep(int64_t done, int64_t total) {
-  QProgressDialog* dialog = Progress();
+bool GuiPort::ProgressStep(int64_t done, int64_t total) {
+  QProgressDialog* dialog = progress_;
   if (!dialog) return true;
   // The bar counts in int: large totals are scaled to per mille.
   if (total > 0 && total <= std::numeric_limits<int>::max()) {
@@ -104,23 +100,12 @@ bool ProgressStep(int64_t done, int64_t total) {
   return !dialog->wasCanceled();
 }
 
-void ProgressEnd() {
-  delete Progress().data();
+void GuiPort::ProgressEnd() {
+  delete progress_.data();
 }
 
-void Post(std::function<void()> task) {
+void GuiPort::Post(std::function<void()> task) {
   QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
-}
-
-}  // namespace
-
-void FillGuiPort(Port& port) {
-  port.message = Message;
-  port.password = Password;
-  port.progressBegin = ProgressBegin;
-  port.progressStep = ProgressStep;
-  port.progressEnd = ProgressEnd;
-  port.post = Post;
 }
 
 }  // namespace glanc

@@ -1,12 +1,27 @@
-// Fills the core's Port with Qt: message boxes, the password prompt, a progress dialog and
-// queued calls to the main thread.
+// The core's Port with Qt: message boxes, the password prompt, a progress dialog and queued
+// calls to the main thread.
 #pragma once
+
+#include <QPointer>
+#include <QProgressDialog>
 
 #include "app/port.h"
 
 namespace glanc {
 
-// To be called on the main thread once the application object exists.
-void FillGuiPort(Port& port);
+// Made on the main thread once the application object exists.
+class GuiPort : public Port {
+ public:
+  MessageAnswer Message(std::string_view text, std::string_view caption, MessageButtons buttons,
+                        MessageIcon icon) override;
+  bool Password(std::string_view prompt, std::string_view caption, std::string& password) override;
+  void ProgressBegin(std::string_view title) override;
+  bool ProgressStep(int64_t done, int64_t total) override;
+  void ProgressEnd() override;
+  void Post(std::function<void()> task) override;
+
+ private:
+  QPointer<QProgressDialog> progress_;  // one at a time, on the main thread
+};
 
 }  // namespace glanc

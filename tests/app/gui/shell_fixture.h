@@ -101,14 +101,13 @@ class ShellFixture : public testing::Test {
   void SetUp() override {
     ResetProgramState();
     EnsureCodecTables();
-    FillGuiPort(ThePort());
-    ThePort().message = fake.port.message;
+    UsePort(&port);
     std::filesystem::remove(std::filesystem::path(SettingsFolder()) / "glanc.ini");
   }
   void TearDown() override {
     window.reset();
     ResetProgramState();
-    ThePort() = Port{};
+    UsePort(nullptr);
   }
 
   static std::string SettingsFolder() {
@@ -146,6 +145,15 @@ class ShellFixture : public testing::Test {
   }
 
   FakePort fake;
+  // The window's port, with the messages going to the fake.
+  struct RecordingPort final : GuiPort {
+    FakePort& fake;
+    explicit RecordingPort(FakePort& f) : fake(f) {}
+    MessageAnswer Message(std::string_view text, std::string_view caption, MessageButtons buttons,
+                          MessageIcon icon) override {
+      return fake.Message(text, caption, buttons, icon);
+    }
+  } port{fake};
   std::unique_ptr<MainWindow> window;
   PictureFolder pictures;
 };

@@ -37,7 +37,7 @@ class WorkspaceTest : public ::testing::Test {
     CreateOptions();
     CreateCodecTables(true);
     FinishCodecTables();
-    ThePort() = fake.port;
+    UsePort(&fake);
     PictureList& l = ThePictureList();
     Create(l);
     l.archives = &levels;
@@ -48,7 +48,7 @@ class WorkspaceTest : public ::testing::Test {
     ThePictureList().archives = nullptr;
     ReleaseWorkspace(TheWorkspace());
     TheWorkspace().passwordDialog = nullptr;
-    ThePort() = Port{};
+    UsePort(nullptr);
     if (hadTmp)
       setenv("TMPDIR", oldTmp.c_str(), 1);
     else

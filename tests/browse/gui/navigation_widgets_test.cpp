@@ -45,7 +45,7 @@ class NavigationWidgetsTest : public testing::Test {
     RebuildShortcutMap();
     TheMainFrame().viewMode = ViewMode::Picture;
     Create(ThePictureList());
-    ThePort() = fake.port;
+    UsePort(&fake);
     PictureList& list = ThePictureList();
     list.folderPath = "/pics";
     list.root.containers.push_back(MakeContainerEntry("holidays", "holidays", kFolderContainer));
@@ -60,7 +60,7 @@ class NavigationWidgetsTest : public testing::Test {
     ResetNavigation();
     TheMainFrame().panes = Panes{};
     Create(ThePictureList());
-    ThePort() = Port{};
+    UsePort(nullptr);
   }
 
   FakePort fake;

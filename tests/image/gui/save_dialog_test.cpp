@@ -94,7 +94,7 @@ class SaveDialogTest : public testing::Test {
     CreateOptions();
     EnsureCodecTables();
     InstallOptionPages();
-    ThePort() = fake.port;
+    UsePort(&fake);
     folder = temp.path();
     InitImage(&image);
     ASSERT_TRUE(CreateImage(&image, 7, 5, 24));
@@ -105,7 +105,7 @@ class SaveDialogTest : public testing::Test {
   }
   void TearDown() override {
     FreeImage(&image);
-    ThePort() = Port{};
+    UsePort(nullptr);
   }
 
   bool Save(DialogStep step, bool remember = false) {

@@ -77,7 +77,7 @@ class SetWallpaperTest : public testing::Test {
   void SetUp() override {
     CreateOptions();
     EnsureCodecTables();
-    ThePort() = fake.port;
+    UsePort(&fake);
     root = temp.path();
     data = root + "/share/glancerly";
     setenv("GLANCERLY_DATA_DIR", data.c_str(), 1);
@@ -97,7 +97,7 @@ class SetWallpaperTest : public testing::Test {
     unsetenv("GLANCERLY_DATA_DIR");
     unsetenv("XDG_CURRENT_DESKTOP");
     FreeImage(&image);
-    ThePort() = Port{};
+    UsePort(nullptr);
   }
 
   FakePort fake;

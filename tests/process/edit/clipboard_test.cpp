@@ -85,7 +85,7 @@ TEST(Clipboard, JoinsOnEachSide) {
 class ClipboardCommands : public testing::Test {
  protected:
   void SetUp() override {
-    ThePort() = fake.port;
+    UsePort(&fake);
     ResetEditHistory();
     TheUndoHistory().budget = 16 << 20;
     test::MakeRandomPicture(&view.picture, 100, 80, 8, 1);
@@ -93,7 +93,7 @@ class ClipboardCommands : public testing::Test {
   void TearDown() override {
     ResetEditHistory();
     TheUndoHistory().budget = -1;
-    ThePort() = Port{};
+    UsePort(nullptr);
   }
   FakePort fake;
   test::FakeSurface view;

@@ -26,14 +26,14 @@ class Registry : public testing::Test {
   void SetUp() override {
     CreateOptions();
     BuildOperationRegistry();
-    ThePort() = fake.port;
+    UsePort(&fake);
     history.budget = 16 << 20;
     test::MakeRandomPicture(&view.picture, 20, 10, 24, 1);
   }
   void TearDown() override {
     TheEditDialogs() = EditDialogs{};
     BuildOperationRegistry();
-    ThePort() = Port{};
+    UsePort(nullptr);
     CreateOptions();
   }
   FakePort fake;

@@ -30,13 +30,13 @@ class Sessions : public testing::Test {
  protected:
   void SetUp() override {
     CreateOptions();
-    ThePort() = fake.port;
+    UsePort(&fake);
     history.budget = 16 << 20;
     test::MakePhotoLike(&picture, 64, 48, 1);
     Open();
   }
   void TearDown() override {
-    ThePort() = Port{};
+    UsePort(nullptr);
     TheEditDialogs() = EditDialogs{};
     CreateOptions();
   }

@@ -80,7 +80,7 @@ class EditDialogs : public testing::Test {
  protected:
   void SetUp() override {
     CreateOptions();
-    ThePort() = fake.port;
+    UsePort(&fake);
     history.budget = 16 << 20;
     test::MakePhotoLike(&picture, 64, 48, 1);
     run.picture = picture.get();
@@ -88,7 +88,7 @@ class EditDialogs : public testing::Test {
     BuildHost(&host, &run, nullptr, false);
   }
   void TearDown() override {
-    ThePort() = Port{};
+    UsePort(nullptr);
     TheEditDialogs() = glanc::EditDialogs{};
   }
   FakePort fake;
