@@ -1,22 +1,12 @@
-// The extension filters that decide what is a picture and what is an archive.
+// The extension filters of the settings that decide what is a picture and what is an
+// archive.
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "settings/filter_text.h"
+
 namespace glanc {
-
-// The stored form of a filter text: spaces and asterisks removed, letters folded to upper
-// case (picture and archive filters) or lower case (the open dialog's filter), so
-// "*.jpg; *.png" is stored as ".JPG;.PNG".
-enum class FilterCase { Upper, Lower };
-std::string NormalizeFilter(std::string_view text, FilterCase fold);
-
-// True when the extension of name (from its last '.', not counting a dot in the first
-// position of its last part) is one of the filter's items, compared without regard to
-// case. A name without an extension, or with only the dot, matches nothing; so does an
-// empty filter. ".jpg" matches the item ".JPG" but not ".JPEG"; ".jp" does not match ".JPG".
-bool MatchesFilter(std::string_view filter, std::string_view name);
 
 // The tests against the picture and archive filters of the settings.
 bool IsPicture(std::string_view name);
@@ -24,9 +14,5 @@ bool IsArchive(std::string_view name);
 
 // Appends an extension to the picture filter of the settings ("Add it to the filter list?").
 void AddPictureExtension(std::string_view extension);
-
-// Appends an extension to a filter: ";" first when the filter does not end in one, then the
-// extension upper-cased, then ";".
-void AppendFilterExtension(std::string& filter, std::string_view extension);
 
 }  // namespace glanc

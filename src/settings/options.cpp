@@ -1,7 +1,7 @@
 #include "settings/options.h"
 
 #include "base/text.h"
-#include "browse/filter.h"
+#include "settings/filter_text.h"
 
 namespace glanc {
 namespace {

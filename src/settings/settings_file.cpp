@@ -8,8 +8,8 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/text_file.h"
-#include "browse/filter.h"
 #include "platform/paths.h"
+#include "settings/filter_text.h"
 
 namespace glanc {
 namespace {
