@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/cli.h"
+#include "process/reduce_colours.h"
 
 namespace {
 
@@ -44,8 +45,10 @@ int Help(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  glanc::InstallColourReducer();  // writers reduce depth through the Wu quantizer
   if (argc < 2) return Help(stderr);
-  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help"))
+  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
+      !std::strcmp(argv[1], "help"))
     return Help(stdout);
   for (const CliCommand& c : kCommands)
     if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);

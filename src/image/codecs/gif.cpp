@@ -15,7 +15,6 @@
 #include "image/image.h"
 #include "image/owned_image.h"
 #include "image/picture_info.h"
-#include "process/reduce_colours.h"
 
 namespace glanc {
 namespace {
@@ -513,7 +512,6 @@ int GifSave(CodecIo* io, PictureInfo* info) {
   OwnedImage reduced;
   const Image* im = frame;
   if (frame->bpp > 8) {
-    InstallColourReducer();
     if (!io->ReduceColours || !io->ReduceColours(reduced.get(), frame, 8))
       return Fail(info, "Error converting to 256 colors");
     im = reduced.get();

@@ -14,7 +14,6 @@
 #include "image/image_transform.h"
 #include "image/owned_image.h"
 #include "image/plugins/glanc_plugin.h"
-#include "process/reduce_colours.h"
 
 namespace glanc {
 
@@ -29,11 +28,11 @@ inline WriteBuffer CodecOutput(CodecIo* io) {
 }
 
 // The picture a writer saves: source itself when its depth is at most max_bpp, else source
-// reduced (Wu's quantizer, no dithering) to bpp bits in held. Null when the reduction fails.
+// reduced to bpp bits in held by the picture model's colour reducer (the programs install
+// Wu's quantizer, no dithering). Null when the reduction fails.
 inline const Image* PictureAtDepth(CodecIo* io, const Image* source, int32_t max_bpp, int32_t bpp,
                                    OwnedImage* held) {
   if (source->bpp <= max_bpp) return source;
-  InstallColourReducer();
   if (!io->ReduceColours || !io->ReduceColours(held->get(), source, bpp)) return nullptr;
   return held->get();
 }

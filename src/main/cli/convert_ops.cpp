@@ -134,7 +134,6 @@ int TakeConvertOption(int argc, char** argv, int* i, ConvertOps* ops) {
 }
 
 int ApplyConvertOps(const ConvertOps& ops, Image* picture, std::string* error) {
-  InstallColourReducer();  // the writers' own reductions use it too
   SetWorkerThreads(ops.threads);
   EnsureOperationRegistry();
   for (const ConvertStep& step : ops.steps) {

@@ -16,6 +16,7 @@
 #include "image/picture_info.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
+#include "process/reduce_colours.h"
 #include "support/command_line.h"
 #include "support/peer_pictures.h"
 #include "support/temp_folder.h"
@@ -150,6 +151,7 @@ inline void MakePicture(Kind kind, Image* im) {
 // Saves im with the encoder of short name to path; "" on success, else the message.
 inline std::string SaveAs(const Image* im, const std::string& short_name, const std::string& path) {
   EnsureCodecTables();
+  InstallColourReducer();  // as both programs do at start: writers reduce through Wu's quantizer
   SaveContext context;
   context.info.frames = const_cast<Image*>(im);
   context.info.frame_count = 1;
@@ -205,6 +207,7 @@ namespace glanc::codec_test {
 inline std::string SaveWith(const Image* im, const std::string& short_name, const std::string& path,
                             std::string_view option) {
   EnsureCodecTables();
+  InstallColourReducer();  // as both programs do at start: writers reduce through Wu's quantizer
   SaveContext context;
   SetSaveSettings(&context, option, "", "");
   context.info.frames = const_cast<Image*>(im);
