@@ -165,7 +165,7 @@ class PictureFolder {
       save.info.width = w;
       save.info.height = h;
       save.info.file_bpp = 24;
-      LoadSavedSettings(&save, encoder);
+      LoadSavedSettings(&save, TheOptions(), encoder);
       SaveImage(FindEncoder(encoder), &save, root_ + "/p" + std::to_string(i) + "." + extension);
     }
   }

@@ -7,7 +7,6 @@
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/picture_info.h"
-#include "settings/options.h"
 
 namespace glanc {
 namespace {
@@ -42,15 +41,15 @@ void SetSaveSettings(SaveContext* context, std::string_view a, std::string_view 
   PutSetting(context->io.settings[2], c);
 }
 
-void LoadSavedSettings(SaveContext* context, std::string_view short_name) {
-  EncoderStrings s = GetEncoderSettings(short_name);
+void LoadSavedSettings(SaveContext* context, const Options& options, std::string_view short_name) {
+  EncoderStrings s = GetEncoderSettings(options, short_name);
   SetSaveSettings(context, s[0], s[1], s[2]);
 }
 
-void KeepSavedSettings(const SaveContext* context, std::string_view short_name) {
+void KeepSavedSettings(const SaveContext* context, Options& options, std::string_view short_name) {
   EncoderStrings s;
   for (int i = 0; i < kSettingCount; i++) s[i] = std::string(Setting(context->io.settings[i]));
-  StoreEncoderSettings(short_name, s);
+  StoreEncoderSettings(options, short_name, s);
 }
 
 int SaveImage(int encoder, SaveContext* context, const std::string& path) {

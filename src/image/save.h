@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "image/plugins/glanc_plugin.h"
+#include "settings/options.h"
 
 namespace glanc {
 
@@ -25,10 +26,10 @@ struct SaveContext {
 // Fills the context's settings from three strings (each cut to 7 characters).
 void SetSaveSettings(SaveContext* context, std::string_view a, std::string_view b,
                      std::string_view c);
-// The encoder's saved settings from the options record (empty strings when none).
-void LoadSavedSettings(SaveContext* context, std::string_view short_name);
-// Keeps the context's settings in the options record under the encoder's short name.
-void KeepSavedSettings(const SaveContext* context, std::string_view short_name);
+// The encoder's saved settings from a settings record (empty strings when none).
+void LoadSavedSettings(SaveContext* context, const Options& options, std::string_view short_name);
+// Keeps the context's settings in a settings record under the encoder's short name.
+void KeepSavedSettings(const SaveContext* context, Options& options, std::string_view short_name);
 
 // Writes the picture with encoder index to path. 1 on success; 0 with info.message set:
 // "Encoder not found", "Cannot write to file!", "Error writing to file" or the encoder's

@@ -1,7 +1,6 @@
 #include "image/save_rules.h"
 
 #include "base/path.h"
-#include "settings/options.h"
 
 namespace glanc {
 namespace {
@@ -27,17 +26,15 @@ std::string SavePathFor(std::string_view typed_path, const CodecEntry& encoder) 
   return path;
 }
 
-void RememberSaveFolder(std::string_view saved_path, bool remember) {
-  Options& o = TheOptions();
-  if (!remember && !o.saveFolder.empty()) return;
+void RememberSaveFolder(Options& options, std::string_view saved_path, bool remember) {
+  if (!remember && !options.saveFolder.empty()) return;
   auto folder = ParentPart(saved_path);
-  if (folder) o.saveFolder = std::string(*folder);
+  if (folder) options.saveFolder = std::string(*folder);
 }
 
-std::string PreviousSaveFolder(std::string_view current_folder) {
-  Options& o = TheOptions();
-  if (o.saveFolder.empty()) o.saveFolder = std::string(current_folder);
-  return o.saveFolder;
+std::string PreviousSaveFolder(Options& options, std::string_view current_folder) {
+  if (options.saveFolder.empty()) options.saveFolder = std::string(current_folder);
+  return options.saveFolder;
 }
 
 }  // namespace glanc

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "image/codec_table.h"
+#include "settings/options.h"
 
 namespace glanc {
 
@@ -17,10 +18,10 @@ std::string InitialSaveName(std::string_view folder, std::string_view picture_na
 // The path written: the chosen encoder's default extension is appended when the file-name
 // part has none. The encoder used is always the chosen one, whatever extension was typed.
 std::string SavePathFor(std::string_view typed_path, const CodecEntry& encoder);
-// After a confirmed save: the remembered save folder becomes the saved file's folder when
-// remember is set or none is remembered yet.
-void RememberSaveFolder(std::string_view saved_path, bool remember);
+// After a confirmed save: the remembered save folder of the settings becomes the saved file's
+// folder when remember is set or none is remembered yet.
+void RememberSaveFolder(Options& options, std::string_view saved_path, bool remember);
 // "Save in previous folder": the remembered folder, set to current_folder first when empty.
-std::string PreviousSaveFolder(std::string_view current_folder);
+std::string PreviousSaveFolder(Options& options, std::string_view current_folder);
 
 }  // namespace glanc

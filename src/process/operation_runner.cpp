@@ -43,11 +43,11 @@ int RunOperation(int index, EditSurface& surface, UndoHistory& history) {
 
   OwnedImage result;
   Status(surface, "Working..");
-  SetHostStrings(&host, GetOperationParameters(entry->name));
+  SetHostStrings(&host, GetOperationParameters(TheOptions(), entry->name));
   // The entry is copied: a plug-in's dialog could register more operations meanwhile.
   const std::string name = entry->name;
   const int ok = entry->run(&host, result.get(), picture);
-  if (host.param1[0]) StoreOperationParameters(name, HostStrings(&host));
+  if (host.param1[0]) StoreOperationParameters(TheOptions(), name, HostStrings(&host));
 
   if (ok) {
     if (result->dib && result->width > 0 && result->height > 0 && !host.handled) {

@@ -49,23 +49,25 @@ void CreateOptions() {
   o.openDialogFilter = NormalizeFilter(".zip;.rar;.png;.jpg", FilterCase::Lower);
 }
 
-void StoreEncoderSettings(std::string_view shortName, const EncoderStrings& strings) {
-  StoreRecord(TheOptions().encoderSettings, &EncoderSettingsRecord::shortName, shortName, strings);
+void StoreEncoderSettings(Options& options, std::string_view shortName,
+                          const EncoderStrings& strings) {
+  StoreRecord(options.encoderSettings, &EncoderSettingsRecord::shortName, shortName, strings);
 }
 
-EncoderStrings GetEncoderSettings(std::string_view shortName) {
-  const auto* record = FindRecord(TheOptions().encoderSettings, &EncoderSettingsRecord::shortName,
+EncoderStrings GetEncoderSettings(const Options& options, std::string_view shortName) {
+  const auto* record = FindRecord(options.encoderSettings, &EncoderSettingsRecord::shortName,
                                   CutUtf8(shortName, kMaxSettingText));
   return record ? record->strings : EncoderStrings{};
 }
 
-void StoreOperationParameters(std::string_view name, const OperationStrings& strings) {
-  StoreRecord(TheOptions().operationParameters, &OperationParametersRecord::name, name, strings);
+void StoreOperationParameters(Options& options, std::string_view name,
+                              const OperationStrings& strings) {
+  StoreRecord(options.operationParameters, &OperationParametersRecord::name, name, strings);
 }
 
-OperationStrings GetOperationParameters(std::string_view name) {
-  const auto* record = FindRecord(TheOptions().operationParameters,
-                                  &OperationParametersRecord::name, CutUtf8(name, kMaxSettingText));
+OperationStrings GetOperationParameters(const Options& options, std::string_view name) {
+  const auto* record = FindRecord(options.operationParameters, &OperationParametersRecord::name,
+                                  CutUtf8(name, kMaxSettingText));
   return record ? record->strings : OperationStrings{};
 }
 

@@ -160,12 +160,14 @@ Options& TheOptions();
 // Resets the record to every default.
 void CreateOptions();
 
-// Lookup is exact and case-sensitive; storing replaces the strings of an existing record or
-// appends one. Names and strings are cut to kMaxSettingText. An absent record reads as
-// empty strings.
-void StoreEncoderSettings(std::string_view shortName, const EncoderStrings& strings);
-EncoderStrings GetEncoderSettings(std::string_view shortName);
-void StoreOperationParameters(std::string_view name, const OperationStrings& strings);
-OperationStrings GetOperationParameters(std::string_view name);
+// The saved strings of encoders and operations in a settings record. Lookup is exact and
+// case-sensitive; storing replaces the strings of an existing record or appends one. Names
+// and strings are cut to kMaxSettingText. An absent record reads as empty strings.
+void StoreEncoderSettings(Options& options, std::string_view shortName,
+                          const EncoderStrings& strings);
+EncoderStrings GetEncoderSettings(const Options& options, std::string_view shortName);
+void StoreOperationParameters(Options& options, std::string_view name,
+                              const OperationStrings& strings);
+OperationStrings GetOperationParameters(const Options& options, std::string_view name);
 
 }  // namespace glanc

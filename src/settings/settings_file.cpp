@@ -269,11 +269,11 @@ void ReadSetting(std::string_view key, std::string_view value, Options& o, Recen
   } else if (key == "MOD") {
     std::string_view name;
     OperationStrings strings;
-    if (SplitRecord(value, name, strings)) StoreOperationParameters(name, strings);
+    if (SplitRecord(value, name, strings)) StoreOperationParameters(o, name, strings);
   } else if (key == "DEC") {
     std::string_view name;
     EncoderStrings strings;
-    if (SplitRecord(value, name, strings)) StoreEncoderSettings(name, strings);
+    if (SplitRecord(value, name, strings)) StoreEncoderSettings(o, name, strings);
   } else if (key == "PFILT") {
     o.pictureFilter = NormalizeFilter(value, FilterCase::Upper);
   } else if (key == "ZFILTER") {

@@ -299,10 +299,10 @@ TEST_F(Codecs, SettingsReachTheEncoderAndAreKeptPerShortName) {
   EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[0]), "75");
   EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[8]), "1");
   EXPECT_STREQ(reinterpret_cast<const char*>(&bytes[16]), "toolong");
-  KeepSavedSettings(&save, "ECHO");
-  EXPECT_EQ(GetEncoderSettings("ECHO"), (EncoderStrings{"75", "1", "toolong"}));
+  KeepSavedSettings(&save, TheOptions(), "ECHO");
+  EXPECT_EQ(GetEncoderSettings(TheOptions(), "ECHO"), (EncoderStrings{"75", "1", "toolong"}));
   SaveContext other;
-  LoadSavedSettings(&other, "ECHO");
+  LoadSavedSettings(&other, TheOptions(), "ECHO");
   EXPECT_STREQ(other.io.settings[0], "75");
 }
 
@@ -352,15 +352,15 @@ TEST(SaveRules, NamesExtensionsAndTheRememberedFolder) {
   EXPECT_EQ(InitialSaveName("", "photo.bmp", true), "Clipboard");
 
   TheOptions().saveFolder.clear();
-  RememberSaveFolder("/a/b/x.png", false);
+  RememberSaveFolder(TheOptions(), "/a/b/x.png", false);
   EXPECT_EQ(TheOptions().saveFolder, "/a/b");
-  RememberSaveFolder("/c/y.png", false);  // one is remembered already
+  RememberSaveFolder(TheOptions(), "/c/y.png", false);  // one is remembered already
   EXPECT_EQ(TheOptions().saveFolder, "/a/b");
-  RememberSaveFolder("/c/y.png", true);
+  RememberSaveFolder(TheOptions(), "/c/y.png", true);
   EXPECT_EQ(TheOptions().saveFolder, "/c");
   TheOptions().saveFolder.clear();
-  EXPECT_EQ(PreviousSaveFolder("/now"), "/now");
-  EXPECT_EQ(PreviousSaveFolder("/later"), "/now");
+  EXPECT_EQ(PreviousSaveFolder(TheOptions(), "/now"), "/now");
+  EXPECT_EQ(PreviousSaveFolder(TheOptions(), "/later"), "/now");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(OptionsTest, CreateOptionsResetsEverything) {
   o.zoomDelta = 50;
   o.batchPattern = "x";
   o.dockLayout.push_back({DockRecord{}});
-  StoreEncoderSettings("JPEG", {"90", "", ""});
+  StoreEncoderSettings(TheOptions(), "JPEG", {"90", "", ""});
   CreateOptions();
   EXPECT_EQ(o.zoomDelta, 10);
   EXPECT_EQ(o.batchPattern, "pic###");
@@ -37,19 +37,20 @@ TEST_F(OptionsTest, CreateOptionsResetsEverything) {
 }
 
 TEST_F(OptionsTest, RecordsAreFoundByExactNameAndReplacedInPlace) {
-  StoreEncoderSettings("JPEG", {"75", "0", ""});
-  StoreEncoderSettings("PNG", {"6", "0", "16"});
-  StoreEncoderSettings("JPEG", {"90", "", "1"});
+  StoreEncoderSettings(TheOptions(), "JPEG", {"75", "0", ""});
+  StoreEncoderSettings(TheOptions(), "PNG", {"6", "0", "16"});
+  StoreEncoderSettings(TheOptions(), "JPEG", {"90", "", "1"});
   ASSERT_EQ(TheOptions().encoderSettings.size(), 2u);
   EXPECT_EQ(TheOptions().encoderSettings[0]->shortName, "JPEG");
-  EXPECT_EQ(GetEncoderSettings("JPEG"), (EncoderStrings{"90", "", "1"}));
-  EXPECT_EQ(GetEncoderSettings("PNG"), (EncoderStrings{"6", "0", "16"}));
-  EXPECT_EQ(GetEncoderSettings("jpeg"), EncoderStrings{});  // case-sensitive
-  EXPECT_EQ(GetEncoderSettings("TIFF"), EncoderStrings{});
+  EXPECT_EQ(GetEncoderSettings(TheOptions(), "JPEG"), (EncoderStrings{"90", "", "1"}));
+  EXPECT_EQ(GetEncoderSettings(TheOptions(), "PNG"), (EncoderStrings{"6", "0", "16"}));
+  EXPECT_EQ(GetEncoderSettings(TheOptions(), "jpeg"), EncoderStrings{});  // case-sensitive
+  EXPECT_EQ(GetEncoderSettings(TheOptions(), "TIFF"), EncoderStrings{});
 
-  StoreOperationParameters("Resample", {"640", "480", "", "3"});
-  EXPECT_EQ(GetOperationParameters("Resample"), (OperationStrings{"640", "480", "", "3"}));
-  EXPECT_EQ(GetOperationParameters("Dither"), OperationStrings{});
+  StoreOperationParameters(TheOptions(), "Resample", {"640", "480", "", "3"});
+  EXPECT_EQ(GetOperationParameters(TheOptions(), "Resample"),
+            (OperationStrings{"640", "480", "", "3"}));
+  EXPECT_EQ(GetOperationParameters(TheOptions(), "Dither"), OperationStrings{});
 }
 
 TEST_F(OptionsTest, LongNamesAndStringsAreCutWithoutSplittingACharacter) {
@@ -57,13 +58,13 @@ TEST_F(OptionsTest, LongNamesAndStringsAreCutWithoutSplittingACharacter) {
   // leave half of the character behind.
   std::string name = std::string(62, 'n') + "\xC3\xA9";
   std::string value = std::string(100, 'v');
-  StoreOperationParameters(name, {value, "", "", ""});
+  StoreOperationParameters(TheOptions(), name, {value, "", "", ""});
   ASSERT_EQ(TheOptions().operationParameters.size(), 1u);
   const auto& record = *TheOptions().operationParameters[0];
   EXPECT_EQ(record.name, std::string(62, 'n'));
   EXPECT_EQ(record.strings[0], std::string(63, 'v'));
   // The same long name finds the record again.
-  EXPECT_EQ(GetOperationParameters(name)[0], std::string(63, 'v'));
+  EXPECT_EQ(GetOperationParameters(TheOptions(), name)[0], std::string(63, 'v'));
 }
 
 }  // namespace

@@ -196,9 +196,9 @@ TEST_F(SettingsFileTest, WriteReadWriteIsByteIdentical) {
        {30069, 0, 0, 0, 300, 100, 2, 1, 4, 5, 0x300, 7}},
       {{30037, 0, 100, 100, 300, 300, 1, 0, 4, 5, 0x100, -1}},
   };
-  StoreEncoderSettings("JPEG", {"90", "", "1"});
-  StoreOperationParameters("Resample", {"640", "480", "", "3"});
-  StoreOperationParameters("Dither", {"", "", "", "2"});
+  StoreEncoderSettings(TheOptions(), "JPEG", {"90", "", "1"});
+  StoreOperationParameters(TheOptions(), "Resample", {"640", "480", "", "3"});
+  StoreOperationParameters(TheOptions(), "Dither", {"", "", "", "2"});
   SetCommandKey(kCmdOpenFile, 0, 0);
   SetCommandKey(kCmdOptions, 'O', kModCtrl | kModShift | kModAlt);
   AddRecent(folders, "/home/u/pics", "a.jpg", 1);
@@ -218,7 +218,7 @@ TEST_F(SettingsFileTest, WriteReadWriteIsByteIdentical) {
   ASSERT_EQ(o.dockLayout.size(), 2u);
   EXPECT_EQ(o.dockLayout[0].size(), 2u);
   EXPECT_EQ(o.dockLayout[1][0][11], -1);
-  EXPECT_EQ(GetOperationParameters("Dither")[3], "2");
+  EXPECT_EQ(GetOperationParameters(TheOptions(), "Dither")[3], "2");
   EXPECT_EQ(FindCommand(kCmdOpenFile)->key, 0u);
   EXPECT_EQ(FindCommand(kCmdOptions)->modifiers, 7);
   ASSERT_EQ(folders.size(), 3u);
@@ -275,8 +275,9 @@ TEST_F(SettingsFileTest, EdgeCasesOfReading) {
        }},
       {"record with an empty second string", Block() + "DEC=JPEG\t75\t\t1\r\nMOD=Blur\t\t\t\t9\r\n",
        [](const SettingsFileTest&) {
-         EXPECT_EQ(GetEncoderSettings("JPEG"), (EncoderStrings{"75", "", "1"}));
-         EXPECT_EQ(GetOperationParameters("Blur"), (OperationStrings{"", "", "", "9"}));
+         EXPECT_EQ(GetEncoderSettings(TheOptions(), "JPEG"), (EncoderStrings{"75", "", "1"}));
+         EXPECT_EQ(GetOperationParameters(TheOptions(), "Blur"),
+                   (OperationStrings{"", "", "", "9"}));
        }},
       {"slide show delay 0", Block({{8, "0"}}),
        [](const SettingsFileTest&) { EXPECT_EQ(TheOptions().slideShowDelay, 1); }},
@@ -328,7 +329,7 @@ TEST_F(SettingsFileTest, EdgeCasesOfReading) {
          ASSERT_EQ(t.folders.size(), 1u);
          EXPECT_EQ(t.folders[0]->lastFile, "");   // a cut name would name another file
          EXPECT_EQ(TheOptions().saveFolder, "");  // a cut folder would be another folder
-         EXPECT_EQ(GetEncoderSettings(std::string(63, 'n'))[0], std::string(63, 'v'));
+         EXPECT_EQ(GetEncoderSettings(TheOptions(), std::string(63, 'n'))[0], std::string(63, 'v'));
        }},
       {"filters are normalised", Block() + "PFILT=*.jpg; *.png\r\nOPFILTER=.ZIP\r\n",
        [](const SettingsFileTest&) {
@@ -399,9 +400,9 @@ TEST_F(SettingsFileTest, ValuesWithLineEndsAreNotWritten) {
   Options& o = TheOptions();
   o.saveFolder = "/evil\r\nkey30001=0";
   o.batchPattern = "a\nb";
-  StoreOperationParameters("Resample", {"1\t2", "", "", ""});
-  StoreOperationParameters("Line\nbreak", {"1", "", "", ""});
-  StoreEncoderSettings("PNG", {"6", "", ""});
+  StoreOperationParameters(TheOptions(), "Resample", {"1\t2", "", "", ""});
+  StoreOperationParameters(TheOptions(), "Line\nbreak", {"1", "", "", ""});
+  StoreEncoderSettings(TheOptions(), "PNG", {"6", "", ""});
   AddRecent(folders, "/odd\nfolder", "a.jpg", 1);
   AddRecent(folders, "/good", "odd\nname.jpg", 1);
   AddRecent(archives, "/a.zip", "1,2", 0);

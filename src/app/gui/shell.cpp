@@ -597,7 +597,7 @@ bool Shell::SaveCommand(CommandId command) {
       RunSaveDialog(&window_, source, folder, false);
       return true;
     case kCmdSaveInPreviousFolder:
-      RunSaveDialog(&window_, source, PreviousSaveFolder(folder), true);
+      RunSaveDialog(&window_, source, PreviousSaveFolder(TheOptions(), folder), true);
       return true;
     case kCmdSetWallpaper:
       SetAsWallpaper(source);

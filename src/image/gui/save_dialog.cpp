@@ -30,7 +30,7 @@ QString Q(std::string_view s) {
 }
 
 void FillBlock(char (*block)[kSettingSize], std::string_view shortName) {
-  EncoderStrings strings = GetEncoderSettings(shortName);
+  EncoderStrings strings = GetEncoderSettings(TheOptions(), shortName);
   std::memset(block, 0, kSettingCount * kSettingSize);
   for (int i = 0; i < kSettingCount; i++) {
     const std::string& s = strings[static_cast<size_t>(i)];
@@ -147,14 +147,14 @@ bool RunSaveDialog(QWidget* parent, const SaveSource& source, const std::string&
     // that writes fewer than three keeps its own in the others.
     FillBlock(block, row->short_name);
     SendUiMessage(static_cast<QWidget*>(row->page), kMsgCommand, kPageCommit);
-    StoreEncoderSettings(row->short_name, BlockStrings(block));
+    StoreEncoderSettings(options, row->short_name, BlockStrings(block));
   }
   options.saveTypeIndex = static_cast<int16_t>(typeIndex);
   DestroyPages();
   if (!confirmed || !row) return false;
 
   std::string typed = dialog.selectedFiles().first().toStdString();
-  RememberSaveFolder(typed, remember);
+  RememberSaveFolder(options, typed, remember);
   std::string path = SavePathFor(typed, *row);
   if (!AskOverwrite(path)) return false;
 
@@ -168,7 +168,7 @@ bool RunSaveDialog(QWidget* parent, const SaveSource& source, const std::string&
   context.info.page_count = 1;
   context.info.frames = const_cast<Image*>(source.image);
   context.info.frame_count = 1;
-  LoadSavedSettings(&context, row->short_name);
+  LoadSavedSettings(&context, options, row->short_name);
   if (!SaveImage(encoder, &context, path)) {
     ShowMessage(ThePort(), context.info.message, "Error saving", MessageButtons::Ok,
                 MessageIcon::Error);

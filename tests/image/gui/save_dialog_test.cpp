@@ -187,7 +187,7 @@ TEST_F(SaveDialogTest, AnExistingFileIsReplacedOnlyAfterAskingFirst) {
 }
 
 TEST_F(SaveDialogTest, TheJpegPageIsReadFromAndKeptInTheSettings) {
-  StoreEncoderSettings("JPG", {"40", "0", ""});
+  StoreEncoderSettings(TheOptions(), "JPG", {"40", "0", ""});
   int shownQuality = -1;
   ASSERT_TRUE(Save(Choose(folder + "/gray", "JPG", [&](QFileDialog& dialog) {
     QSlider* quality = Control<QSlider>(dialog, "1011");
@@ -202,7 +202,7 @@ TEST_F(SaveDialogTest, TheJpegPageIsReadFromAndKeptInTheSettings) {
     gray->setChecked(true);
   })));
   EXPECT_EQ(shownQuality, 30);
-  EncoderStrings kept = GetEncoderSettings("JPG");
+  EncoderStrings kept = GetEncoderSettings(TheOptions(), "JPG");
   EXPECT_EQ(kept[0], "30");
   EXPECT_EQ(kept[1], "1");
   std::string colours = Identify(folder + "/gray.jpg", "%[channels]");
@@ -214,7 +214,7 @@ TEST_F(SaveDialogTest, TheJpegPageIsReadFromAndKeptInTheSettings) {
 }
 
 TEST_F(SaveDialogTest, ACancelledDialogKeepsTheTypeButNotThePageValues) {
-  StoreEncoderSettings("GIF", {"1", "", ""});
+  StoreEncoderSettings(TheOptions(), "GIF", {"1", "", ""});
   WhenDialogOpens([](QFileDialog& dialog) {
     for (const QString& filter : dialog.nameFilters())
       if (filter.startsWith("GIF")) {
@@ -228,7 +228,7 @@ TEST_F(SaveDialogTest, ACancelledDialogKeepsTheTypeButNotThePageValues) {
     dialog.reject();
   });
   EXPECT_FALSE(RunSaveDialog(nullptr, source, folder, false));
-  EXPECT_EQ(GetEncoderSettings("GIF")[0], "1");
+  EXPECT_EQ(GetEncoderSettings(TheOptions(), "GIF")[0], "1");
   EXPECT_EQ(EncoderAt(TheOptions().saveTypeIndex - 1)->short_name, std::string("GIF"));
   EXPECT_TRUE(fs::is_empty(folder));
 }

@@ -149,7 +149,7 @@ TEST_F(Registry, RunnerOutcomes) {
   EXPECT_EQ(fake.shown[0].text, "Out of ideas");
   EXPECT_EQ(fake.shown[0].caption, "Failing");
   EXPECT_TRUE(test::Snap(view.picture.get()) == before);
-  EXPECT_EQ(GetOperationParameters("Failing")[0], "7");
+  EXPECT_EQ(GetOperationParameters(TheOptions(), "Failing")[0], "7");
 
   fake.shown.clear();
   EXPECT_FALSE(RunOperation(99, view.surface, history));
@@ -257,7 +257,7 @@ TEST_F(Registry, TheMenusRunAndTheSetupFollowTheDialog) {
   ASSERT_TRUE(RunOperation(increase, view.surface, history));
   EXPECT_EQ(view.picture->bpp, 8);
   EXPECT_EQ(UndoLabel(history), "Increase Bpp");
-  EXPECT_EQ(GetOperationParameters("Increase Bpp")[0], "8");
+  EXPECT_EQ(GetOperationParameters(TheOptions(), "Increase Bpp")[0], "8");
   EXPECT_EQ(asked, 2);
   // Above 8 bits there is nothing to ask about.
   Picture deep;

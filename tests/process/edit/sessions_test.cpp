@@ -327,7 +327,7 @@ TEST_F(Sessions, TheMenuRunsTheDialogAndStoresWhatItClosedWith) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(history.steps.size(), 1u);
   EXPECT_EQ(UndoLabel(history), "Blur");
-  EXPECT_EQ(GetOperationParameters("Blur"), (OperationStrings{"1", "2.50", "", ""}));
+  EXPECT_EQ(GetOperationParameters(TheOptions(), "Blur"), (OperationStrings{"1", "2.50", "", ""}));
   // The dialog opens from them the next time.
   TheEditDialogs().blur = [&](BlurSession& s) {
     EXPECT_EQ(s.radius, "2.50");

@@ -240,7 +240,7 @@ TEST_F(EditDialogs, TheMenuOpensTheInstalledDialog) {
   });
   ASSERT_TRUE(RunOperation(FindOperation("Blur"), view.surface, history));
   EXPECT_EQ(UndoLabel(history), "Blur");
-  EXPECT_EQ(GetOperationParameters("Blur")[1], "3.00");
+  EXPECT_EQ(GetOperationParameters(TheOptions(), "Blur")[1], "3.00");
 }
 
 TEST_F(EditDialogs, ClipboardRoundTrips) {
