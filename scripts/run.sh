@@ -14,5 +14,16 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGLANC_BUILD_TESTS=OFF -DGLANC_BUILD_BENCH=OFF -DGLANC_BUILD_FUZZ=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target glancerly glanc
 
-target="${1:-$top/samples}"
+# The sample folder is made once (and again when its recipe changed), beside the build.
+samples="$build/samples"
+if [ $# -eq 0 ] && { [ ! -f "$samples/.made" ] || [ "$top/samples/make-samples.sh" -nt "$samples/.made" ]; }; then
+  echo "Making the sample pictures in $samples ..."
+  rm -rf "$samples.new"
+  "$top/samples/make-samples.sh" "$samples.new" "$build/glanc"
+  touch "$samples.new/.made"
+  rm -rf "$samples"
+  mv "$samples.new" "$samples"
+fi
+
+target="${1:-$samples}"
 exec "$build/glancerly" "$target"
