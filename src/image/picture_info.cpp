@@ -19,6 +19,7 @@ void ResetPictureInfo(PictureInfo* info) {
   info->dpi_x = info->dpi_y = 96;
   info->page_count = 1;
   info->reserved156 = 1;
+  info->damaged = 0;
   for (int32_t i = 1; i < info->frame_count; i++) FreeImage(&info->frames[i]);
   if (info->frame_count > 1) info->frame_count = 1;
   if (info->frame_count == 1) {

@@ -34,6 +34,19 @@ inline bool HasMessage(const PictureInfo* info) {
   return info->message[0] != '\0';
 }
 
+// SetMessage and the damaged flag, then 1: the return of a codec that kept what it read of a
+// picture whose file lost the rest. text is the reader's reason, or empty.
+inline int Damaged(PictureInfo* info, std::string_view text) {
+  SetMessage(info, text);
+  info->damaged = 1;
+  return 1;
+}
+// Why a damaged picture is incomplete: the reader's reason, or that the file ended early.
+inline std::string_view DamageText(const PictureInfo* info) {
+  return HasMessage(info) ? std::string_view(info->message)
+                          : std::string_view("The file ends before the picture does");
+}
+
 // The abort flag is set by the owner's thread while a reader runs on another.
 inline bool AbortRequested(PictureInfo* info) {
   return std::atomic_ref<int32_t>(info->abort).load(std::memory_order_relaxed) != 0;

@@ -99,7 +99,11 @@ int PictureLoader::CallLoad(const CodecEntry* decoder) {
 
 int PictureLoader::Recognized() {
   if (HasMessage(&info)) return 0;
-  if (FrameZeroMade(info)) return 1;  // a partly read picture is shown
+  if (FrameZeroMade(info)) {
+    // A partly read picture is shown, marked so that nobody takes it for the whole file.
+    info.damaged = 1;
+    return 1;
+  }
   return Fail(&info, "Cannot create bitmap!");
 }
 

@@ -19,7 +19,8 @@ class PictureLoader {
   PictureLoader& operator=(const PictureLoader&) = delete;
 
   // 1 when a decoder read the file; 0 otherwise, with info.message set unless the file could
-  // not be opened at all (callers then supply their own text).
+  // not be opened at all (callers then supply their own text). A file that lost part of its
+  // picture loads too, with info.damaged set (DamageText tells why).
   int LoadFile(const std::string& path);
   int LoadMemory(const void* data, size_t size);
   // Closes the selected decoder and frees the frames of info.

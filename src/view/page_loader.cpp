@@ -249,6 +249,7 @@ SharedPicture PageLoader::Decode(uint32_t generation, int32_t listGeneration,
     picture->fileWidth = info.width;
     picture->fileHeight = info.height;
     picture->fileBpp = info.file_bpp;
+    if (info.damaged) picture->damage = DamageText(&info);
     return picture;
   }
   std::string message = HasMessage(&info) ? std::string(info.message) : request.name;

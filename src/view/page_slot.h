@@ -29,6 +29,7 @@ struct LoadedPicture {
   int32_t placeholder = 0;  // 1 for an error page: drawn at its own size, never zoomed
   std::string title;        // of an error page
   std::string message;
+  std::string damage;  // why part of the picture is missing (its file was cut short, ...)
 };
 
 using SharedPicture = std::shared_ptr<const LoadedPicture>;

@@ -393,6 +393,9 @@ void ViewCore::UpdateStatus() {
                  f.listSize > 0 ? ItemAt(list.currentLevel->pictures, f.index) : nullptr) {
     f.info = SizeText(entry->width, entry->height, entry->bpp);
   }
+  // What the file lost is said beside its size, as long as the picture shows.
+  if (info_.empty() && image && !state_.pages[0].picture->damage.empty())
+    f.info += (f.info.empty() ? "" : "  ") + state_.pages[0].picture->damage;
   status_ = ComposeStatus(f);
   if (window_.status) window_.status(status_);
 }

@@ -156,9 +156,16 @@ TEST_F(Codecs, RecognizedButFailedLoads) {
   auto m = Fake('m');
   EXPECT_FALSE(loader.LoadMemory(m.data(), m.size()));
   EXPECT_STREQ(loader.info.message, "Fake says no");
+  EXPECT_EQ(loader.info.damaged, 0);
+  // A picture read in part loads, marked damaged, so no caller takes it for the whole file.
   auto p = Fake('p');
   EXPECT_TRUE(loader.LoadMemory(p.data(), p.size()));
   EXPECT_EQ(loader.info.frames[0].width, 2);
+  EXPECT_EQ(loader.info.damaged, 1);
+  EXPECT_EQ(DamageText(&loader.info), "The file ends before the picture does");
+  // The next load starts undamaged.
+  ASSERT_TRUE(loader.LoadMemory(bmp.data(), bmp.size()));
+  EXPECT_EQ(loader.info.damaged, 0);
   auto a = Fake('a');
   EXPECT_FALSE(loader.LoadMemory(a.data(), a.size()));
   std::vector<uint8_t> junk(100, 'j');

@@ -193,6 +193,32 @@ TEST_F(ViewLoading, UndecodableFilesShowTheErrorPage) {
   EXPECT_EQ(core_->state().pages[0].displayWidth, kErrorPageWidth);
 }
 
+// A file cut short shows what it holds, not an error page; the status line says what is
+// missing beside the size.
+TEST_F(ViewLoading, ACutShortFileShowsItsRowsAndSaysWhy) {
+  MakeFolder(1);
+  const std::string cut = folder_.Path("q_cut.ppm");
+  {
+    FILE* f = std::fopen(cut.c_str(), "wb");
+    std::fputs("P6 4 3 255\n", f);
+    for (int i = 0; i < 4 * 3; i++) std::fputc(200, f);  // the top row; the rest is missing
+    std::fclose(f);
+  }
+  ListFolder();
+  core_->GoTo(0, 1);
+  ASSERT_TRUE(PageShown(1));
+  const PageSlot& page = core_->state().pages[0];
+  EXPECT_EQ(page.placeholder, 0);
+  ASSERT_NE(page.image(), nullptr);
+  EXPECT_EQ(GetPixel(page.image(), 0, 2) & 0xFFFFFF, 0xC8C8C8u);  // the row that arrived
+  EXPECT_EQ(GetPixel(page.image(), 0, 0) & 0xFFFFFF, 0x808080u);  // gray where rows were lost
+  EXPECT_EQ(core_->status().info, "4 x 3 x 24  The file ends before the picture does");
+  // A whole file after it says nothing more.
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  EXPECT_EQ(core_->status().info, "20 x 10 x 24");
+}
+
 TEST_F(ViewLoading, CounterCountsThePagesStillLoading) {
   MakeFolder(10);
   std::atomic<bool> release{false};

@@ -329,10 +329,11 @@ int DecodeJpeg(JpegReader* r, CodecIo* io, PictureInfo* info, int reduced, int w
     }
   }
   r->error.rows_done = true;
+  // A damaged file keeps its rows, the library's gray in place of what was lost.
   if (!r->error.damaged && r->error.ran_out && MissingScans(c))
-    return Fail(info, r->error.ran_out_text);
+    return Damaged(info, r->error.ran_out_text);
   jpeg_finish_decompress(&c);
-  if (r->error.damaged) return Fail(info, r->error.damage_text);
+  if (r->error.damaged) return Damaged(info, r->error.damage_text);
   return 1;
 }
 

@@ -178,6 +178,17 @@ void StoreRawRow(const uint8_t* src, const PnmHeader& h, const std::vector<uint8
   }
 }
 
+// The file ended (or a sample was not a number) before row rows_read: the rows not read are
+// gray, so they stand apart from a dark picture, and the picture is marked damaged. A bitmap
+// has no gray: its rows stay as the new picture has them.
+int CutShort(PictureInfo* info, Image* im, uint32_t rows_read) {
+  if (im->bpp >= 8) {
+    for (int32_t y = 0; y < im->height - int32_t(rows_read); y++)
+      std::memset(RowAt(im, y), 128, size_t(im->stride));
+  }
+  return Damaged(info, "");
+}
+
 int PnmLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   StreamReader r(io);
   uint8_t magic[2];
@@ -218,12 +229,10 @@ int PnmLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   for (uint32_t i = 0; i < h.height; i++) {
     if (AbortRequested(info)) return 0;
     uint8_t* dst = RowAt(im, int32_t(h.height - 1 - i));  // rows are stored top first
-    if (plain) {
-      if (!ReadPlainRow(s, h, scale, dst)) return 0;
-    } else {
-      if (r.read_n(raw.data(), raw.size()) < raw.size()) return 0;
-      StoreRawRow(raw.data(), h, scale, dst);
-    }
+    const bool read =
+        plain ? ReadPlainRow(s, h, scale, dst) : r.read_n(raw.data(), raw.size()) == raw.size();
+    if (!read) return CutShort(info, im, i);
+    if (!plain) StoreRawRow(raw.data(), h, scale, dst);
     if (report) {
       const int percent = int(uint64_t(i + 1) * 100 / h.height);
       while (done_percent < percent) io->Progress(io, ++done_percent);

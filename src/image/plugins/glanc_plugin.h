@@ -58,7 +58,9 @@ struct PictureInfo {
   int32_t dpi_y;
   int32_t reserved156;  // 1 after a reset
   int32_t page_count;   // images in the file
-  int32_t reserved164;
+  // 1 when part of the picture was lost (the file ends early, corrupt data): frame 0 holds
+  // what could be read, message says what happened. Cleared by the reset before each load.
+  int32_t damaged;
   Image* frames;
   int32_t frame_count;
   uint32_t pad0;
@@ -230,7 +232,7 @@ static_assert(offsetof(PictureInfo, dpi_x) == 148);
 static_assert(offsetof(PictureInfo, dpi_y) == 152);
 static_assert(offsetof(PictureInfo, reserved156) == 156);
 static_assert(offsetof(PictureInfo, page_count) == 160);
-static_assert(offsetof(PictureInfo, reserved164) == 164);
+static_assert(offsetof(PictureInfo, damaged) == 164);
 static_assert(offsetof(PictureInfo, frames) == 168);
 static_assert(offsetof(PictureInfo, frame_count) == 176);
 static_assert(sizeof(PictureInfo) == 184);

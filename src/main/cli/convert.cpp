@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "image/codec_table.h"
+#include "image/picture_info.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
 #include "main/cli.h"
@@ -19,8 +20,10 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: glanc convert [--type SHORT] [--settings A,B,C] [OPERATIONS] IN OUT\n%s%s\n"
+               "usage: glanc convert [--type SHORT] [--settings A,B,C] [--allow-truncated] "
+               "[OPERATIONS] IN OUT\n%s%s\n"
                "        --threads N               (default: every core)\n"
+               "        --allow-truncated         write what a damaged IN still holds\n"
                "      operations by name, with their values in order:\n%s",
                kConvertOpsUsage, kOperationAliasUsage, OperationListing().c_str());
   return 1;
@@ -37,6 +40,7 @@ int Error(std::string_view what, std::string_view why) {
 int Convert(int argc, char** argv) {
   const char* type = nullptr;
   const char* settings = nullptr;
+  bool allowTruncated = false;
   std::vector<const char*> args;
   ConvertOps ops;
   for (int i = 0; i < argc; i++) {
@@ -48,6 +52,8 @@ int Convert(int argc, char** argv) {
       type = argv[++i];
     } else if (!std::strcmp(argv[i], "--settings") && i + 1 < argc) {
       settings = argv[++i];
+    } else if (!std::strcmp(argv[i], "--allow-truncated")) {
+      allowTruncated = true;
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       std::fprintf(stderr, "glanc convert: unknown option '%s'\n", argv[i]);
       return 1;
@@ -66,6 +72,13 @@ int Convert(int argc, char** argv) {
                       : errno                ? std::strerror(errno)
                                              : "Cannot open file";
     return Error(in, why);
+  }
+  // A damaged picture is written only when asked for, so that a script never takes it for the
+  // whole file; the reason goes to stderr either way.
+  if (loader.info.damaged) {
+    const std::string why(DamageText(&loader.info));
+    if (!allowTruncated) return Error(in, why + " (--allow-truncated writes what was read)");
+    Error(in, "warning: " + why);
   }
   std::string op_error;
   if (!ApplyConvertOps(ops, &loader.info.frames[0], &op_error)) return Error(in, op_error);

@@ -1,4 +1,7 @@
 // glanc info and glanc convert on these formats, run as the user runs them.
+#include <array>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "image/codecs/codec_test_util.h"
@@ -81,6 +84,38 @@ TEST(GlancConvert, WriterMessagesReachTheUser) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "glanc convert: " + (tmp / "wide.wbmp") + ": WBMP is limited to 255x255 B/W image\n");
+}
+
+// A file cut short is not taken for a whole picture: convert refuses it and writes nothing,
+// unless told to write what was read; either way stderr says what is missing.
+TEST(GlancConvert, ACutShortFileIsWrittenOnlyWhenAllowed) {
+  TempFolder tmp;
+  const std::string cut = tmp / "cut.ppm";
+  {
+    std::FILE* in = std::fopen(Fixture("pnm_p6.ppm").c_str(), "rb");
+    std::FILE* out = std::fopen(cut.c_str(), "wb");
+    ASSERT_TRUE(in && out);
+    std::array<char, 1000> head;
+    size_t n = std::fread(head.data(), 1, head.size(), in);
+    ASSERT_EQ(n, head.size());
+    std::fwrite(head.data(), 1, n, out);
+    std::fclose(in);
+    std::fclose(out);
+  }
+  const std::string png = tmp / "out.png";
+  CommandResult refused = RunGlanc("convert " + Quote(cut) + " " + Quote(png));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "glanc convert: " + cut +
+                             ": The file ends before the picture does (--allow-truncated writes "
+                             "what was read)\n");
+  EXPECT_FALSE(std::filesystem::exists(png));
+
+  CommandResult allowed = RunGlanc("convert --allow-truncated " + Quote(cut) + " " + Quote(png));
+  EXPECT_EQ(allowed.status, 0);
+  EXPECT_EQ(allowed.out,
+            "glanc convert: " + cut + ": warning: The file ends before the picture does\n");
+  CommandResult info = RunGlanc("info " + Quote(png));
+  EXPECT_EQ(info.out, png + "\tPNG\t37x23\t24\n");
 }
 
 }  // namespace

@@ -207,7 +207,9 @@ TEST(JpegRead, TruncatedFileKeepsTheRowsAndReportsTheLibrarysWarning) {
     test::WriteBytes(dir / "cut.jpg", bytes);
     Loaded ours;
     LoadFile(&ours, dir / "cut.jpg");
-    EXPECT_FALSE(ours.ok);
+    // It loads, marked damaged, with the library's warning as the reason.
+    EXPECT_TRUE(ours.ok);
+    EXPECT_EQ(ours.loader.info.damaged, 1);
     EXPECT_EQ(ours.message(), "Premature end of JPEG file");
     // What was decoded stays, with the library's fill for the rest: as djpeg shows it.
     ASSERT_NE(ours.image(), nullptr);
@@ -229,6 +231,7 @@ TEST(JpegRead, TruncatedFileKeepsTheRowsAndReportsTheLibrarysWarning) {
     Loaded ours;
     LoadBytes(&ours, bytes);
     EXPECT_TRUE(ours.ok) << ours.message();
+    EXPECT_EQ(ours.loader.info.damaged, 0);
   }
 
   // A progressive file cut between two scans lacks the later scans' coefficients.
@@ -240,7 +243,8 @@ TEST(JpegRead, TruncatedFileKeepsTheRowsAndReportsTheLibrarysWarning) {
   bytes.resize(scans[3]);
   Loaded cut;
   LoadBytes(&cut, bytes);
-  EXPECT_FALSE(cut.ok);
+  EXPECT_TRUE(cut.ok);
+  EXPECT_EQ(cut.loader.info.damaged, 1);
   EXPECT_EQ(cut.message(), "Premature end of JPEG file");
   ASSERT_NE(cut.image(), nullptr);
   EXPECT_NE(cut.image()->dib, nullptr);

@@ -21,7 +21,7 @@ struct CraftedCase {
   std::vector<uint32_t> pixels;  // top row first; empty: not checked
 };
 
-const uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+const uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kGray = 0x808080;
 
 std::vector<CraftedCase> CraftedCases() {
   using namespace std::string_literals;
@@ -72,14 +72,15 @@ std::vector<CraftedCase> CraftedCases() {
       {"RawPixmap16Bit", "P6 1 1 1000\n\x03\xE8\x00\x00\x01\xF4"s, "", 1, 1, {0xFF0080}},
       {"RawSampleAboveMaximum", "P5 2 1 100\n\x32\xFF", "", 2, 1, {0x808080, kWhite}},
       {"RawBitmapOneSetBitIsBlack", "P4 3 1\n\xA0", "", 3, 1, {kBlack, kWhite, kBlack}},
-      // Data cut short: the rows that arrived show, the rest stays black, no message.
+      // Data cut short: the rows that arrived show, the rows that did not are gray (a row
+      // read in part counts as not read); the picture is marked damaged, without a message.
       {"RawRowsCut",
        "P6 2 2 255\n\x01\x02\x03\x04\x05\x06",
        "",
        2,
        2,
-       {0x010203, 0x040506, kBlack, kBlack}},
-      {"PlainSamplesCut", "P2 2 2 255 1 2 3", "", 2, 2, {0x010101, 0x020202, 0x030303, kBlack}},
+       {0x010203, 0x040506, kGray, kGray}},
+      {"PlainSamplesCut", "P2 2 2 255 1 2 3", "", 2, 2, {0x010101, 0x020202, kGray, kGray}},
       {"PlainSampleIsJunk", "P2 2 1 255 7 x", "", 2, 1, {}},
   };
 }
