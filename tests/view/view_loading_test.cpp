@@ -197,7 +197,7 @@ TEST_F(ViewLoading, UndecodableFilesShowTheErrorPage) {
 // missing beside the size.
 TEST_F(ViewLoading, ACutShortFileShowsItsRowsAndSaysWhy) {
   MakeFolder(1);
-  const std::string cut = folder_.Path("q_cut.ppm");
+  const std::string cut = folder_ / "q_cut.ppm";
   {
     FILE* f = std::fopen(cut.c_str(), "wb");
     std::fputs("P6 4 3 255\n", f);
