@@ -185,7 +185,7 @@ TEST_F(StartupProcessTest, ASecondStartHandsAnAbsolutePathOverAndEnds) {
   EXPECT_NE(log.rfind("open " + picture_), log.find("open " + picture_)) << log;
   EXPECT_TRUE(Running(first));
 
-  ::kill(first.pid, SIGTERM);
+  if (first.pid > 0) ::kill(first.pid, SIGTERM);  // never -1: that is every process
   EXPECT_EQ(WaitForExit(first), 0) << ReadLog(first);
   // Closing saved the settings and took the socket away.
   EXPECT_TRUE(fs::exists(root_ + "/config/glanc.ini"));
@@ -212,7 +212,7 @@ TEST_F(StartupProcessTest, WithTheOptionOffASecondStartRunsItsOwnWindow) {
 
 TEST_F(StartupProcessTest, AfterTheFirstIsKilledTheNextStartBecomesTheFirst) {
   Child& first = StartFirst();
-  ::kill(first.pid, SIGKILL);
+  if (first.pid > 0) ::kill(first.pid, SIGKILL);
   EXPECT_EQ(WaitForExit(first), 128 + SIGKILL);
   // The killed one left its socket file behind.
   EXPECT_TRUE(fs::exists(root_ + "/run/glancerly/instance-_42.sock"));

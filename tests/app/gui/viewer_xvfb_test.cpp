@@ -51,9 +51,21 @@ constexpr long kIdleTickAllowance = 10;
 enum class Desktop { kBare, kOpenbox };
 
 struct Proc {
-  pid_t pid = -1;
+  pid_t pid = -1;  // -1 once it has ended and was reaped: the number may be another's now
   std::string log;
+  int code = -1;  // its exit code (128 + signal) once reaped
 };
+
+// Reaps p when it has ended; true while it runs.
+bool Reap(Proc& p, int options) {
+  if (p.pid <= 0) return false;
+  int status = 0;
+  pid_t r = ::waitpid(p.pid, &status, options);
+  if (r == 0) return true;
+  if (r == p.pid) p.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  p.pid = -1;
+  return false;
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -193,40 +205,34 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     return procs_.back();
   }
 
-  static bool Running(const Proc& p) {
-    int status;
-    return p.pid > 0 && ::waitpid(p.pid, &status, WNOHANG) == 0;
-  }
+  static bool Running(Proc& p) { return Reap(p, WNOHANG); }
 
   static int Wait(Proc& p) {
     auto deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(p.pid, &status, WNOHANG) == p.pid) {
-        p.pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
+      if (!Reap(p, WNOHANG)) return p.code;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     Stop(p);
     return -1;
   }
 
+  // Asks p to end the ordinary way (a window closes and saves its settings).
+  static void Terminate(Proc& p) {
+    if (Running(p)) ::kill(p.pid, SIGTERM);
+  }
+
   // Asks p to end, so an X server takes its socket and lock file away; kills it when it does
   // not end within a second.
   static void Stop(Proc& p) {
-    if (p.pid <= 0) return;
-    ::kill(p.pid, SIGTERM);
+    if (!Running(p)) return;
+    Terminate(p);
     for (int i = 0; i < 50; i++) {
-      if (::waitpid(p.pid, nullptr, WNOHANG) == p.pid) {
-        p.pid = -1;
-        return;
-      }
+      if (!Running(p)) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::kill(p.pid, SIGKILL);
-    ::waitpid(p.pid, nullptr, 0);
-    p.pid = -1;
+    Reap(p, 0);
   }
 
   // Runs a tool against the server and waits; its exit code, its output in *out.
@@ -419,7 +425,7 @@ TEST_P(ViewerXvfbTest, ShowsStepsHandsOverGoesFullScreenAndRestoresItsLayout) {
   // The directory tree pane on (Ctrl+3), then closed: the layout is written...
   Key("ctrl+3");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ::kill(first.pid, SIGTERM);
+  Terminate(first);
   EXPECT_EQ(Wait(first), 0) << ReadFile(first.log);
   std::string ini = ReadFile(root_ + "/config/glanc.ini");
   EXPECT_NE(ini.find("\r\nWIN="), std::string::npos);
@@ -434,7 +440,7 @@ TEST_P(ViewerXvfbTest, ShowsStepsHandsOverGoesFullScreenAndRestoresItsLayout) {
   QImage shot = Screenshot();
   // The tree's pane is white from the left edge, where the view's black was before.
   EXPECT_EQ(shot.pixel(placed.x() + 100, placed.y() + 400) & 0xFFFFFF, 0xFFFFFFu);
-  ::kill(again.pid, SIGTERM);
+  Terminate(again);
   EXPECT_EQ(Wait(again), 0) << ReadFile(again.log);
 }
 
@@ -456,7 +462,7 @@ TEST_P(ViewerXvfbTest, AComicBookArchiveShowsItsFirstMember) {
   Key("s");  // "Next file"
   EXPECT_TRUE(ShowsTitle(viewer, "p2.png"));
   EXPECT_TRUE(Shows(kRed, 150 * 100));
-  ::kill(viewer.pid, SIGTERM);
+  Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
 
@@ -510,7 +516,7 @@ TEST_P(ViewerXvfbTest, FullScreenSettlesWithTheFocusOnTheSameWindow) {
   Key("space");
   EXPECT_TRUE(ShowsTitle(viewer, "b.png"));
   EXPECT_TRUE(Shows(kBlue, 200 * 150));
-  ::kill(viewer.pid, SIGTERM);
+  Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
 
@@ -556,7 +562,7 @@ TEST_P(ViewerXvfbTest, AnotherProgramTakingTheFocusMinimizesFullScreenOnce) {
   EXPECT_EQ(Geometry(WindowOf(viewer)), kWholeScreen);
   EXPECT_LT(IdleTicks(viewer, 2000), kIdleTickAllowance);
   Stop(other);
-  ::kill(viewer.pid, SIGTERM);
+  Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
 
@@ -581,7 +587,7 @@ TEST_P(ViewerXvfbTest, IdlingCostsNoTime) {
   ASSERT_TRUE(Eventually([&] { return Geometry(WindowOf(viewer)) == kWholeScreen; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_LT(IdleTicks(viewer, 5000), kIdleTickAllowance) << "full screen";
-  ::kill(viewer.pid, SIGTERM);
+  Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
 
@@ -607,7 +613,7 @@ TEST_P(ViewerXvfbTest, AStartOnAnotherDisplayOpensItsOwnWindow) {
   EXPECT_EQ(Wait(third), 0) << ReadFile(third.log);
   EXPECT_TRUE(ShowsTitle(first, "elsewhere.png"));
   for (Proc* p : {&first, &second}) {
-    ::kill(p->pid, SIGTERM);
+    Terminate(*p);
     EXPECT_EQ(Wait(*p), 0) << ReadFile(p->log);
   }
 }
