@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "archive/member_path.h"
@@ -67,10 +68,32 @@ std::string TemporaryName() {
   return ".glanc-" + IntText(getpid()) + "-" + IntText(counter.fetch_add(1)) + ".part";
 }
 
+// The folders one member's extraction made, each by its parent's descriptor and its name,
+// so that a member that fails takes away the empty folders made for it.
+struct MadeFolders {
+  std::vector<std::pair<int, std::string>> made;
+  MadeFolders() = default;
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  ~MadeFolders() {
+    for (auto& [parent, name] : made) ::close(parent);
+  }
+  // Removes them, innermost first; a folder that is no longer empty stays.
+  void Undo() {
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+      unlinkat(it->first, it->second.c_str(), AT_REMOVEDIR);
+  }
+};
+
 // Enters (making it when missing) the folder name below dir; the result is the new folder's
 // descriptor or -1. A link or a file in its place is not entered.
-int EnterFolder(int dir, const std::string& name) {
-  if (mkdirat(dir, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+int EnterFolder(int dir, const std::string& name, MadeFolders& made) {
+  if (mkdirat(dir, name.c_str(), 0777) == 0) {
+    int parent = fcntl(dir, F_DUPFD_CLOEXEC, 0);
+    if (parent >= 0) made.made.emplace_back(parent, name);
+  } else if (errno != EEXIST) {
+    return -1;
+  }
   return openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
@@ -88,16 +111,23 @@ ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::str
   Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd < 0) return ArchiveError::WriteFailed;
   size_t folders = folder ? parts->size() : parts->size() - 1;
+  MadeFolders made;
   for (size_t i = 0; i < folders; i++) {
-    dir.Reset(EnterFolder(dir.fd, std::string((*parts)[i])));
-    if (dir.fd < 0) return ArchiveError::WriteFailed;
+    dir.Reset(EnterFolder(dir.fd, std::string((*parts)[i]), made));
+    if (dir.fd < 0) {
+      made.Undo();
+      return ArchiveError::WriteFailed;
+    }
   }
   if (folder) return ArchiveError::None;
 
   std::string leaf((*parts).back());
   std::string temp = TemporaryName();
   int fd = openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return ArchiveError::WriteFailed;
+  if (fd < 0) {
+    made.Undo();
+    return ArchiveError::WriteFailed;
+  }
   FileTarget target{fd, std::vector<uint8_t>(kWriteBlock)};
   MemberSink sink{&target, FileSpace, FileTake, FileRestart};
   ArchiveError error = StreamMember(reader, *member, prompt, sink);
@@ -116,7 +146,10 @@ ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::str
   if (::close(fd) != 0 && error == ArchiveError::None) error = ArchiveError::WriteFailed;
   if (error == ArchiveError::None && renameat(dir.fd, temp.c_str(), dir.fd, leaf.c_str()) != 0)
     error = ArchiveError::WriteFailed;
-  if (error != ArchiveError::None) unlinkat(dir.fd, temp.c_str(), 0);
+  if (error != ArchiveError::None) {
+    unlinkat(dir.fd, temp.c_str(), 0);
+    made.Undo();
+  }
   return error;
 }
 

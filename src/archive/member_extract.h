@@ -3,7 +3,8 @@
 // way are made or entered without following a symbolic link, and only regular files and
 // folders are ever created. A file is written under a temporary name in its folder and
 // renamed into place when it is complete, with the member's time; a member that fails for
-// any reason (short data, CRC, a write error, a wrong password) leaves no file behind.
+// any reason (short data, CRC, a write error, a wrong password) leaves no file behind, nor
+// the empty folders made for it.
 #pragma once
 
 #include <functional>

@@ -157,10 +157,12 @@ TEST(MemberExtract, AFailedMemberLeavesNothingBehind) {
   TempFolder tmp;
   fs::path base = tmp / "base";
   fs::create_directories(base / "taken");
-  std::string bytes = BuildZip({{.name = "bad.txt", .data = std::string(5000, 'z')},
+  // The damaged member's folders are made for it and go with it; the folder that was
+  // there already stays.
+  std::string bytes = BuildZip({{.name = "new/deep/bad.txt", .data = std::string(5000, 'z')},
                                 {.name = "taken", .data = "a folder has this name"},
                                 {.name = "good.txt", .data = "good"}});
-  bytes[30 + 7 + 10] ^= 1;
+  bytes[30 + 16 + 10] ^= 1;
   WriteFile(tmp / "a.zip", bytes);
   std::unique_ptr<ArchiveReader> reader;
   ASSERT_EQ(OpenArchive(tmp / "a.zip", &reader), ArchiveError::None);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "archive/ace.h"
 #include "archive/archive_handler.h"
 #include "archive/extract_archive.h"
 #include "workspace_fixture.h"
@@ -106,9 +107,11 @@ TEST_F(ExtractTest, NothingLeavesTheDestinationForAnyKind) {
       {"h4.rar", "", Fixture("rar4_traversal.rar"), "ok.txt"},
       {"h5.rar", "", Fixture("rar5_traversal.rar"), "ok.txt"},
       {"h.cab", "", Fixture("cab_traversal.cab"), "ok.txt"},
+      {"h.ace", "", Fixture("ace/traversal.ace"), "ok.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (std::string(c.name).ends_with(".ace") && !AceLibraryAvailable()) continue;
     Clear(list());
     fs::remove_all(tmp / "zone");
     std::string dest = tmp / "zone/inside/out";
