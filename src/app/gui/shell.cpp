@@ -38,6 +38,7 @@
 #include "process/gui/edit_dialogs_gui.h"
 #include "process/gui/qt_clipboard.h"
 #include "settings/options.h"
+#include "tools/gui/duplicate_gui.h"
 #include "ui/dock_manager.h"
 #include "ui/menu_item.h"
 #include "ui/texture_maker.h"
@@ -311,6 +312,7 @@ void Shell::ConnectComponents() {
   editCommands_ = std::make_unique<EditCommands>(*editSurface_);
   InstallEditDialogs();
   archives_ = std::make_unique<ArchiveGui>(&window_, ThePictureList());
+  duplicates_ = std::make_unique<DuplicateGui>(&window_, TheOptions(), ThePictureList());
 
   Components parts;
   parts.panes.view = view_;
@@ -327,6 +329,7 @@ void Shell::ConnectComponents() {
                             CommandOwner::kUndo, CommandOwner::kClipboard})
     owners[edit] = editCommands_.get();
   owners[CommandOwner::kArchiveExtract] = archives_.get();
+  owners[CommandOwner::kDuplicates] = duplicates_.get();
   owners[CommandOwner::kToolbarExport] = &toolbarExport_;
   parts.navigator = &navigation_;
   parts.idleTimer = &window_;

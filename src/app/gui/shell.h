@@ -2,8 +2,8 @@
 // the secondary toolbar, the main pane (the picture view, or the explorer list in Explorer
 // mode), the directory tree and the picture list pane; the layout word applied to them
 // (panes, full screen); and ConnectComponents, the one place that connects the program's
-// components (the navigation, the view modes, the view, edit mode, the archive GUI and the
-// window itself) to the main frame.
+// components (the navigation, the view modes, the view, edit mode, the archive GUI, the
+// duplicate search and the window itself) to the main frame.
 #pragma once
 
 #include <QObject>
@@ -28,6 +28,7 @@ namespace glanc {
 
 class ArchiveGui;
 class DockManager;
+class DuplicateGui;
 class EditCommands;
 class EditSurface;
 class ExplorerStandIn;
@@ -156,6 +157,7 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   std::unique_ptr<EditSurface> editSurface_;
   std::unique_ptr<EditCommands> editCommands_;
   std::unique_ptr<ArchiveGui> archives_;
+  std::unique_ptr<DuplicateGui> duplicates_;
   std::unique_ptr<FrameConnection> connection_;
 };
 
