@@ -20,7 +20,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string Bytes(size_t n, char seed = 'a') {
   std::string s(n, '\0');
-  for (size_t i = 0; i < n; i++) s[i] = static_cast<char>(seed + (i * 7 + i / 251) % 23);
+  for (size_t i = 0; i < n; i++)
+    s[i] = static_cast<char>(static_cast<size_t>(seed) + (i * 7 + i / 251) % 23);
   return s;
 }
 std::string WithByte(std::string s, size_t at, char c) {

@@ -91,7 +91,7 @@ class DuplicateRows : public QAbstractTableModel {
 
 DuplicateResultsDialog::DuplicateResultsDialog(QWidget* owner,
                                                std::vector<DuplicateFile> candidates,
-                                               DuplicateActions& actions, FindFn find)
+                                               DuplicateActions& actions, FindFn findGroups)
     : QDialog(owner), actions_(actions) {
   setObjectName("212");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -154,10 +154,10 @@ DuplicateResultsDialog::DuplicateResultsDialog(QWidget* owner,
         this, [this, groups = std::move(groups)]() mutable { Found(std::move(groups)); },
         Qt::QueuedConnection);
   };
-  compare_ = std::jthread([this, find, compare = std::move(compare),
+  compare_ = std::jthread([this, findGroups, compare = std::move(compare),
                            candidates = std::move(candidates)](std::stop_token stop) mutable {
     std::vector<DuplicateFile> results;  // handed over through found as they come
-    find(std::move(candidates), compare, stop, results);
+    findGroups(std::move(candidates), compare, stop, results);
     QMetaObject::invokeMethod(
         this, [this] { Ended(); }, Qt::QueuedConnection);
   });

@@ -34,9 +34,9 @@ class DuplicateResultsDialog : public QDialog {
   using FindFn = decltype(&FindDuplicates);
 
   // Starts comparing at once; the dialog is modeless and deletes itself when it closes.
-  // find does the comparison (tests hold it up).
+  // findGroups does the comparison (tests hold it up).
   DuplicateResultsDialog(QWidget* owner, std::vector<DuplicateFile> candidates,
-                         DuplicateActions& actions, FindFn find = FindDuplicates);
+                         DuplicateActions& actions, FindFn findGroups = FindDuplicates);
   ~DuplicateResultsDialog() override;
 
   bool comparing() const { return compare_.joinable(); }
