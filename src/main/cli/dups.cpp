@@ -10,8 +10,8 @@
 
 #include "base/text.h"
 #include "base/write_buffer.h"
-#include "browse/filter.h"
 #include "main/cli.h"
+#include "settings/filter_text.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
 #include "tools/duplicate_compare.h"
@@ -77,7 +77,9 @@ int Dups(int argc, char** argv) {
     CreateOptions();
     RecentList recentFolders, recentArchives;
     LoadSettings(recentFolders, recentArchives);  // the picture filter of the settings
-    scan.acceptName = [](std::string_view name) { return IsPicture(name); };
+    scan.acceptName = [filter = TheOptions().pictureFilter](std::string_view name) {
+      return MatchesFilter(filter, name);
+    };
   }
 
   std::vector<DuplicateFile> candidates, results;

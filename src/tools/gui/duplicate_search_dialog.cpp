@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/port.h"
-#include "browse/filter.h"
+#include "settings/filter_text.h"
 #include "settings/options.h"
 #include "tools/duplicate_folders.h"
 #include "tools/duplicate_scan.h"
