@@ -96,16 +96,17 @@ std::string_view LastPart(std::string_view path) {
 // after it are never written with their folders. Its "e" run writes every member by its
 // last part alone, which no path can make leave the folder: the members the first run did
 // not reach are taken from there when no other member has the same last part (whose bytes
-// could be the ones written under that name).
-void TakeUnreachedFromFlatRun(ArchiveReader& reader, AceState& state) {
+// could be the ones written under that name). False when the run was cancelled.
+bool TakeUnreachedFromFlatRun(ArchiveReader& reader, AceState& state) {
   size_t reached = 0;
   for (size_t i = 0; i < state.reports.size(); i++)
     if (state.reports[i].outcome != AceOutcome::NotReached) reached = i + 1;
   if (reached == 0 || reached == state.reports.size() ||
       state.reports[reached - 1].outcome != AceOutcome::Refused)
-    return;
+    return true;
   ChildResult result = RunUnace(reader, state, "e", state.folder + "/flat");
-  if (result.end != ChildEnd::Exited) return;
+  if (result.end == ChildEnd::Cancelled) return false;
+  if (result.end != ChildEnd::Exited) return true;
   std::vector<ArchiveMember> flat = reader.members;
   std::map<std::string_view, int> uses;
   for (ArchiveMember& m : flat) {
@@ -120,6 +121,7 @@ void TakeUnreachedFromFlatRun(ArchiveReader& reader, AceState& state) {
     state.reports[i] = std::move(reports[i]);
     state.flat[i] = true;
   }
+  return true;
 }
 
 // Runs "unace x" into a new private folder under the workspace, once per reader (again
@@ -136,14 +138,15 @@ ArchiveError RunExtraction(ArchiveReader& reader, AceState& state) {
   if (!mkdtemp(pattern.data())) return ArchiveError::WriteFailed;
   state.folder = pattern;
   ChildResult result = RunUnace(reader, state, "x", state.folder + "/tree");
-  if (result.end != ChildEnd::Cancelled) {
+  bool cancelled = result.end == ChildEnd::Cancelled;
+  if (!cancelled) {
     std::string messages;
     state.reports = ParseAceExtraction(result.out, reader.members, &messages);
     state.flat.assign(state.reports.size(), false);
     state.runText = RunText(result, messages);
-    TakeUnreachedFromFlatRun(reader, state);
+    cancelled = !TakeUnreachedFromFlatRun(reader, state);
   }
-  if (g_cancel) {
+  if (cancelled) {
     RemoveTree(state.folder);  // asked again next time
     state.folder.clear();
     return ArchiveError::Cancelled;

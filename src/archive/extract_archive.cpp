@@ -10,6 +10,7 @@
 #include "archive/member_extract.h"
 #include "archive/password_prompt.h"
 #include "archive/workspace.h"
+#include "platform/child_process.h"
 
 namespace glanc {
 namespace {
@@ -32,6 +33,8 @@ void RunExtraction(ExtractionJob* self, std::weak_ptr<ExtractionJob> weak) {
   }
   Post(weak, [total](ExtractionView& v, const ExtractionRun& job) { v.Begin(job, total); });
   PasswordPrompt prompt = MemberPasswordPrompt(self->passwordDialog);
+  // The window's Cancel also ends a program that reads the archive for us (unace).
+  ChildCancelScope stopRuns(&self->stop);
   int64_t done = 0;
   for (const ArchiveMember& member : reader.members) {
     if (self->stop) break;

@@ -23,6 +23,12 @@ namespace {
 // How often a waiting run looks at the cancel flag and the clock.
 constexpr int kPollSliceMs = 50;
 
+thread_local const std::atomic<bool>* t_scopeCancel = nullptr;
+
+bool Cancelled(const ChildRun& run) {
+  return (run.cancel && run.cancel->load()) || (t_scopeCancel && t_scopeCancel->load());
+}
+
 int64_t NowMs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -60,6 +66,14 @@ bool Drain(int fd, std::string& text, size_t cap) {
 }
 
 }  // namespace
+
+ChildCancelScope::ChildCancelScope(const std::atomic<bool>* flag) : outer_(t_scopeCancel) {
+  t_scopeCancel = flag;
+}
+
+ChildCancelScope::~ChildCancelScope() {
+  t_scopeCancel = outer_;
+}
 
 ChildResult RunChild(const ChildRun& run) {
   ChildResult result;
@@ -109,7 +123,7 @@ ChildResult RunChild(const ChildRun& run) {
   bool outOpen = true, errOpen = true;
   ChildEnd killedFor = ChildEnd::Exited;
   while (outOpen || errOpen) {
-    if (run.cancel && run.cancel->load()) {
+    if (Cancelled(run)) {
       killedFor = ChildEnd::Cancelled;
       break;
     }
@@ -143,7 +157,7 @@ ChildResult RunChild(const ChildRun& run) {
       break;
     }
     if (got == 0) {
-      if (run.cancel && run.cancel->load())
+      if (Cancelled(run))
         killedFor = ChildEnd::Cancelled;
       else if (NowMs() >= deadline)
         killedFor = ChildEnd::TimedOut;

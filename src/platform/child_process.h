@@ -33,6 +33,20 @@ struct ChildResult {
   std::string err;  // standard error
 };
 
+// While one lives, the runs of this thread are cancelled also when flag is set: a worker
+// that can be stopped (an extraction) hands its stop flag to the programs run on its behalf
+// deep below it.
+class ChildCancelScope {
+ public:
+  explicit ChildCancelScope(const std::atomic<bool>* flag);
+  ~ChildCancelScope();
+  ChildCancelScope(const ChildCancelScope&) = delete;
+  ChildCancelScope& operator=(const ChildCancelScope&) = delete;
+
+ private:
+  const std::atomic<bool>* outer_;
+};
+
 // Runs the program with standard input from /dev/null and waits for it to end. The child
 // sees no descriptor of ours but its three standard ones.
 ChildResult RunChild(const ChildRun& run);

@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <sstream>
+#include <thread>
 
 #include "archive/ace_output.h"
 #include "archive/archive_reader.h"
 #include "archive/member_extract.h"
 #include "archive/workspace.h"
 #include "archive_test_util.h"
+#include "platform/child_process.h"
 
 namespace glanc {
 namespace {
@@ -88,6 +92,19 @@ TEST_F(AceArchive, ListsMembersAsUnaceDoes) {
     // unace lists the minute; the second (30) is not shown.
     EXPECT_EQ(m.time, LocalMinute(2003, 3, 15, 10, 20)) << m.path;
   }
+  // Its short listing ("l") names each member by its last part, with the same size.
+  CommandResult peer = RunCommand("unace l " + Quote(AceFixture("members.ace")));
+  std::vector<std::string> theirs, ours;
+  std::istringstream lines(peer.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::count(line.begin(), line.end(), '|') != 5 || line.starts_with("Date")) continue;
+    size_t size = line.find('|', 15), ratio = line.find('|', size + 1);
+    theirs.push_back(std::to_string(std::stoull(line.substr(size + 1, ratio - size - 1))) + " " +
+                     line.substr(line.rfind('|') + 2));
+  }
+  for (const ArchiveMember& m : reader->members)
+    ours.push_back(std::to_string(m.size) + " " + m.path.substr(m.path.rfind('/') + 1));
+  EXPECT_EQ(ours, theirs);
 }
 
 TEST_F(AceArchive, MembersReadAndExtractByteIdenticallyToUnace) {
@@ -249,6 +266,38 @@ TEST(AceFakeTool, ALinkInUnacesOutputIsNotFollowed) {
   std::vector<uint8_t> bytes;
   EXPECT_EQ(ReadMember(*reader, 0, &bytes, nullptr), ArchiveError::ToolFailed);
   EXPECT_TRUE(bytes.empty());
+}
+
+// A stand-in unace whose extraction never ends: the caller's stop flag kills it, the member
+// fails as cancelled and its private folder goes.
+TEST(AceFakeTool, AStoppedExtractionKillsUnace) {
+  TempFolder bin;
+  WriteFile(bin / "unace",
+            "#!/bin/sh\n"
+            "case \"$1\" in\n"
+            "v) printf 'Date    |Time |Packed     |Size     |Ratio|File\\n"
+            "15.03.03|10:20|         11|       11| 100%%| top.bmp\\n';;\n"
+            "x) exec sleep 600;;\n"
+            "esac\n");
+  fs::permissions(bin / "unace", fs::perms::owner_all);
+  PathOverride path(bin.path() + ":/usr/bin:/bin");
+  std::unique_ptr<ArchiveReader> reader;
+  ASSERT_EQ(OpenArchive(AceFixture("comic.ace"), &reader), ArchiveError::None);
+  std::atomic<bool> stop{false};
+  std::thread stopper([&] {
+    usleep(100000);
+    stop = true;
+  });
+  std::vector<uint8_t> bytes;
+  {
+    ChildCancelScope scope(&stop);
+    EXPECT_EQ(ReadMember(*reader, 0, &bytes, nullptr), ArchiveError::Cancelled);
+  }
+  stopper.join();
+  std::string instance;
+  ASSERT_TRUE(EnsureTempFolder(TheWorkspace(), instance));
+  for (const auto& e : fs::directory_iterator(instance))
+    EXPECT_FALSE(e.path().filename().string().starts_with("ace-")) << e.path();
 }
 
 TEST(AceListingParser, ReadsMemberLinesAndKeepsMessages) {

@@ -58,6 +58,14 @@ TEST(ChildProcess, TimeOutAndCancelKillTheChild) {
       {.argv = {"/bin/sleep", "600"}, .folder = "", .timeoutMs = 600000, .cancel = &cancel});
   canceller.join();
   EXPECT_EQ(cancelled.end, ChildEnd::Cancelled);
+  // A scope's flag reaches the runs of its thread that were given no flag of their own.
+  std::atomic<bool> stop{true};
+  {
+    ChildCancelScope scope(&stop);
+    ChildResult scoped = RunChild({.argv = {"/bin/sleep", "600"}, .folder = ""});
+    EXPECT_EQ(scoped.end, ChildEnd::Cancelled);
+  }
+  EXPECT_EQ(RunChild({.argv = {"/bin/true"}, .folder = ""}).end, ChildEnd::Exited);
   // A child that closes its output and goes on running is still waited for and killed.
   ChildResult quiet = RunChild(
       {.argv = {"/bin/sh", "-c", "exec >&- 2>&-; sleep 600"}, .folder = "", .timeoutMs = 100});
