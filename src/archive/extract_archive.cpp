@@ -23,7 +23,8 @@ void Post(const std::weak_ptr<ExtractionJob>& weak, Call call) {
   PostToMain(ThePort(), [job, call] { call(*job->view, job); });
 }
 
-void RunExtraction(ExtractionJob* self, std::weak_ptr<ExtractionJob> weak) {
+void RunExtraction(ExtractionJob* self, const std::weak_ptr<ExtractionJob>& weak,
+                   std::stop_token stop) {
   ArchiveReader& reader = *self->level->state.reader;
   int64_t total = static_cast<int64_t>(reader.members.size());
   {
@@ -37,7 +38,7 @@ void RunExtraction(ExtractionJob* self, std::weak_ptr<ExtractionJob> weak) {
   ChildCancelScope stopRuns(&self->stop);
   int64_t done = 0;
   for (const ArchiveMember& member : reader.members) {
-    if (self->stop) break;
+    if (stop.stop_requested()) break;
     std::string path = member.path;
     Post(weak, [path](ExtractionView& v, const ExtractionRun& job) { v.Member(job, path); });
     ArchiveError error = ExtractMember(reader, member.index, self->destination, prompt);
@@ -53,9 +54,8 @@ void RunExtraction(ExtractionJob* self, std::weak_ptr<ExtractionJob> weak) {
       if (reader.cancelled) break;  // Cancel in the prompt ends the run
     }
   }
-  bool stopped = self->stop;
+  bool stopped = stop.stop_requested();
   Post(weak, [stopped](ExtractionView& v, const ExtractionRun& job) { v.End(job, stopped); });
-  self->finished = true;
 }
 
 // Joins and drops the runs whose workers have returned.
@@ -64,7 +64,7 @@ void ReapFinished(ArchiveWorkspace& ws) {
   {
     std::lock_guard<std::mutex> hold(ws.lock);
     for (auto it = ws.jobs.begin(); it != ws.jobs.end();) {
-      if ((*it)->finished) {
+      if ((*it)->Finished()) {
         done.push_back(std::move(*it));
         it = ws.jobs.erase(it);
       } else {
@@ -72,15 +72,10 @@ void ReapFinished(ArchiveWorkspace& ws) {
       }
     }
   }
-  for (ExtractionRun& job : done)
-    if (job->worker.joinable()) job->worker.join();
+  for (ExtractionRun& job : done) job->worker.Join();
 }
 
 }  // namespace
-
-ExtractionJob::~ExtractionJob() {
-  if (worker.joinable()) worker.join();
-}
 
 bool StartExtraction(ArchiveWorkspace& ws, const std::shared_ptr<ArchiveLevel>& level,
                      const std::string& destination) {
@@ -94,8 +89,13 @@ bool StartExtraction(ArchiveWorkspace& ws, const std::shared_ptr<ArchiveLevel>& 
   std::lock_guard<std::mutex> hold(ws.lock);
   ws.jobs.push_back(job);
   // The worker gets the run without owning it: the workspace joins it before letting go.
-  job->worker = std::thread(RunExtraction, job.get(), std::weak_ptr<ExtractionJob>(job));
-  return true;
+  std::weak_ptr<ExtractionJob> weak = job;
+  ExtractionJob* self = job.get();
+  if (job->worker.Start(
+          [self, weak](std::stop_token stop, uint32_t) { RunExtraction(self, weak, stop); }))
+    return true;
+  ws.jobs.pop_back();
+  return false;
 }
 
 bool ExtractArchive(ArchiveWorkspace& ws, const std::string& destination) {
@@ -112,7 +112,7 @@ bool ExtractArchive(ArchiveWorkspace& ws, const std::string& destination) {
 }
 
 void StopExtraction(ExtractionJob& job) {
-  job.stop = true;
+  job.worker.Stop();
 }
 
 void JoinExtractions(ArchiveWorkspace& ws) {
@@ -122,13 +122,12 @@ void JoinExtractions(ArchiveWorkspace& ws) {
     jobs.swap(ws.jobs);
   }
   if (jobs.empty()) return;
-  for (ExtractionRun& job : jobs) job->stop = true;
+  for (ExtractionRun& job : jobs) job->worker.Stop();
   // A worker may be waiting for a password from the main thread, which is here, or for an
   // unace run.
   CallOffPasswordPrompts();
   CancelAceRuns();
-  for (ExtractionRun& job : jobs)
-    if (job->worker.joinable()) job->worker.join();
+  for (ExtractionRun& job : jobs) job->worker.Join();
   ResumeAceRuns();
   ResumePasswordPrompts();
 }

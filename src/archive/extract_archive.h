@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "base/worker.h"
 
 namespace glanc {
 
@@ -20,22 +21,18 @@ class MemberPasswordDialog;
 
 // One run. The worker holds the level, so closing the archive meanwhile frees nothing it
 // uses. The workspace keeps the run until its worker has been joined; the window may keep it
-// longer.
+// longer. The worker is stopped by the window's Cancel or when the program ends.
 struct ExtractionJob {
-  ExtractionJob() = default;
-  ~ExtractionJob();
-  ExtractionJob(const ExtractionJob&) = delete;
-  ExtractionJob& operator=(const ExtractionJob&) = delete;
-
   std::shared_ptr<ArchiveLevel> level;
   std::string destination;
   ExtractionView* view = nullptr;  // the workspace's, when the run started
   MemberPasswordDialog* passwordDialog = nullptr;
-  std::atomic<bool> stop{false};      // the window's Cancel, or the program ends
-  std::atomic<bool> finished{false};  // the worker has returned
-  std::atomic<int64_t> written{0};    // members written
-  std::atomic<int64_t> passed{0};     // members passed over
-  std::thread worker;
+  std::atomic<int64_t> written{0};  // members written
+  std::atomic<int64_t> passed{0};   // members passed over
+  Worker worker;
+
+  bool StopAsked() const { return worker.StopRequested(); }
+  bool Finished() const { return worker.State() == WorkerState::kFinished; }
 };
 
 // The progress window. Every call runs on the main thread (the worker posts to it). The

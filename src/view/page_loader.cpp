@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <system_error>
 #include <utility>
 
 #include "browse/picture_list.h"
@@ -54,20 +53,14 @@ uint32_t PageLoader::Request(std::vector<PageRequest> requests, std::vector<Page
     requestPageCount_ = std::clamp<int32_t>(pageCount, 1, kMaxPages);
     results_.clear();
     progress_ = -1;
-    generation = generation_.fetch_add(1) + 1;
+    generation = worker_.Advance();
   }
   // The picture being decoded may be the one now wanted (decoded ahead): it goes on and is
   // taken from its slot; anything else is stopped.
   if (!(first && decoding_.load() == first && decodingList_.load() == listGeneration)) SetAbort(1);
-  if (!thread_.joinable()) {
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      run_ = true;
-    }
+  if (!worker_.Running()) {
     state_ = LoaderState::kStarting;
-    try {
-      thread_ = std::thread(&PageLoader::Run, this);
-    } catch (const std::system_error&) {
+    if (!worker_.Start([this](std::stop_token stop, uint32_t) { Run(stop); })) {
       // No thread to be had: the list is handled here, at once.
       std::vector<PageRequest> r, p;
       int32_t list, count;
@@ -77,7 +70,6 @@ uint32_t PageLoader::Request(std::vector<PageRequest> requests, std::vector<Page
         p = prefetch_;
         list = requestListGeneration_;
         count = requestPageCount_;
-        run_ = false;
       }
       state_ = LoaderState::kLoading;
       HandleList(generation, r, p, list, count);
@@ -92,19 +84,19 @@ uint32_t PageLoader::Request(std::vector<PageRequest> requests, std::vector<Page
 void PageLoader::Stop(bool wait) {
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    generation_.fetch_add(1);
+    worker_.Advance();
     requests_.clear();
     prefetch_.clear();
     results_.clear();
-    if (wait) run_ = false;
   }
   SetAbort(1);
-  wake_.notify_all();
   if (wait) {
-    if (thread_.joinable()) thread_.join();
+    worker_.Stop();
+    worker_.Join();
     state_ = LoaderState::kEnded;
     return;
   }
+  wake_.notify_all();
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [this] { return state_.load() != LoaderState::kLoading; });
 }
@@ -117,7 +109,7 @@ std::vector<PageResult> PageLoader::TakeResults() {
   std::vector<PageResult> taken;
   std::lock_guard<std::mutex> hold(mutex_);
   notifyPending_ = false;
-  const uint32_t generation = generation_.load();
+  const uint32_t generation = worker_.Generation();
   for (PageResult& r : results_)
     if (r.generation == generation) taken.push_back(std::move(r));
   results_.clear();
@@ -125,20 +117,20 @@ std::vector<PageResult> PageLoader::TakeResults() {
 }
 
 bool PageLoader::Current(uint32_t generation) const {
-  return generation_.load() == generation;
+  return worker_.Current(generation);
 }
 
-void PageLoader::Run() {
+void PageLoader::Run(std::stop_token stop) {
   std::unique_lock<std::mutex> lock(mutex_);
   uint32_t handled = 0;
-  while (run_) {
-    if (generation_.load() == handled) {
+  while (!stop.stop_requested()) {
+    if (worker_.Generation() == handled) {
       state_ = LoaderState::kIdle;
       idle_.notify_all();
-      wake_.wait(lock);
+      wake_.wait(lock, stop, [&] { return worker_.Generation() != handled; });
       continue;
     }
-    handled = generation_.load();
+    handled = worker_.Generation();
     std::vector<PageRequest> requests = requests_;
     std::vector<PageRequest> prefetch = prefetch_;
     const int32_t list = requestListGeneration_;
@@ -259,7 +251,7 @@ SharedPicture PageLoader::Decode(uint32_t generation, int32_t listGeneration,
 void PageLoader::Publish(PageResult result) {
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    if (result.generation != generation_.load()) return;
+    if (!worker_.Current(result.generation)) return;
     results_.push_back(std::move(result));
   }
   Notify();

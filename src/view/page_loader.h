@@ -16,10 +16,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "base/worker.h"
 #include "image/picture_loader.h"
 #include "view/page_slot.h"
 
@@ -84,7 +85,7 @@ class PageLoader {
   // The results of the current generation; older ones are dropped.
   std::vector<PageResult> TakeResults();
 
-  uint32_t Generation() const { return generation_.load(); }
+  uint32_t Generation() const { return worker_.Generation(); }
   LoaderState State() const { return state_.load(); }
   // The decoder's progress of the current picture in percent; -1 when none is reported.
   int32_t Progress() const { return progress_.load(); }
@@ -97,7 +98,7 @@ class PageLoader {
     SharedPicture picture;
   };
 
-  void Run();
+  void Run(std::stop_token stop);
   void HandleList(uint32_t generation, const std::vector<PageRequest>& requests,
                   const std::vector<PageRequest>& prefetch, int32_t listGeneration,
                   int32_t pageCount);
@@ -118,19 +119,16 @@ class PageLoader {
   std::function<void()> notify_;
   std::array<Slot, kPageSlots> slots_;
 
-  std::thread thread_;
   std::mutex mutex_;  // guards the fields below it
-  std::condition_variable wake_;
+  std::condition_variable_any wake_;
   std::condition_variable idle_;
   std::vector<PageRequest> requests_;
   std::vector<PageRequest> prefetch_;
   int32_t requestListGeneration_ = -1;
   int32_t requestPageCount_ = 1;
   std::vector<PageResult> results_;
-  bool run_ = false;
   bool dropList_ = false;
 
-  std::atomic<uint32_t> generation_{0};
   std::atomic<LoaderState> state_{LoaderState::kEnded};
   std::atomic<int32_t> progress_{-1};
   std::atomic<bool> notifyPending_{false};
@@ -138,6 +136,8 @@ class PageLoader {
   // The entry being decoded, and the list it belongs to.
   std::atomic<const PictureEntry*> decoding_{nullptr};
   std::atomic<int32_t> decodingList_{-1};
+  // Its generation is the request generation: raised by every request list and by Stop.
+  Worker worker_;
 };
 
 }  // namespace glanc

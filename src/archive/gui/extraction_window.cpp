@@ -27,7 +27,7 @@ void ExtractionWindows::Begin(const ExtractionRun& job, int64_t total) {
   QObject::connect(cancel, &QPushButton::clicked, window, [weak] {
     // Only while the run goes on: afterwards the button reads "Close".
     ExtractionRun run = weak.lock();
-    if (run && !run->finished) StopExtraction(*run);
+    if (run && !run->Finished()) StopExtraction(*run);
   });
   window->bar()->SetMaximum(total);
   window->ShowWindow(true);

@@ -47,7 +47,7 @@ class ExtractTest : public WorkspaceTest {
       bool running = false;
       {
         std::lock_guard<std::mutex> hold(TheWorkspace().lock);
-        for (auto& job : TheWorkspace().jobs) running = running || !job->finished;
+        for (auto& job : TheWorkspace().jobs) running = running || !job->Finished();
       }
       if (!running) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

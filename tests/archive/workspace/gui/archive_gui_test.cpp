@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
 #include "archive/extract_archive.h"
 #include "archive/gui/extraction_window.h"
@@ -80,9 +82,20 @@ class ExtractionWindowTest : public testing::Test {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }
+  // A run whose worker goes on until it is told to stop, as one writing a long member would.
+  static ExtractionRun RunningJob() {
+    auto job = std::make_shared<ExtractionJob>();
+    job->worker.Start([](std::stop_token stop, uint32_t) {
+      std::mutex mutex;
+      std::condition_variable_any wake;
+      std::unique_lock<std::mutex> lock(mutex);
+      wake.wait(lock, stop, [] { return false; });
+    });
+    return job;
+  }
   QWidget owner;
   ExtractionWindows v{&owner};
-  ExtractionRun job = std::make_shared<ExtractionJob>();
+  ExtractionRun job = RunningJob();
 };
 
 TEST_F(ExtractionWindowTest, ShowsTheRunAndOffersCloseAtTheEnd) {
@@ -99,7 +112,7 @@ TEST_F(ExtractionWindowTest, ShowsTheRunAndOffersCloseAtTheEnd) {
   EXPECT_EQ(w->bar()->position(), 1);
   v.End(job, false);
   EXPECT_EQ(w->ButtonText(1), "Close");
-  EXPECT_FALSE(job->stop);
+  EXPECT_FALSE(job->StopAsked());
   w->button(1)->click();
   Settle();
   EXPECT_FALSE(w) << "Close closes the window";
@@ -110,10 +123,11 @@ TEST_F(ExtractionWindowTest, CancelStopsTheRunAndTheWindowClosesByItself) {
   QPointer<ProgressWindow> w = v.WindowOf(job.get());
   ASSERT_TRUE(w);
   w->button(1)->click();
-  EXPECT_TRUE(job->stop);
+  EXPECT_TRUE(job->StopAsked());
   Settle();
   EXPECT_TRUE(w) << "the window stays until the run has ended";
-  job->finished = true;
+  job->worker.Join();
+  EXPECT_TRUE(job->Finished());
   v.End(job, true);
   Settle();
   EXPECT_FALSE(w);
