@@ -8,16 +8,6 @@ namespace {
 constexpr uint16_t kCtrl = kModCtrl;
 constexpr uint16_t kCtrlShift = kModCtrl | kModShift;
 
-// Virtual-key codes of the default keys that are not letters or digits.
-constexpr uint32_t kVkSpace = 32;
-constexpr uint32_t kVkDelete = 46;
-constexpr uint32_t kVkF1 = 112;
-constexpr uint32_t kVkF9 = 120;
-constexpr uint32_t kVkEquals = 187;
-constexpr uint32_t kVkComma = 188;
-constexpr uint32_t kVkMinus = 189;
-constexpr uint32_t kVkPeriod = 190;
-
 constexpr uint32_t Vk(char letterOrDigit) {
   return static_cast<uint32_t>(letterOrDigit);
 }

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/key_code.h"
+
 namespace glanc {
 
 // The number of a command. Menu entries, toolbar buttons, shortcuts, combo boxes and pane
@@ -153,17 +155,9 @@ constexpr CommandId FavoriteCommand(int k) {
   return CommandFromNumber(static_cast<uint16_t>(CommandNumber(kCmdFavoriteFirst) + k));
 }
 
-// Modifier bits of a shortcut.
-constexpr uint16_t kModShift = 0x1;
-constexpr uint16_t kModCtrl = 0x2;
-constexpr uint16_t kModAlt = 0x4;
-constexpr uint16_t kMaxModifiers = 7;
-// Key codes are the virtual-key numbers the settings file stores (0 none, up to 255).
-constexpr uint32_t kMaxKeyCode = 255;
-
 // One row of the command table.
 struct CommandEntry {
-  uint32_t key = 0;  // virtual-key code of the shortcut; 0 = none
+  uint32_t key = 0;  // the shortcut's KeyCode; 0 = none
   CommandId command = kCmdNone;
   uint16_t modifiers = 0;  // kModShift | kModCtrl | kModAlt
   const char* name = "";   // shown in menus and the shortcut list

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/keys.h"
+#include "base/key_code.h"
 
 namespace glanc {
 
@@ -356,7 +356,7 @@ void BarOutsidePress(BarModel& bar) {
   SetCaptured(bar, false);
 }
 
-bool BarKey(BarModel& bar, int key) {
+bool BarKey(BarModel& bar, uint32_t key) {
   if (bar.menuMode) {
     int chosen = -1;
     switch (PopupKey(*bar.popup, key, &chosen)) {
@@ -369,13 +369,13 @@ bool BarKey(BarModel& bar, int key) {
       case PopupKeyResult::kNone:
         break;
     }
-    if (key == kKeyEscape) {
+    if (key == kVkEscape) {
       CloseMenu(bar, false);  // the heading stays hot, the bar keeps the focus
       return true;
     }
-    if (key == kKeyLeft || key == kKeyRight) {
+    if (key == kVkLeft || key == kVkRight) {
       MenuItem* next =
-          NextHeading(bar, bar.openHeading ? bar.openHeading : bar.hot, key == kKeyLeft ? -1 : 1);
+          NextHeading(bar, bar.openHeading ? bar.openHeading : bar.hot, key == kVkLeft ? -1 : 1);
       if (next) {
         CloseMenu(bar, false);
         OpenHeadingMenu(bar, *next, true);
@@ -386,29 +386,31 @@ bool BarKey(BarModel& bar, int key) {
   }
   if (!bar.hot || bar.hot->kind != kItemHeading) return false;
   switch (key) {
-    case kKeyEnter:
-    case kKeyUp:
-    case kKeyDown:
+    case kVkEnter:
+    case kVkUp:
+    case kVkDown:
       OpenHeadingMenu(bar, *bar.hot, true);
       return true;
-    case kKeyEscape:
+    case kVkEscape:
       ClearHot(bar);
       SetCaptured(bar, false);
       bar.port->RestoreFocus();
       return true;
-    case kKeyLeft:
-    case kKeyRight:
-      if (MenuItem* next = NextHeading(bar, bar.hot, key == kKeyLeft ? -1 : 1)) SetHot(bar, next);
+    case kVkLeft:
+    case kVkRight:
+      if (MenuItem* next = NextHeading(bar, bar.hot, key == kVkLeft ? -1 : 1)) SetHot(bar, next);
       return true;
   }
   return false;
 }
 
-bool HandleAccessKey(BarModel& bar, int key, bool altDown) {
+bool HandleAccessKey(BarModel& bar, uint32_t key, bool altDown) {
   if (IsAltKey(key) || !altDown || key == 0) return false;
   for (auto& up : bar.items) {
     MenuItem& item = *up;
-    if (item.kind != kItemHeading || item.accessLetter != key || item.Disabled()) continue;
+    if (item.kind != kItemHeading || static_cast<uint8_t>(item.accessLetter) != key ||
+        item.Disabled())
+      continue;
     if (bar.menuMode && bar.openHeading == &item) {
       CloseMenu(bar, true);
       ClearHot(bar);

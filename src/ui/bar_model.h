@@ -106,9 +106,9 @@ void BarMenuRelease(BarModel& bar, IntPoint p);
 void BarOutsidePress(BarModel& bar);
 
 // Keys while the bar has the focus; false when the key is not the bar's.
-bool BarKey(BarModel& bar, int key);
+bool BarKey(BarModel& bar, uint32_t key);
 // An Alt+key from the main loop; true when a heading took it.
-bool HandleAccessKey(BarModel& bar, int key, bool altDown);
+bool HandleAccessKey(BarModel& bar, uint32_t key, bool altDown);
 
 // Menu mode.
 void OpenHeadingMenu(BarModel& bar, MenuItem& heading, bool byKeyboard);

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "ui/keys.h"
+#include "base/key_code.h"
 #include "ui/paint.h"
 #include "ui/system_bitmaps.h"
 #include "ui/toolbar.h"
@@ -233,13 +233,13 @@ void ComboField::mousePressEvent(QMouseEvent* event) {
 }
 
 void ComboField::keyPressEvent(QKeyEvent* event) {
-  int key = ToolkitKey(event->key());
-  if (key == kKeyEnter) {
+  uint32_t key = ToolkitKey(event->key());
+  if (key == kVkEnter) {
     ChooseRow(model_.current);
     return;
   }
-  if (key == kKeyUp || key == kKeyDown) {
-    MoveComboCurrent(model_, key == kKeyUp ? -1 : 1);
+  if (key == kVkUp || key == kVkDown) {
+    MoveComboCurrent(model_, key == kVkUp ? -1 : 1);
     ShowCurrent();
     return;
   }
@@ -351,30 +351,30 @@ int ComboField::RowAt(QPoint global) const {
   return model_.firstVisible + (p.y() - 1) / std::max(1, model_.rowHeight);
 }
 
-void ComboField::ListKey(int key, const QString& text, bool* consumed) {
+void ComboField::ListKey(uint32_t key, const QString& text, bool* consumed) {
   *consumed = true;
   int before = model_.firstVisible;
   switch (key) {
-    case kKeyEnter:
-    case kKeySpace: {
+    case kVkEnter:
+    case kVkSpace: {
       int row = model_.current;
       CloseList();
       ChooseRow(row);
       return;
     }
-    case kKeyEscape:
+    case kVkEscape:
       CloseList();
       return;
-    case kKeyPageUp:
+    case kVkPageUp:
       MoveComboCurrent(model_, -model_.visibleRows);
       break;
-    case kKeyPageDown:
+    case kVkPageDown:
       MoveComboCurrent(model_, model_.visibleRows);
       break;
-    case kKeyUp:
+    case kVkUp:
       MoveComboCurrent(model_, -1);
       break;
-    case kKeyDown:
+    case kVkDown:
       MoveComboCurrent(model_, 1);
       break;
     default: {
@@ -417,19 +417,19 @@ bool ComboField::EditEvent(QEvent* event) {
   if (open_ || !edit_) return false;  // the open list takes the keys first
   if (event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
-    int key = ToolkitKey(k->key());
-    if (key == kKeyEnter) {
+    uint32_t key = ToolkitKey(k->key());
+    if (key == kVkEnter) {
       text_ = edit_->text();
       model_.selected = -1;
       SendUiMessage(parent(), kMsgComboEnter, id_, 0, this);
       return true;
     }
-    if (key == kKeyEscape) {
+    if (key == kVkEscape) {
       CloseEditBox(false);
       return true;
     }
-    if (key == kKeyUp || key == kKeyDown) {
-      MoveComboCurrent(model_, key == kKeyUp ? -1 : 1);
+    if (key == kVkUp || key == kVkDown) {
+      MoveComboCurrent(model_, key == kVkUp ? -1 : 1);
       if (model_.count > 0) {
         edit_->setText(Q(RowText(model_.current)));
         edit_->selectAll();

@@ -80,7 +80,7 @@ class ComboField : public ToolkitWindow {
   void ChooseRow(int row);
   void OpenEditBox();
   void CloseEditBox(bool takeText);
-  void ListKey(int key, const QString& text, bool* consumed);
+  void ListKey(uint32_t key, const QString& text, bool* consumed);
   void ShowCurrent();
   void FitListWidth();
   int WidestVisibleRow() const;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/keys.h"
+#include "base/key_code.h"
 
 namespace glanc {
 
@@ -124,16 +124,16 @@ int LastSelectable(const PopupModel& menu) {
 
 }  // namespace
 
-PopupKeyResult PopupKey(PopupModel& menu, int key, int* chosen) {
-  if (key == kKeyEnter) {
+PopupKeyResult PopupKey(PopupModel& menu, uint32_t key, int* chosen) {
+  if (key == kVkEnter) {
     MenuItem* item = menu.Item(menu.current);
     if (!item || !PopupSelectable(*item)) return PopupKeyResult::kNone;
     *chosen = menu.current;
     return PopupKeyResult::kChoose;
   }
-  if (key == kKeyDown || key == kKeyUp) {
+  if (key == kVkDown || key == kVkUp) {
     int next = -1;
-    if (key == kKeyDown) {
+    if (key == kVkDown) {
       for (int i = menu.current + 1; i < menu.Count() && menu.current >= 0; i++)
         if (PopupSelectable(*menu.Item(i))) {
           next = i;
@@ -156,7 +156,8 @@ PopupKeyResult PopupKey(PopupModel& menu, int key, int* chosen) {
   if (IsLetterKey(key) || IsDigitKey(key)) {
     for (int i = 0; i < menu.Count(); i++) {
       const MenuItem& item = *menu.Item(i);
-      if (item.kind == kItemHeading && item.Visible() && item.accessLetter == key) {
+      if (item.kind == kItemHeading && item.Visible() &&
+          static_cast<uint8_t>(item.accessLetter) == key) {
         if (item.Disabled()) continue;  // a disabled line cannot be chosen by its letter
         *chosen = i;
         return PopupKeyResult::kChoose;

@@ -52,6 +52,6 @@ enum class PopupKeyResult { kNone, kMoved, kChoose };
 // Enter chooses the current line; Up and Down move over the selectable lines, wrapping;
 // a letter chooses the first enabled line with that access letter. *chosen gets the
 // index for kChoose.
-PopupKeyResult PopupKey(PopupModel& menu, int key, int* chosen);
+PopupKeyResult PopupKey(PopupModel& menu, uint32_t key, int* chosen);
 
 }  // namespace glanc

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "ui/keys.h"
+#include "base/key_code.h"
 #include "ui/paint.h"
 #include "ui/system_bitmaps.h"
 #include "ui/texture_maker.h"
@@ -69,46 +69,46 @@ QImage MakeHeaderGradient(int width, int height, QColor left, QColor right) {
   return image;
 }
 
-int ToolkitKey(int k) {
-  if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
-  if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+uint32_t ToolkitKey(int k) {
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<uint32_t>('A' + (k - Qt::Key_A));
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint32_t>('0' + (k - Qt::Key_0));
   switch (k) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return kKeyEnter;
+      return kVkEnter;
     case Qt::Key_Escape:
-      return kKeyEscape;
+      return kVkEscape;
     case Qt::Key_Space:
-      return kKeySpace;
+      return kVkSpace;
     case Qt::Key_PageUp:
-      return kKeyPageUp;
+      return kVkPageUp;
     case Qt::Key_PageDown:
-      return kKeyPageDown;
+      return kVkPageDown;
     case Qt::Key_Home:
-      return kKeyHome;
+      return kVkHome;
     case Qt::Key_End:
-      return kKeyEnd;
+      return kVkEnd;
     case Qt::Key_Left:
-      return kKeyLeft;
+      return kVkLeft;
     case Qt::Key_Up:
-      return kKeyUp;
+      return kVkUp;
     case Qt::Key_Right:
-      return kKeyRight;
+      return kVkRight;
     case Qt::Key_Down:
-      return kKeyDown;
+      return kVkDown;
     case Qt::Key_Alt:
     case Qt::Key_AltGr:
-      return kKeyAlt;
+      return kVkAlt;
     case Qt::Key_Shift:
-      return kKeyShift;
+      return kVkShift;
     case Qt::Key_Control:
-      return kKeyControl;
+      return kVkCtrl;
     case Qt::Key_Tab:
-      return kKeyTab;
+      return kVkTab;
     case Qt::Key_Backspace:
-      return kKeyBackspace;
+      return kVkBackspace;
   }
-  return kKeyNone;
+  return kVkNone;
 }
 
 // ---- the popup menu's window
@@ -323,7 +323,7 @@ void Toolbar::CloseMenu(bool restoreFocus) {
   glanc::CloseMenu(model_, restoreFocus);
 }
 
-bool Toolbar::HandleAccessKey(int key, bool altDown) {
+bool Toolbar::HandleAccessKey(uint32_t key, bool altDown) {
   return glanc::HandleAccessKey(model_, key, altDown);
 }
 
@@ -465,7 +465,7 @@ void Toolbar::leaveEvent(QEvent*) {
 }
 
 void Toolbar::keyPressEvent(QKeyEvent* e) {
-  int key = ToolkitKey(e->key());
+  uint32_t key = ToolkitKey(e->key());
   if ((e->modifiers() & Qt::AltModifier) && glanc::HandleAccessKey(model_, key, true)) {
     e->accept();
     return;

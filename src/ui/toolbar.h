@@ -56,8 +56,9 @@ void ReleaseToolkitWindows();
 
 // A horizontal gradient in steps of width / 128 pixels (at least one).
 QImage MakeHeaderGradient(int width, int height, QColor left, QColor right);
-// Maps a Qt key to the toolkit's key codes; 0 for keys it does not use.
-int ToolkitKey(int qtKey);
+// The key code (base/key_code.h) a Qt key gives the bars and fields; 0 for keys they do not
+// use.
+uint32_t ToolkitKey(int qtKey);
 
 class Toolbar : public ToolkitWindow, private BarPort {
   Q_OBJECT
@@ -95,7 +96,7 @@ class Toolbar : public ToolkitWindow, private BarPort {
   void ShowMenu(QObject* target, int command, PtrList<MenuItem> items);
   void ShowMenu(QObject* target, int command, PtrList<MenuItem>* borrowed);
   void CloseMenu(bool restoreFocus);
-  bool HandleAccessKey(int key, bool altDown);
+  bool HandleAccessKey(uint32_t key, bool altDown);
 
   // The popup window forwards the mouse here (menu coordinates).
   void MenuMouseMove(QPoint p);

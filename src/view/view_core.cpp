@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/navigation.h"
 #include "app/port.h"
+#include "base/key_code.h"
 #include "base/path.h"
 #include "browse/picture_list.h"
 #include "image/image.h"
@@ -17,15 +18,6 @@
 
 namespace glanc {
 namespace {
-
-constexpr int32_t kKeyPageUp = 33;
-constexpr int32_t kKeyPageDown = 34;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
 
 constexpr int32_t kLineStep = 15;
 constexpr int32_t kPageStep = 100;
@@ -524,28 +516,28 @@ int ViewCore::ScrollBy(int32_t dx, int32_t dy) {
 void ViewCore::KeyDown(uint32_t key) {
   const int32_t speed = std::clamp<int32_t>(TheOptions().keyboardScrollSpeed, 1, 50);
   switch (key) {
-    case kKeyPageUp:
+    case kVkPageUp:
       ScrollBy(0, -state_.clientHeight);
       return;
-    case kKeyPageDown:
+    case kVkPageDown:
       ScrollBy(0, state_.clientHeight);
       return;
-    case kKeyHome:
+    case kVkHome:
       ScrollBy(-state_.clientWidth, 0);
       return;
-    case kKeyEnd:
+    case kVkEnd:
       ScrollBy(state_.clientWidth, 0);
       return;
-    case kKeyLeft:
+    case kVkLeft:
       if (state_.keyStepX >= 0) state_.keyStepX = -speed;
       break;
-    case kKeyRight:
+    case kVkRight:
       if (state_.keyStepX <= 0) state_.keyStepX = speed;
       break;
-    case kKeyUp:
+    case kVkUp:
       if (state_.keyStepY >= 0) state_.keyStepY = -speed;
       break;
-    case kKeyDown:
+    case kVkDown:
       if (state_.keyStepY <= 0) state_.keyStepY = speed;
       break;
     default:
@@ -557,16 +549,16 @@ void ViewCore::KeyDown(uint32_t key) {
 
 void ViewCore::KeyUp(uint32_t key) {
   switch (key) {
-    case kKeyLeft:
+    case kVkLeft:
       if (state_.keyStepX < 0) state_.keyStepX = 0;
       break;
-    case kKeyRight:
+    case kVkRight:
       if (state_.keyStepX > 0) state_.keyStepX = 0;
       break;
-    case kKeyUp:
+    case kVkUp:
       if (state_.keyStepY < 0) state_.keyStepY = 0;
       break;
-    case kKeyDown:
+    case kVkDown:
       if (state_.keyStepY > 0) state_.keyStepY = 0;
       break;
     default:

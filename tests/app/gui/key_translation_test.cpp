@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/key_names.h"
+#include "ui/toolbar.h"
 
 namespace glanc {
 namespace {
@@ -94,6 +95,23 @@ TEST(KeyTranslation, EveryNamedKeyRoundTrips) {
     EXPECT_EQ(t.key, code) << name;
     EXPECT_EQ(t.modifiers, 0) << name;
   }
+}
+
+// The toolkit's bars and fields read the same codes from the same Qt keys as the key path.
+TEST(KeyTranslation, TheToolkitSpeaksTheSameCodes) {
+  const uint32_t toolkitKeys[] = {kVkBackspace, kVkTab,    kVkEnter, kVkShift,  kVkCtrl,
+                                  kVkAlt,       kVkEscape, kVkSpace, kVkPageUp, kVkPageDown,
+                                  kVkEnd,       kVkHome,   kVkLeft,  kVkUp,     kVkRight,
+                                  kVkDown,      'A',       'Z',      '0',       '9'};
+  for (uint32_t code : toolkitKeys) {
+    bool keypad = false;
+    int qtKey = QtKeyOfCode(code, &keypad);
+    ASSERT_NE(qtKey, 0) << code;
+    EXPECT_EQ(ToolkitKey(qtKey), code) << KeyName(code);
+    EXPECT_EQ(ToolkitKey(qtKey), TranslateQtKey(qtKey, Qt::NoModifier).key) << KeyName(code);
+  }
+  EXPECT_EQ(ToolkitKey(Qt::Key_AltGr), uint32_t(kVkAlt));
+  EXPECT_EQ(ToolkitKey(Qt::Key_F5), 0u) << "the toolkit leaves the function keys alone";
 }
 
 TEST(KeyTranslation, AltMakesASystemKey) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/keys.h"
+#include "base/key_code.h"
 
 namespace glanc {
 namespace {
@@ -239,18 +239,18 @@ TEST_F(BarModelTest, PopupKeysSkipWhatCannotBeChosen) {
   SetPopupItems(menu, SampleMenu(11));
   int chosen = -1;
   // Down with nothing current takes the first line, Up the last.
-  EXPECT_EQ(PopupKey(menu, kKeyDown, &chosen), PopupKeyResult::kMoved);
+  EXPECT_EQ(PopupKey(menu, kVkDown, &chosen), PopupKeyResult::kMoved);
   EXPECT_EQ(menu.current, 0);
-  EXPECT_EQ(PopupKey(menu, kKeyUp, &chosen), PopupKeyResult::kMoved);
+  EXPECT_EQ(PopupKey(menu, kVkUp, &chosen), PopupKeyResult::kMoved);
   EXPECT_EQ(menu.current, 5);  // wrapped past the disabled line, header and separator
-  EXPECT_EQ(PopupKey(menu, kKeyUp, &chosen), PopupKeyResult::kMoved);
+  EXPECT_EQ(PopupKey(menu, kVkUp, &chosen), PopupKeyResult::kMoved);
   EXPECT_EQ(menu.current, 1);
-  EXPECT_EQ(PopupKey(menu, kKeyDown, &chosen), PopupKeyResult::kMoved);
+  EXPECT_EQ(PopupKey(menu, kVkDown, &chosen), PopupKeyResult::kMoved);
   EXPECT_EQ(menu.current, 5);
-  EXPECT_EQ(PopupKey(menu, kKeyDown, &chosen), PopupKeyResult::kMoved);
+  EXPECT_EQ(PopupKey(menu, kVkDown, &chosen), PopupKeyResult::kMoved);
   EXPECT_EQ(menu.current, 0);
   menu.current = -1;
-  EXPECT_EQ(PopupKey(menu, kKeyUp, &chosen), PopupKeyResult::kMoved);
+  EXPECT_EQ(PopupKey(menu, kVkUp, &chosen), PopupKeyResult::kMoved);
   EXPECT_EQ(menu.current, 5);
 
   EXPECT_EQ(PopupKey(menu, 'L', &chosen), PopupKeyResult::kChoose);
@@ -258,9 +258,9 @@ TEST_F(BarModelTest, PopupKeysSkipWhatCannotBeChosen) {
   EXPECT_EQ(PopupKey(menu, 'E', &chosen), PopupKeyResult::kNone);  // only a disabled line
   EXPECT_EQ(PopupKey(menu, 'Q', &chosen), PopupKeyResult::kNone);
   menu.current = 4;  // the mouse may rest on the disabled line
-  EXPECT_EQ(PopupKey(menu, kKeyEnter, &chosen), PopupKeyResult::kNone);
+  EXPECT_EQ(PopupKey(menu, kVkEnter, &chosen), PopupKeyResult::kNone);
   menu.current = 5;
-  EXPECT_EQ(PopupKey(menu, kKeyEnter, &chosen), PopupKeyResult::kChoose);
+  EXPECT_EQ(PopupKey(menu, kVkEnter, &chosen), PopupKeyResult::kChoose);
   EXPECT_EQ(chosen, 5);
 
   // A menu with nothing to choose does not move.
@@ -268,7 +268,7 @@ TEST_F(BarModelTest, PopupKeysSkipWhatCannotBeChosen) {
   none.push_back(MakeTextItem(0, "Header"));
   none.push_back(MakeSeparator());
   SetPopupItems(menu, std::move(none));
-  EXPECT_EQ(PopupKey(menu, kKeyDown, &chosen), PopupKeyResult::kNone);
+  EXPECT_EQ(PopupKey(menu, kVkDown, &chosen), PopupKeyResult::kNone);
   EXPECT_EQ(menu.current, -1);
 }
 
@@ -282,10 +282,10 @@ TEST_F(BarModelTest, EnterPostsTheCommandAfterTheMenuClosed) {
   const MenuItem& file = *FindBarItem(bar, 11);
   EXPECT_TRUE(port.Logged("show popup " + std::to_string(100 + file.rect.left) + "," +
                           std::to_string(50 + file.rect.bottom)));
-  EXPECT_TRUE(BarKey(bar, kKeyDown));
-  EXPECT_TRUE(BarKey(bar, kKeyDown));
+  EXPECT_TRUE(BarKey(bar, kVkDown));
+  EXPECT_TRUE(BarKey(bar, kVkDown));
   port.log.clear();
-  EXPECT_TRUE(BarKey(bar, kKeyEnter));
+  EXPECT_TRUE(BarKey(bar, kVkEnter));
   EXPECT_FALSE(bar.menuMode);
   EXPECT_FALSE(bar.hot);
   int hide = port.IndexOf("hide popup"), release = port.IndexOf("release"),
@@ -302,7 +302,7 @@ TEST_F(BarModelTest, EnterPostsTheCommandAfterTheMenuClosed) {
 TEST_F(BarModelTest, AccessKeysOpenAndCloseMenus) {
   AddMenuBar();
   EXPECT_FALSE(HandleAccessKey(bar, 'F', false));  // Alt is not down
-  EXPECT_FALSE(HandleAccessKey(bar, kKeyAlt, true));
+  EXPECT_FALSE(HandleAccessKey(bar, kVkAlt, true));
   EXPECT_FALSE(HandleAccessKey(bar, 'Q', true));
   EXPECT_TRUE(HandleAccessKey(bar, 'F', true));
   EXPECT_TRUE(bar.menuMode);
@@ -330,31 +330,31 @@ TEST_F(BarModelTest, LeftAndRightWalkTheHeadingsWithWrap) {
   AddMenuBar();
   FindBarItem(bar, 12)->flags |= kItemDisabled;
   HandleAccessKey(bar, 'F', true);
-  BarKey(bar, kKeyRight);  // skips the disabled Edit and the separator
+  BarKey(bar, kVkRight);  // skips the disabled Edit and the separator
   EXPECT_EQ(bar.openHeading, FindBarItem(bar, 13));
-  BarKey(bar, kKeyRight);
+  BarKey(bar, kVkRight);
   EXPECT_EQ(bar.openHeading, FindBarItem(bar, 20003));
-  BarKey(bar, kKeyRight);  // past the last heading: wraps to the first
+  BarKey(bar, kVkRight);  // past the last heading: wraps to the first
   EXPECT_EQ(bar.openHeading, FindBarItem(bar, 11));
-  BarKey(bar, kKeyLeft);
+  BarKey(bar, kVkLeft);
   EXPECT_EQ(bar.openHeading, FindBarItem(bar, 20003));
   EXPECT_TRUE(bar.menuMode);
   // Escape closes the menu; the heading stays hot and the keys still walk the bar.
   port.log.clear();
-  BarKey(bar, kKeyEscape);
+  BarKey(bar, kVkEscape);
   EXPECT_FALSE(bar.menuMode);
   EXPECT_FALSE(port.Logged("restore focus"));
   EXPECT_EQ(bar.hot, FindBarItem(bar, 20003));
-  BarKey(bar, kKeyRight);
+  BarKey(bar, kVkRight);
   EXPECT_EQ(bar.hot, FindBarItem(bar, 11));
   EXPECT_FALSE(bar.menuMode);
-  BarKey(bar, kKeyDown);
+  BarKey(bar, kVkDown);
   EXPECT_TRUE(bar.menuMode);
-  BarKey(bar, kKeyEscape);
-  BarKey(bar, kKeyEscape);
+  BarKey(bar, kVkEscape);
+  BarKey(bar, kVkEscape);
   EXPECT_FALSE(bar.hot);
   EXPECT_TRUE(port.Logged("restore focus"));
-  EXPECT_FALSE(BarKey(bar, kKeyDown));  // nothing hot: not the bar's key
+  EXPECT_FALSE(BarKey(bar, kVkDown));  // nothing hot: not the bar's key
 }
 
 TEST_F(BarModelTest, MouseOpensSwitchesAndChooses) {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QTreeWidget>
 
-#include "ui/keys.h"
+#include "base/key_code.h"
 #include "ui/paint.h"
 #include "ui/texture_maker.h"
 #include "ui/ui_message.h"
@@ -230,7 +230,7 @@ bool ToolkitDemo::event(QEvent* e) {
 // The main loop offers Alt+key to the menu bar, then to the secondary toolbar.
 void ToolkitDemo::keyPressEvent(QKeyEvent* e) {
   if (e->modifiers() & Qt::AltModifier) {
-    int key = ToolkitKey(e->key());
+    uint32_t key = ToolkitKey(e->key());
     if (menuBar->HandleAccessKey(key, true) || secondary->HandleAccessKey(key, true)) return;
   }
   QWidget::keyPressEvent(e);

@@ -11,7 +11,6 @@
 
 #include "input.h"
 #include "toolkit_demo.h"
-#include "ui/keys.h"
 
 namespace glanc {
 namespace {
