@@ -51,6 +51,7 @@ uint32_t PageLoader::Request(std::vector<PageRequest> requests, std::vector<Page
     prefetch_ = std::move(prefetch);
     requestListGeneration_ = listGeneration;
     requestPageCount_ = std::clamp<int32_t>(pageCount, 1, kMaxPages);
+    dropList_ = false;
     results_.clear();
     progress_ = -1;
     generation = worker_.Advance();
@@ -88,6 +89,7 @@ void PageLoader::Stop(bool wait) {
     requests_.clear();
     prefetch_.clear();
     results_.clear();
+    dropList_ = true;
   }
   SetAbort(1);
   if (wait) {
@@ -131,6 +133,9 @@ void PageLoader::Run(std::stop_token stop) {
       continue;
     }
     handled = worker_.Generation();
+    // After a stop the slots are the owner's until the next list comes (DropSlots may be
+    // freeing them this moment): there is nothing to do.
+    if (dropList_) continue;
     std::vector<PageRequest> requests = requests_;
     std::vector<PageRequest> prefetch = prefetch_;
     const int32_t list = requestListGeneration_;

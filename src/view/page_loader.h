@@ -127,7 +127,7 @@ class PageLoader {
   int32_t requestListGeneration_ = -1;
   int32_t requestPageCount_ = 1;
   std::vector<PageResult> results_;
-  bool dropList_ = false;
+  bool dropList_ = false;  // the last word was Stop: no list to handle
 
   std::atomic<LoaderState> state_{LoaderState::kEnded};
   std::atomic<int32_t> progress_{-1};
