@@ -76,7 +76,7 @@ void BM_OpenFolder(benchmark::State& state) {
   std::string folder = MakeFolder(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     OpenPath(folder, false);
-    while (FolderLoaderRunning() && TheMainFrame().loaderState.load() != 3)
+    while (FolderLoaderRunning() && FolderLoaderState() != WorkerState::kFinished)
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     RunPosted();
     benchmark::DoNotOptimize(ThePictureList().currentIndex);

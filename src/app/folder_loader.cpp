@@ -1,22 +1,19 @@
 #include "app/folder_loader.h"
 
-#include <atomic>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "app/main_frame.h"
 #include "app/port.h"
+#include "base/worker.h"
 #include "browse/picture_list.h"
 
 namespace glanc {
 namespace {
 
-// Only the main thread starts, stops and joins the loader, so the thread object itself
-// needs no guard.
-std::thread& LoaderThread() {
-  static std::thread thread;
-  return thread;
+// Only the main thread starts, stops and joins the loader.
+Worker& LoaderWorker() {
+  static Worker worker;
+  return worker;
 }
 
 FolderScan& Scan() {
@@ -25,22 +22,21 @@ FolderScan& Scan() {
 }
 
 // generation is the one of the open that started the loader, noted on the main thread: one
-// noted by the thread itself could already be that of a newer open.
-void RunLoader(std::string folder, bool recursive, uint32_t generation, FolderScan scan) {
-  MainFrame& frame = TheMainFrame();
+// noted by the thread itself could already be that of a newer open. The scan stops on the
+// list's own stop flag, which StopLoading raises with the worker's stop.
+void RunLoader(const std::string& folder, bool recursive, uint32_t generation,
+               const FolderScan& scan) {
   PictureList& list = ThePictureList();
-  frame.loaderState = 2;
   if (scan)
     scan(list, folder, recursive);
   else
     ScanFolder(list, folder, recursive);
   // A newer open (or a close) raised the generation: nobody waits for this list any more.
-  if (frame.openGeneration.load() == generation) {
+  if (TheMainFrame().openGeneration.load() == generation) {
     PostToMain(ThePort(), [generation] {
       if (Navigator* navigator = TheMainFrame().navigator) navigator->ListReady(generation);
     });
   }
-  frame.loaderState = 3;
 }
 
 }  // namespace
@@ -50,19 +46,22 @@ void SetFolderScan(FolderScan scan) {
 }
 
 bool FolderLoaderRunning() {
-  return LoaderThread().joinable();
+  return LoaderWorker().Running();
+}
+
+WorkerState FolderLoaderState() {
+  return LoaderWorker().State();
 }
 
 void JoinFolderLoader() {
-  std::thread& thread = LoaderThread();
-  if (!thread.joinable()) return;
-  thread.join();
+  LoaderWorker().Join();
 }
 
 void StopLoading(bool raiseGeneration) {
   MainFrame& frame = TheMainFrame();
   if (raiseGeneration) frame.openGeneration.fetch_add(1);
   ThePictureList().stopFlag = 1;
+  LoaderWorker().Stop();
   // The view's thread must not be reading an entry of the list the loader is about to change.
   if (ViewPane* view = frame.panes.view) view->StopLoading(false);
   // The scan checks the stop flag between items, so this is short; waiting for it is what
@@ -72,16 +71,16 @@ void StopLoading(bool raiseGeneration) {
 
 void StartFolderLoader(bool recursive) {
   if (FolderLoaderRunning()) StopLoading(false);
-  MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
   list.stopFlag = 0;
-  frame.loaderState = 0;
-  uint32_t generation = frame.openGeneration.load();
-  try {
-    LoaderThread() = std::thread(RunLoader, list.folderPath, recursive, generation, Scan());
-  } catch (const std::system_error&) {
+  const uint32_t generation = TheMainFrame().openGeneration.load();
+  const std::string folder = list.folderPath;
+  const FolderScan scan = Scan();
+  if (!LoaderWorker().Start([folder, recursive, generation, scan](std::stop_token, uint32_t) {
+        RunLoader(folder, recursive, generation, scan);
+      })) {
     // No thread to be had: the scan runs here instead, and its result is posted all the same.
-    RunLoader(list.folderPath, recursive, generation, Scan());
+    RunLoader(folder, recursive, generation, scan);
   }
 }
 

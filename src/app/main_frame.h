@@ -70,8 +70,7 @@ struct MainFrame {
   int32_t clipboardHasBitmap = 0;
   int32_t recurseNextScan = 0;
   int32_t folderWatch = -1;
-  std::atomic<int32_t> loaderState{0};  // 0 just started, 2 scanning, 3 finished
-  int32_t dispatching = 0;              // 1 while a command runs
+  int32_t dispatching = 0;  // 1 while a command runs
   ViewMode viewMode = ViewMode::Picture;
   // Raised by every open and every cancellation; workers drop a result of an older one.
   std::atomic<uint32_t> openGeneration{1};

@@ -714,7 +714,7 @@ bool NavigationCommand(CommandId command, uint32_t wParam) {
     case kCmdFolderComboEnter:
       // Enter while a folder is being read stops the scan; what was listed stays.
       if (FolderLoaderRunning()) {
-        if (frame.loaderState == 2) list.stopFlag = 1;
+        if (FolderLoaderState() == WorkerState::kRunning) list.stopFlag = 1;
         return true;
       }
       EnterRow(kFolderComboLevel, models.folderCombo.selected, false);

@@ -106,7 +106,7 @@ class NavigationTest : public CommandFixture {
 
   // Lets the folder loader finish and runs what it posted, as the main loop would.
   void Settle() {
-    while (FolderLoaderRunning() && TheMainFrame().loaderState.load() != 3)
+    while (FolderLoaderRunning() && FolderLoaderState() != WorkerState::kFinished)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     fake.RunPosted();
   }
@@ -647,7 +647,7 @@ TEST_F(NavigationTest, AStaleResultIsDropped) {
   folders.File("first/one.jpg");
   folders.File("second/two.jpg");
   OpenPath(first, false);
-  while (TheMainFrame().loaderState.load() != 3)
+  while (FolderLoaderState() != WorkerState::kFinished)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   // The first scan posted its list; before it is handled, a second open begins.
   OpenPath(second, false);
@@ -663,7 +663,7 @@ TEST_F(NavigationTest, EnterWhileLoadingStopsTheScan) {
   auto slow = std::make_shared<SlowScan>();
   SetFolderScan([slow](PictureList& l, std::string_view f, bool r) { return (*slow)(l, f, r); });
   OpenPath(folders.root(), false);
-  while (TheMainFrame().loaderState.load() != 2)
+  while (FolderLoaderState() != WorkerState::kRunning)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(TheNavigationModels().folderCombo.text, "Loading...");
   Run(kCmdFolderComboEnter);

@@ -47,7 +47,7 @@ class ViewModeTest : public CommandFixture {
   void OpenFolder(const std::vector<std::string>& names) {
     for (const std::string& n : names) tree.File(n);
     OpenPath(tree.root(), false);
-    while (FolderLoaderRunning() && TheMainFrame().loaderState.load() != 3)
+    while (FolderLoaderRunning() && FolderLoaderState() != WorkerState::kFinished)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     fake.RunPosted();
     goTos.clear();
@@ -139,7 +139,7 @@ TEST_F(ViewModeTest, WithTheIntroShownTheExplorerOpensTheAddressBarsFolder) {
   frame.introShown = 1;
   TheNavigationModels().address.text = tree.root();
   RunCommand(MakeCommandParam(kCmdExplorerView));
-  while (FolderLoaderRunning() && frame.loaderState.load() != 3)
+  while (FolderLoaderRunning() && FolderLoaderState() != WorkerState::kFinished)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   fake.RunPosted();
   EXPECT_EQ(frame.introShown, 0);
