@@ -132,12 +132,12 @@ ChildResult RunChild(const ChildRun& run) {
       break;
     }
     struct pollfd fds[2];
-    int count = 0;
+    nfds_t count = 0;
     if (outOpen) fds[count++] = {out.read, POLLIN, 0};
     if (errOpen) fds[count++] = {err.read, POLLIN, 0};
     int ready = poll(fds, count, kPollSliceMs);
     if (ready < 0 && errno != EINTR) break;
-    for (int i = 0; i < count && ready > 0; i++) {
+    for (nfds_t i = 0; i < count && ready > 0; i++) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       bool isOut = fds[i].fd == out.read;
       if (!Drain(fds[i].fd, isOut ? result.out : result.err, run.outputCap))
