@@ -34,8 +34,11 @@ void RunExtraction(ExtractionJob* self, const std::weak_ptr<ExtractionJob>& weak
   }
   Post(weak, [total](ExtractionView& v, const ExtractionRun& job) { v.Begin(job, total); });
   PasswordPrompt prompt = MemberPasswordPrompt(self->passwordDialog);
-  // The window's Cancel also ends a program that reads the archive for us (unace).
-  ChildCancelScope stopRuns(&self->stop);
+  // The window's Cancel also ends a program that reads the archive for us (unace), which
+  // watches a flag of its own.
+  std::atomic<bool> cancelRuns{stop.stop_requested()};
+  std::stop_callback onStop(stop, [&cancelRuns] { cancelRuns = true; });
+  ChildCancelScope stopRuns(&cancelRuns);
   int64_t done = 0;
   for (const ArchiveMember& member : reader.members) {
     if (stop.stop_requested()) break;
