@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "app/dispatch.h"
@@ -15,6 +16,7 @@
 #include "browse/gui/picture_list_pane.h"
 #include "settings/settings_file.h"
 #include "shell_fixture.h"
+#include "tools/gui/duplicate_search_dialog.h"
 #include "ui/combo_field.h"
 #include "ui/dock_manager.h"
 #include "ui/popup_model.h"
@@ -416,6 +418,21 @@ TEST_F(ShellTest, TheIntroShowsTheTargetInTheAddressBarWithoutOpeningIt) {
   EXPECT_EQ(ThePictureList().folderPath, "");
   EXPECT_EQ(TheNavigationModels().address.text, pictures.root());
   EXPECT_EQ(shell.controls()->address()->shownText().toStdString(), pictures.root());
+}
+
+TEST_F(ShellTest, SearchDuplicateFilesOpensItsDialogOnTheBrowsedFolder) {
+  pictures.Picture("a.png", 40, 30, qRgb(255, 0, 0));
+  Build(ViewMode::Picture, pictures.root());
+  ASSERT_TRUE(WaitForPicture("a.png"));
+  std::vector<std::string> listed;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = dynamic_cast<DuplicateSearchDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    listed = dialog->folders();
+    dialog->close();
+  });
+  Command(kCmdSearchDuplicates);
+  EXPECT_EQ(listed, std::vector<std::string>{pictures.root()});
 }
 
 }  // namespace
