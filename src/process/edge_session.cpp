@@ -29,7 +29,7 @@ void EdgeSession::Open(OperationHost* host) {
   method = ParamValue(params, 0, spec[0]).value_or(kEdgeCanny);
   double r = kDefaultEdgeRadius;
   if (auto stored = ParseReal(params.text[1]); stored && *stored > 0) r = *stored;
-  radius = SixDecimals(r);
+  radius = TwoDecimals(r);  // shown as the blur dialog shows its radius; stored with "%f"
   high = IntText(ParamValue(params, 2, spec[2]).value_or(int32_t(spec[2].fallback)));
   low = IntText(ParamValue(params, 3, spec[3]).value_or(int32_t(spec[3].fallback)));
 }

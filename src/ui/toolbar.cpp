@@ -464,13 +464,14 @@ void Toolbar::leaveEvent(QEvent*) {
   if (!model_.menuMode && !model_.buttonHeld) BarMouseMove(model_, {-1, -1}, false);
 }
 
+bool Toolbar::TakeKey(const QKeyEvent& e) {
+  uint32_t key = ToolkitKey(e.key());
+  if ((e.modifiers() & Qt::AltModifier) && glanc::HandleAccessKey(model_, key, true)) return true;
+  return key && BarKey(model_, key);
+}
+
 void Toolbar::keyPressEvent(QKeyEvent* e) {
-  uint32_t key = ToolkitKey(e->key());
-  if ((e->modifiers() & Qt::AltModifier) && glanc::HandleAccessKey(model_, key, true)) {
-    e->accept();
-    return;
-  }
-  if (key && BarKey(model_, key)) {
+  if (TakeKey(*e)) {
     e->accept();
     return;
   }
@@ -488,10 +489,13 @@ void Toolbar::hideEvent(QHideEvent*) {
 }
 
 // While the bar holds the mouse: a press outside the bar and its menu closes the menu and
-// still reaches the window under the cursor (nothing is consumed here).
+// still reaches the window under the cursor (nothing is consumed here). The keys are the
+// menu's wherever the focus is (a context menu opened from a pane in another window leaves
+// the focus there): the key that closes or moves in the menu goes no further.
 bool Toolbar::eventFilter(QObject* watched, QEvent* e) {
   if (!model_.menuMode || !watched->isWidgetType()) return false;
   QEvent::Type t = e->type();
+  if (t == QEvent::KeyPress && watched != this) return TakeKey(*static_cast<QKeyEvent*>(e));
   if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
   if (watched == this || watched == g_popupWindow.data()) return false;
   auto* me = static_cast<QMouseEvent*>(e);

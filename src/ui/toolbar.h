@@ -113,6 +113,9 @@ class Toolbar : public ToolkitWindow, private BarPort {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  // The bar's answer to a key: its access keys, then its own or its menu's keys. True when
+  // taken.
+  bool TakeKey(const QKeyEvent& e);
   void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void hideEvent(QHideEvent* event) override;

@@ -526,7 +526,7 @@ extern const CodecEntry kJpegDecoder = {
 extern const CodecEntry kJpegEncoder = {
     .Save = JpegSave,  // option strings: quality 1-100, grayscale 0/1
     .Cleanup = JpegCleanup,
-    .extensions = "*.jpg;.*jpe",
+    .extensions = "*.jpg;*.jpe",
     .short_name = "JPG",
     .description = "JPEG",
 };

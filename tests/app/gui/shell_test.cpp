@@ -1,5 +1,6 @@
 #include "app/gui/shell.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -237,6 +238,34 @@ TEST_F(ShellTest, AltWithALetterOpensTheMenuOfThatLetterWhereverTheFocusIs) {
   QKeyEvent altJ(QEvent::KeyPress, Qt::Key_J, Qt::AltModifier);
   QCoreApplication::sendEvent(focus, &altJ);
   EXPECT_FALSE(shell.menuBar()->menuMode());
+}
+
+// The key that closes a menu is the menu's: Escape closing the picture list's context menu
+// does not also reach the window, where it would switch to Explorer.
+TEST_F(ShellTest, EscapeClosingAContextMenuGoesNoFurther) {
+  Shell& shell = Build();
+  window->show();
+  window->activateWindow();
+  ProcessUntil([&] { return window->isActiveWindow(); }, 2000);
+  shell.ApplyLayout(shell.ComposeLayout() | kLayoutPictureList);
+  ProcessFor(20);
+  ASSERT_TRUE(shell.pictureListPane()->contextMenu);
+  shell.pictureListPane()->contextMenu(shell.pictureListPane()->mapToGlobal(QPoint(10, 10)));
+  ProcessFor(20);
+  ASSERT_TRUE(SharedPopupModel().shown);
+  // The pane floats in a window of its own: the keyboard stays with its list.
+  auto* list = shell.pictureListPane()->findChild<QAbstractItemView*>();
+  ASSERT_NE(list, nullptr);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(list, &escape);
+  ProcessFor(20);
+  EXPECT_FALSE(SharedPopupModel().shown);
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Picture);
+  // With the menu closed, Escape in the list is the program's again: Explorer.
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(list, &again);
+  ProcessFor(20);
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
 }
 
 TEST_F(ShellTest, ExplorerViewSwapsTheMainPaneAndTheBarItems) {

@@ -124,7 +124,8 @@ TEST_F(SaveDialogTest, OneTypePerEncoderInTableOrder) {
   QStringList filters = SaveDialogFilters();
   ASSERT_EQ(filters.size(), EncoderCount());
   EXPECT_EQ(filters[0], "BMP - Windows Bitmap (*.bmp)");
-  EXPECT_TRUE(filters.contains("JPG - JPEG (*.jpg .*jpe)"));
+  // Both JPEG extensions are listed, so the dialog shows *.jpe files too.
+  EXPECT_TRUE(filters.contains("JPG - JPEG (*.jpg *.jpe)"));
   EXPECT_TRUE(filters.contains("PNG - Portable Network Graphics (*.png)"));
 }
 

@@ -256,7 +256,7 @@ TEST_F(Sessions, DecreaseBppMeasuresAndChecksTheFactor) {
 TEST_F(Sessions, EdgeFieldsForCannyOnly) {
   EdgeSession s;
   s.Open(&host);
-  EXPECT_EQ(s.radius, "1.000000");
+  EXPECT_EQ(s.radius, "1.00");
   EXPECT_TRUE(s.CannyFieldsShown());
   s.radius = "0";
   EXPECT_FALSE(s.Apply());
