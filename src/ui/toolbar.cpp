@@ -491,11 +491,15 @@ void Toolbar::hideEvent(QHideEvent*) {
 // While the bar holds the mouse: a press outside the bar and its menu closes the menu and
 // still reaches the window under the cursor (nothing is consumed here). The keys are the
 // menu's wherever the focus is (a context menu opened from a pane in another window leaves
-// the focus there): the key that closes or moves in the menu goes no further.
+// the focus there): the key that closes or moves in the menu goes no further. Alt with a
+// letter still reaches the window, whose bars may open another menu.
 bool Toolbar::eventFilter(QObject* watched, QEvent* e) {
   if (!model_.menuMode || !watched->isWidgetType()) return false;
   QEvent::Type t = e->type();
-  if (t == QEvent::KeyPress && watched != this) return TakeKey(*static_cast<QKeyEvent*>(e));
+  if (t == QEvent::KeyPress && watched != this) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    return !(key->modifiers() & Qt::AltModifier) && TakeKey(*key);
+  }
   if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
   if (watched == this || watched == g_popupWindow.data()) return false;
   auto* me = static_cast<QMouseEvent*>(e);
