@@ -553,8 +553,14 @@ TEST_P(ViewerXvfbTest, AnotherProgramTakingTheFocusMinimizesFullScreenOnce) {
     }
     return seen;
   };
-  // A bare server has nobody to minimize a window: it stays where it is.
-  EXPECT_EQ(watch(2000), Managed() ? "10" : "1");
+  // Minimized once and for good (a busy machine may have done it before the first look); a
+  // bare server has nobody to minimize a window: it stays where it is.
+  const std::string away = watch(2000);
+  if (Managed()) {
+    EXPECT_TRUE(away == "10" || away == "0") << away;
+  } else {
+    EXPECT_EQ(away, "1");
+  }
 
   ASSERT_EQ(Tool({Managed() ? "windowactivate" : "windowfocus", "--sync", window}), 0);
   EXPECT_EQ(watch(2000), "1");
