@@ -87,6 +87,13 @@ bool EnsurePrivateFolder(const std::string& path) {
   return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+bool EnsureOwnFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+}
+
 std::string TempRootPath() {
   std::string base(StripTrailingSeparator(EnvOr("TMPDIR", "/tmp")));
   return base + "/brows145-" + std::to_string(::getuid());

@@ -34,5 +34,9 @@ std::optional<std::string> RuntimeFolder();
 // Creates path as a private folder (0700) when missing and checks that it is a real folder
 // of this user that nobody else can enter.
 bool EnsurePrivateFolder(const std::string& path);
+// Creates path as a private folder (0700) when missing; accepts an existing real folder of
+// this user that nobody else can write to, whatever its other permissions (a data folder
+// made by the desktop is often 0755).
+bool EnsureOwnFolder(const std::string& path);
 
 }  // namespace glanc

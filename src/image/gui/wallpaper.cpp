@@ -143,9 +143,10 @@ bool SetAsWallpaper(const SaveSource& source) {
     Fail();
     return false;
   }
-  // The parents as the user's other folders are; the program's own folder private.
+  // The parents as the user's other folders are; the program's own folder private when it is
+  // made here, and taken as it is when it is ours and nobody else can write to it.
   if (auto parent = ParentPart(folder)) QDir().mkpath(QString::fromStdString(std::string(*parent)));
-  if (!EnsurePrivateFolder(folder)) {
+  if (!EnsureOwnFolder(folder)) {
     Fail();
     return false;
   }

@@ -126,6 +126,39 @@ TEST_F(SetWallpaperTest, WritesABitmapIntoTheDataFolderAndHandsItToTheDesktop) {
   EXPECT_TRUE(fake.shown.empty());
 }
 
+// A data folder that exists already is used when it is ours and nobody else can write to it,
+// whatever else its permissions say.
+TEST_F(SetWallpaperTest, AnExistingDataFolderOfOursIsUsedAsItIs) {
+  struct Case {
+    fs::perms perms;
+    bool used;
+  } cases[] = {
+      {fs::perms::owner_all, true},
+      {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_read | fs::perms::others_exec,
+       true},                                                // 0755, as a desktop makes it
+      {fs::perms::owner_all | fs::perms::group_all, false},  // 0770
+      {fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec, false},  // 0703
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.perms));
+    fs::create_directories(data);
+    fs::permissions(data, c.perms);
+    fake.shown.clear();
+    EXPECT_EQ(SetAsWallpaper(source), c.used);
+    EXPECT_EQ(fs::exists(data + "/Glanc.bmp"), c.used);
+    EXPECT_EQ(fake.shown.empty(), c.used);
+    // Its permissions are the user's: nothing is changed.
+    EXPECT_EQ(fs::status(data).permissions() & fs::perms::all, c.perms);
+    fs::remove_all(data);
+  }
+  // A link in its place is not followed.
+  fs::create_directories(root + "/elsewhere");
+  fs::create_directory_symlink(root + "/elsewhere", data);
+  EXPECT_FALSE(SetAsWallpaper(source));
+  EXPECT_FALSE(fs::exists(root + "/elsewhere/Glanc.bmp"));
+}
+
 TEST_F(SetWallpaperTest, ADesktopThatRefusesOrIsUnknownGetsThePartsMessage) {
   exitCode = 1;
   EXPECT_FALSE(SetAsWallpaper(source));
