@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_table.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

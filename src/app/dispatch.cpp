@@ -7,7 +7,7 @@
 #include "app/folder_loader.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
-#include "app/port.h"
+#include "base/port.h"
 #include "browse/picture_list.h"
 #include "browse/recent_lists.h"
 #include "settings/options.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/command_table.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/main_frame.h"
-#include "app/port.h"
+#include "base/port.h"
 #include "base/worker.h"
 #include "browse/picture_list.h"
 

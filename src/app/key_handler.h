@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/command_table.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

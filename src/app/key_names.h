@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/command_table.h"
 #include "base/key_code.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/command_table.h"
+#include "settings/command_table.h"
 #include "settings/options.h"
 
 namespace glanc {

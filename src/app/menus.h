@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/command_owners.h"
-#include "app/command_table.h"
 #include "app/main_frame.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

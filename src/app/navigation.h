@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "app/command_owners.h"
-#include "app/command_table.h"
 #include "app/main_frame.h"
 #include "browse/open_dialog.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/command_table.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

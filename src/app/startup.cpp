@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/port.h"
+#include "base/port.h"
 #include "base/text.h"
 #include "settings/options.h"
 

@@ -1,7 +1,7 @@
 #include "app/toolbar_strips.h"
 
-#include "app/port.h"
 #include "base/path.h"
+#include "base/port.h"
 #include "base/text_file.h"
 #include "platform/paths.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/command_table.h"
 #include "app/main_frame.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 
-#include "app/port.h"
 #include "archive/ace.h"
 #include "archive/archive_handler.h"
 #include "archive/member_extract.h"
 #include "archive/password_prompt.h"
 #include "archive/workspace.h"
+#include "base/port.h"
 #include "platform/child_process.h"
 
 namespace glanc {

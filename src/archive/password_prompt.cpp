@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/port.h"
+#include "base/port.h"
 
 namespace glanc {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/port.h"
+#include "base/port.h"
 #include "image/image.h"
 #include "image/owned_image.h"
 

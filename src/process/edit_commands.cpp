@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/port.h"
+#include "base/port.h"
 #include "image/dib_import.h"
 #include "image/image.h"
 #include "image/owned_image.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/port.h"
+#include "base/port.h"
 #include "base/text.h"
 #include "image/image.h"
 #include "process/clipboard_compose.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_table.h"
 #include "base/ptr_list.h"
 #include "image/plugins/glanc_plugin.h"
 #include "process/operation_row.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/command_table.h"
 #include "image/plugins/glanc_plugin.h"
 #include "process/op_params.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

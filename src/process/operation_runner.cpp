@@ -1,6 +1,6 @@
 #include "process/operation_runner.h"
 
-#include "app/port.h"
+#include "base/port.h"
 #include "image/image.h"
 #include "image/owned_image.h"
 #include "process/edit_surface.h"

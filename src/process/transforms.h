@@ -3,8 +3,8 @@
 // undo history records only the command.
 #pragma once
 
-#include "app/command_table.h"
 #include "image/plugins/glanc_plugin.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_table.h"
 #include "base/ptr_list.h"
 #include "image/owned_image.h"
 #include "image/plugins/glanc_plugin.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 

@@ -4,11 +4,11 @@
 #include <climits>
 #include <unordered_set>
 
-#include "app/command_table.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "base/text_file.h"
 #include "platform/paths.h"
+#include "settings/command_table.h"
 #include "settings/filter_text.h"
 
 namespace glanc {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_table.h"
+#include "settings/command_table.h"
 #include "view/page_loader.h"
 #include "view/view_paint.h"
 #include "view/view_state.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/command_table.h"
 #include "app/startup.h"
+#include "settings/command_table.h"
 
 namespace glanc {
 namespace {

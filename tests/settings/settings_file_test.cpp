@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_table.h"
 #include "platform/paths.h"
+#include "settings/command_table.h"
 #include "settings/options.h"
 #include "support/temp_folder.h"
 

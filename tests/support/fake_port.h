@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/port.h"
+#include "base/port.h"
 
 namespace glanc {
 

@@ -10,7 +10,7 @@
 #include "app/main_frame.h"
 #include "app/navigation.h"
 #include "app/navigation_models.h"
-#include "app/port.h"
+#include "base/port.h"
 #include "browse/picture_list.h"
 #include "image/picture_info.h"
 #include "settings/options.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 
-#include "app/port.h"
+#include "base/port.h"
 
 namespace glanc {
 

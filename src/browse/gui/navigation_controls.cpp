@@ -2,10 +2,10 @@
 
 #include <QPainter>
 
-#include "app/command_table.h"
 #include "app/folder_loader.h"
 #include "app/navigation.h"
 #include "browse/picture_list.h"
+#include "settings/command_table.h"
 #include "ui/combo_field.h"
 #include "ui/ui_message.h"
 

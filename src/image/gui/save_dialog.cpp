@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "app/port.h"
 #include "base/path.h"
+#include "base/port.h"
 #include "image/codec_table.h"
 #include "image/gui/option_pages.h"
 #include "image/save.h"

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "app/port.h"
 #include "base/path.h"
+#include "base/port.h"
 #include "base/text.h"
 #include "image/codec_table.h"
 #include "image/gui/save_dialog.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_table.h"
 #include "image/plugins/glanc_plugin.h"
+#include "settings/command_table.h"
 #include "settings/options.h"
 
 namespace glanc {

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "app/port.h"
+#include "base/port.h"
 #include "base/size_text.h"
 #include "tools/duplicate_delete.h"
 

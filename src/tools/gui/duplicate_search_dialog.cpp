@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/port.h"
+#include "base/port.h"
 #include "settings/filter_text.h"
 #include "settings/options.h"
 #include "tools/duplicate_folders.h"

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "app/command_owners.h"
-#include "app/command_table.h"
 #include "app/folder_loader.h"
 #include "app/gui/gui_port.h"
 #include "app/gui/main_window.h"
@@ -28,6 +27,7 @@
 #include "app/view_mode.h"
 #include "browse/picture_list.h"
 #include "image/codec_table.h"
+#include "settings/command_table.h"
 #include "settings/options.h"
 #include "support/fake_port.h"
 #include "support/temp_folder.h"

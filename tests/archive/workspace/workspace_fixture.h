@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/port.h"
 #include "archive/archive_level.h"
 #include "archive/archive_test_util.h"
 #include "archive/password_prompt.h"
 #include "archive/workspace.h"
+#include "base/port.h"
 #include "browse/picture_list.h"
 #include "image/codec_table.h"
 #include "platform/paths.h"

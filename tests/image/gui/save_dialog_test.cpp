@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "app/port.h"
+#include "base/port.h"
 #include "image/codec_table.h"
 #include "image/gui/option_pages.h"
 #include "image/image.h"

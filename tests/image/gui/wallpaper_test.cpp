@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/port.h"
+#include "base/port.h"
 #include "image/codec_table.h"
 #include "image/gui/save_dialog.h"
 #include "image/image.h"

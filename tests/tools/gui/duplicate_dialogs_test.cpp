@@ -19,7 +19,7 @@
 #include <mutex>
 
 #include "app/command_owners.h"
-#include "app/port.h"
+#include "base/port.h"
 #include "base/size_text.h"
 #include "browse/picture_list.h"
 #include "settings/options.h"
