@@ -161,7 +161,8 @@ bool Align(CommandId command, uint32_t wParam) {
   int32_t alignment = command == kCmdAlignLeft ? 0 : (command == kCmdAlignCenter ? 1 : 2);
   CallOwner(kView, command, wParam);
   if ((TheOptions().generalFlags & kOptRememberAlignment) && !FolderLoaderRunning()) {
-    if (RecentEntry* entry = CurrentRecentEntry(frame, ThePictureList()))
+    if (RecentEntry* entry =
+            CurrentRecentEntry(frame.recentFolders, frame.recentArchives, ThePictureList()))
       entry->alignment = alignment;
   }
   return true;

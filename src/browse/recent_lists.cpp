@@ -1,6 +1,5 @@
 #include "browse/recent_lists.h"
 
-#include "app/main_frame.h"
 #include "browse/picture_list.h"
 
 namespace glanc {
@@ -48,9 +47,10 @@ RecentRecord RecordRecent(RecentList& list, std::string_view path, size_t limit)
   return record;
 }
 
-RecentEntry* CurrentRecentEntry(MainFrame& frame, const PictureList& list) {
+RecentEntry* CurrentRecentEntry(RecentList& recentFolders, RecentList& recentArchives,
+                                const PictureList& list) {
   bool archiveWithPictures = list.browsingArchive && !list.currentLevel->pictures.empty();
-  RecentList& recent = archiveWithPictures ? frame.recentArchives : frame.recentFolders;
+  RecentList& recent = archiveWithPictures ? recentArchives : recentFolders;
   return recent.empty() ? nullptr : recent.front().get();
 }
 

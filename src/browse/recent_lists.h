@@ -9,7 +9,6 @@
 
 namespace glanc {
 
-struct MainFrame;
 struct PictureList;
 
 // The archives list stops growing at this many entries; the folders list has no limit while
@@ -41,6 +40,7 @@ RecentRecord RecordRecent(RecentList& list, std::string_view path, size_t limit 
 
 // The entry of what is browsed now: the first recent archive while an archive with pictures
 // is browsed, else the first recent folder; null when that list is empty.
-RecentEntry* CurrentRecentEntry(MainFrame& frame, const PictureList& list);
+RecentEntry* CurrentRecentEntry(RecentList& recentFolders, RecentList& recentArchives,
+                                const PictureList& list);
 
 }  // namespace glanc

@@ -41,7 +41,6 @@ const Rank kProgramOrder[] = {
 // Upward includes still waiting for the wiring work to turn them around; each goes from the
 // list when its include goes from the tree.
 const KnownUpwardInclude kProgramKnown[] = {
-    {"browse/recent_lists.cpp", "app/main_frame.h"},
     {"process/edit_commands.h", "app/command_owners.h"},
     {"process/operation_registry.cpp", "app/dispatch.h"},
     {"view/view_core.cpp", "app/command_owners.h"},
