@@ -47,8 +47,6 @@ const KnownUpwardInclude kProgramKnown[] = {
     {"view/view_core.cpp", "app/folder_loader.h"},
     {"view/view_core.cpp", "app/main_frame.h"},
     {"view/view_core.cpp", "app/navigation.h"},
-    {"browse/gui/picture_list_pane.cpp", "app/gui/key_translation.h"},
-    {"view/gui/picture_view.cpp", "app/gui/key_translation.h"},
 };
 
 const std::string_view kProgramQtPlaces[] = {"ui", "ui/*", "*/gui", "main/glancerly.cpp"};

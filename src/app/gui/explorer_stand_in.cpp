@@ -4,12 +4,12 @@
 
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
-#include "app/gui/key_translation.h"
 #include "app/key_handler.h"
 #include "app/key_names.h"
 #include "app/navigation.h"
 #include "browse/gui/navigation_controls.h"
 #include "browse/picture_list.h"
+#include "ui/key_translation.h"
 
 namespace glanc {
 

@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/gui/key_translation.h"
 #include "app/gui/shell.h"
 #include "app/key_handler.h"
 #include "app/startup.h"
 #include "browse/picture_list.h"
 #include "platform/single_instance.h"
 #include "settings/options.h"
+#include "ui/key_translation.h"
 #include "ui/ui_message.h"
 
 namespace glanc {

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "app/folder_loader.h"
-#include "app/gui/key_translation.h"
 #include "app/key_handler.h"
 #include "app/key_names.h"
 #include "app/navigation.h"
 #include "app/navigation_models.h"
 #include "browse/picture_list.h"
+#include "ui/key_translation.h"
 #include "ui/ui_message.h"
 
 namespace glanc {

@@ -12,8 +12,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "app/gui/key_translation.h"
 #include "app/key_handler.h"
+#include "ui/key_translation.h"
 #include "ui/tooltip_popup.h"
 #include "view/gui/error_page.h"
 #include "view/view_geometry.h"
