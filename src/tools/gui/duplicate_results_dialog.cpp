@@ -92,7 +92,7 @@ class DuplicateRows : public QAbstractTableModel {
 DuplicateResultsDialog::DuplicateResultsDialog(QWidget* owner,
                                                std::vector<DuplicateFile> candidates,
                                                DuplicateActions& actions, FindFn findGroups)
-    : QDialog(owner), actions_(actions) {
+    : QDialog(owner), actions_(actions), input_(std::move(candidates)) {
   setObjectName("212");
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
@@ -154,18 +154,16 @@ DuplicateResultsDialog::DuplicateResultsDialog(QWidget* owner,
         this, [this, groups = std::move(groups)]() mutable { Found(std::move(groups)); },
         Qt::QueuedConnection);
   };
-  compare_ = std::jthread([this, findGroups, compare = std::move(compare),
-                           candidates = std::move(candidates)](std::stop_token stop) mutable {
+  auto job = [this, findGroups, compare = std::move(compare)](std::stop_token stop, uint32_t) {
     std::vector<DuplicateFile> results;  // handed over through found as they come
-    findGroups(std::move(candidates), compare, stop, results);
+    findGroups(std::move(input_), compare, stop, results);
     QMetaObject::invokeMethod(
         this, [this] { Ended(); }, Qt::QueuedConnection);
-  });
+  };
+  if (!compare_.Start(job)) job({}, 0);  // no thread to be had: the comparison runs here
 }
 
-DuplicateResultsDialog::~DuplicateResultsDialog() {
-  compare_.request_stop();
-}
+DuplicateResultsDialog::~DuplicateResultsDialog() = default;  // the worker stops and joins
 
 const std::vector<DuplicateFile>& DuplicateResultsDialog::rows() const {
   return model_->files;
@@ -180,7 +178,7 @@ void DuplicateResultsDialog::ShowRows() {
 }
 
 void DuplicateResultsDialog::Ended() {
-  compare_.join();
+  compare_.Join();
   ticker_->stop();
   // Every group was posted before the end, so all of them have arrived by now.
   ShowRows();
@@ -198,7 +196,7 @@ void DuplicateResultsDialog::Ended() {
 void DuplicateResultsDialog::reject() {
   cancelled_ = true;
   if (comparing()) {
-    compare_.request_stop();  // the end of the comparison decides what follows
+    compare_.Stop();  // the end of the comparison decides what follows
     return;
   }
   QDialog::reject();  // closes, and the dialog goes

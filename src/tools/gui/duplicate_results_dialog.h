@@ -8,9 +8,9 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "base/worker.h"
 #include "tools/duplicate_compare.h"
 
 class QPushButton;
@@ -39,7 +39,7 @@ class DuplicateResultsDialog : public QDialog {
                          DuplicateActions& actions, FindFn findGroups = FindDuplicates);
   ~DuplicateResultsDialog() override;
 
-  bool comparing() const { return compare_.joinable(); }
+  bool comparing() const { return compare_.Running(); }
   // The files listed, in order.
   const std::vector<DuplicateFile>& rows() const;
   QTableView* table() const { return table_; }
@@ -57,6 +57,7 @@ class DuplicateResultsDialog : public QDialog {
   void RowMenu(const QPoint& at);
 
   DuplicateActions& actions_;
+  std::vector<DuplicateFile> input_;  // the candidates, the comparison's own once it runs
   DuplicateRows* model_;
   std::vector<DuplicateFile> pending_;  // found, not listed yet
   std::atomic<uint64_t> dealt_{0};
@@ -66,7 +67,7 @@ class DuplicateResultsDialog : public QDialog {
   QPushButton* closeButton_;
   QTimer* ticker_;
   int ticks_ = 0;
-  std::jthread compare_;  // last: joined before the fields it uses go
+  Worker compare_;  // last: joined before the fields it uses go
 };
 
 }  // namespace glanc

@@ -106,9 +106,7 @@ DuplicateSearchDialog::DuplicateSearchDialog(QWidget* owner, const std::string& 
   ShowFolders();
 }
 
-DuplicateSearchDialog::~DuplicateSearchDialog() {
-  scan_.request_stop();
-}
+DuplicateSearchDialog::~DuplicateSearchDialog() = default;  // the worker stops and joins
 
 void DuplicateSearchDialog::AddFolder(const QString& text) {
   if (AddSearchFolder(folders_, text.toStdString(), base_) == AddFolderResult::kEmpty) {
@@ -177,11 +175,12 @@ void DuplicateSearchDialog::Proceed() {
   filesSeen_ = 0;
   counter_->start();
   // A call queued to the dialog is dropped when the dialog has gone meanwhile.
-  scan_ = std::jthread([this, scan = std::move(scan)](std::stop_token stop) {
+  auto job = [this, scan = std::move(scan)](std::stop_token stop, uint32_t) {
     bool finished = collect_(scan, stop, candidates_, &filesSeen_);
     QMetaObject::invokeMethod(
         this, [this, finished] { ScanEnded(finished); }, Qt::QueuedConnection);
-  });
+  };
+  if (!scan_.Start(job)) job({}, 0);  // no thread to be had: the scan runs here
 }
 
 void DuplicateSearchDialog::ShowCount() {
@@ -190,7 +189,7 @@ void DuplicateSearchDialog::ShowCount() {
 }
 
 void DuplicateSearchDialog::ScanEnded(bool finished) {
-  scan_.join();
+  scan_.Join();
   counter_->stop();
   if (finished) {
     accept();
@@ -203,7 +202,7 @@ void DuplicateSearchDialog::ScanEnded(bool finished) {
 
 void DuplicateSearchDialog::reject() {
   if (scanning()) {
-    scan_.request_stop();  // the dialog stays; the scan's end enables it again
+    scan_.Stop();  // the dialog stays; the scan's end enables it again
     return;
   }
   QDialog::reject();

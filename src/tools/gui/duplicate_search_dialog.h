@@ -8,9 +8,9 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "base/worker.h"
 #include "tools/duplicate_scan.h"
 
 class QCheckBox;
@@ -37,7 +37,7 @@ class DuplicateSearchDialog : public QDialog {
   std::vector<DuplicateFile> TakeCandidates() { return std::move(candidates_); }
 
   const std::vector<std::string>& folders() const { return folders_; }
-  bool scanning() const { return scan_.joinable(); }
+  bool scanning() const { return scan_.Running(); }
   // What the title counts while a scan runs.
   uint64_t filesSeen() const { return filesSeen_.load(); }
 
@@ -69,7 +69,7 @@ class DuplicateSearchDialog : public QDialog {
   QCheckBox* subfolders_;
   QCheckBox* picturesOnly_;
   QTimer* counter_;
-  std::jthread scan_;  // last: joined before the fields it uses go
+  Worker scan_;  // last: joined before the fields it uses go
 };
 
 }  // namespace glanc
