@@ -46,14 +46,21 @@ void ExtractionWindows::Step(const ExtractionRun& job, int64_t done, int64_t tot
   w->bar()->SetText(QString("%1/%2").arg(done).arg(total));
 }
 
+// A run that wrote every member, or was cancelled, closes its window by itself; one that had
+// to pass members over keeps it open, saying so, until Close.
 void ExtractionWindows::End(const ExtractionRun& job, bool) {
   ProgressWindow* w = WindowOf(job.get());
   windows_.erase(job.get());
   if (!w) return;
-  if (w->pressedButton() != 0)
+  const int64_t passed = job->passed.load();
+  if (w->pressedButton() != 0 || passed == 0) {
     w->CloseWindow();
-  else
-    w->SetButtonText(1, "Close");
+    return;
+  }
+  w->SetProgressText(
+      QString(passed == 1 ? "%1 member could not be written" : "%1 members could not be written")
+          .arg(passed));
+  w->SetButtonText(1, "Close");
 }
 
 }  // namespace glanc

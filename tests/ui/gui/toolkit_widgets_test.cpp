@@ -2,11 +2,15 @@
 // dragging captions, splitters, the combo field, progress windows and the tooltip.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -566,6 +570,46 @@ TEST(ChooseFolderRules, StartAndResult) {
   EXPECT_EQ(ChosenFolder(root + "/sub/SELECT DIRECTORY"), root + "/sub");
   EXPECT_EQ(ChosenFolder(root + "/pic.jpg"), root);
   EXPECT_EQ(ChosenFolder(root + "/typed/new"), root + "/typed/new");
+}
+
+// Enter on a folder name typed into the chooser chooses that folder; Enter on the name it
+// offers chooses the folder shown.
+TEST(ChooseFolderRules, EnterOnATypedFolderChoosesIt) {
+  QTemporaryDir dir;
+  const std::string root = dir.path().toStdString();
+  ASSERT_TRUE(QDir(dir.path()).mkpath("sub/deeper"));
+  struct Case {
+    QString typed;  // empty: leave the offered name
+    std::string chosen;
+  } cases[] = {
+      {"sub", root + "/sub"},
+      {"sub/deeper", root + "/sub/deeper"},
+      {QString::fromStdString(root + "/sub/"), root + "/sub"},
+      {"", root},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      if (!name) return;
+      poll.stop();
+      if (!c.typed.isEmpty()) name->setText(c.typed);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(name, &enter);
+      // A dialog that stayed open (it only entered the folder) is closed: nothing chosen.
+      QPointer<QFileDialog> open = dialog;
+      QTimer::singleShot(2000, [open] {
+        if (open) open->reject();
+      });
+    });
+    poll.start();
+    std::optional<std::string> chosen = ChooseFolder(nullptr, root);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, c.chosen);
+  }
 }
 
 }  // namespace

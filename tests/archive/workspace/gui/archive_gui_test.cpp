@@ -98,7 +98,19 @@ class ExtractionWindowTest : public testing::Test {
   ExtractionRun job = RunningJob();
 };
 
-TEST_F(ExtractionWindowTest, ShowsTheRunAndOffersCloseAtTheEnd) {
+TEST_F(ExtractionWindowTest, ARunThatWroteEverythingClosesItsWindow) {
+  v.Begin(job, 2);
+  QPointer<ProgressWindow> w = v.WindowOf(job.get());
+  ASSERT_TRUE(w);
+  v.Step(job, 2, 2);
+  job->written = 2;
+  v.End(job, false);
+  Settle();
+  EXPECT_FALSE(w);
+  EXPECT_FALSE(job->StopAsked());
+}
+
+TEST_F(ExtractionWindowTest, ShowsTheRunAndOffersCloseAtTheEndWhenMembersFailed) {
   v.Begin(job, 2);
   QPointer<ProgressWindow> w = v.WindowOf(job.get());
   ASSERT_TRUE(w);
@@ -110,8 +122,11 @@ TEST_F(ExtractionWindowTest, ShowsTheRunAndOffersCloseAtTheEnd) {
   v.Step(job, 1, 2);
   EXPECT_EQ(w->bar()->text(), "1/2");
   EXPECT_EQ(w->bar()->position(), 1);
+  job->written = 1;
+  job->passed = 1;
   v.End(job, false);
   EXPECT_EQ(w->ButtonText(1), "Close");
+  EXPECT_EQ(w->progressText(), "1 member could not be written");
   EXPECT_FALSE(job->StopAsked());
   w->button(1)->click();
   Settle();
