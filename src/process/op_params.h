@@ -42,7 +42,8 @@ std::optional<int32_t> ParamValue(const OperationParams& params, int k, const Pa
 // that), nullopt when it is not a decimal number.
 std::optional<double> RealParamValue(const OperationParams& params, int k, const ParamSpec& spec);
 
-// The same readings with the refusal in one place: false with the spec's message in error.
+// The same readings with the refusal in one place: false with the parameter's own refusal message
+// in error.
 bool ReadParam(const OperationParams& params, int k, const ParamSpec& spec, int32_t* value,
                std::string* error);
 bool ReadParam(const OperationParams& params, int k, const ParamSpec& spec, double* value,

@@ -196,8 +196,8 @@ TEST_F(Registry, BatchRunsComputeFromTheirStrings) {
   EXPECT_TRUE(SetupOperation(FindOperation("Gray Scale"), &strings, nullptr));
 }
 
-// Every built-in row refuses a string outside its spec with the spec's message, through
-// the same batch run the command line and batch conversion use.
+// Every built-in row refuses a string outside its parameter's range with that parameter's message,
+// through the same batch run the command line and batch conversion use.
 TEST_F(Registry, EveryRowRefusesAStringOutsideItsSpecWithItsMessage) {
   for (const BuiltinOperation& b : kBuiltinOperations) {
     const OperationRow& row = *b.row;
