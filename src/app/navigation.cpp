@@ -47,6 +47,13 @@ int32_t& ShownWithoutView() {
   return shown;
 }
 
+// The file of the running open, opened from outside the window (command line, drop, a later
+// start), is shown in the picture view even when the open began in Explorer mode.
+bool& ShowOpenedFile() {
+  static bool show = false;
+  return show;
+}
+
 int32_t& DialogFilterIndex() {
   static int32_t index = 1;
   return index;
@@ -343,7 +350,7 @@ int PollNavigationWatch() {
 }
 
 void Navigation::Open(const std::string& path) {
-  OpenPath(path, false);
+  OpenPathFrom(path, false, true);
 }
 
 void Navigation::ListReady(uint32_t generation) {
@@ -369,16 +376,22 @@ void ResetNavigation() {
   TheMainFrame().folderWatch = -1;
   Models() = NavigationModels{};
   ShownWithoutView() = -1;
+  ShowOpenedFile() = false;
   DialogFilterIndex() = 1;
 }
 
 void OpenPath(std::string_view requested, bool fromTree) {
+  OpenPathFrom(requested, fromTree, false);
+}
+
+void OpenPathFrom(std::string_view requested, bool fromTree, bool fromOutside) {
   MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
   Panes& panes = frame.panes;
   NavigationModels& models = Models();
 
   frame.introShown = 0;
+  ShowOpenedFile() = false;
   CloseFolderWatch(Watch());
   frame.folderWatch = -1;
   if (frame.viewMode == ViewMode::SlideShow && panes.slideShow) panes.slideShow->Stop();
@@ -457,6 +470,7 @@ void OpenPath(std::string_view requested, bool fromTree) {
   if (!fromTree && panes.window && panes.window->TreeVisible() && panes.tree)
     panes.tree->Select(folder);
   frame.startPath = !name.empty() ? name : lastFile;
+  ShowOpenedFile() = fromOutside && !name.empty();
 
   models.folderCombo.text = "Loading...";
   Changed();
@@ -505,7 +519,16 @@ void ListReady(uint32_t generation) {
     const std::string& last = frame.recentFolders.front()->lastFile;
     if (!EqualsNoCase(last, frame.startPath)) match = FindInFolderLevel(list, last);
   }
-  if (inExplorer) {
+  bool showInView = !inExplorer || (ShowOpenedFile() && match.found);
+  ShowOpenedFile() = false;
+  if (!showInView) {
+    // The opened file becomes the current picture: the folder combo shows it and leaving
+    // the explorer shows it.
+    if (match.found) {
+      SetCurrentRow(list, kFolderComboLevel, match.row);
+      if (match.pictureIndex >= 0) SetCurrentPicture(list, match.pictureIndex);
+      RefreshListControls();
+    }
     if (explorer) explorer->Select(match.found ? match.row : -1);
   } else {
     EnterRow(kFolderComboLevel, match.found ? match.row : list.folderLevel->folderCount, true);

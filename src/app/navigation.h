@@ -37,6 +37,9 @@ void ResetNavigation();
 // Opens a file or a folder. fromTree: the directory tree asked, so it is not told to select
 // the folder again.
 void OpenPath(std::string_view path, bool fromTree);
+// The same for an open from outside the window (the frame's navigator: the command line, a
+// drop, a later start): a file opened in Explorer mode is shown in the picture view.
+void OpenPathFrom(std::string_view path, bool fromTree, bool fromOutside);
 
 // The list-ready step of a finished scan of generation; a stale one is dropped.
 void ListReady(uint32_t generation);

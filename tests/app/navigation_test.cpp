@@ -20,6 +20,7 @@
 #include "app/key_handler.h"
 #include "app/key_names.h"
 #include "app/navigation_models.h"
+#include "app/view_mode.h"
 #include "browse/filter.h"
 #include "browse/picture_list.h"
 #include "browse/recent_lists.h"
@@ -815,6 +816,45 @@ TEST_F(NavigationTest, ExplorerModeSelectsTheRowInsteadOfShowingIt) {
   Open(folders.root());
   EXPECT_EQ(selected, std::vector<int32_t>{1});
   EXPECT_EQ(TheNavigationModels().windowTitle, "Glancerly");
+}
+
+TEST_F(NavigationTest, AFileOpenedInExplorerModeBecomesTheCurrentPicture) {
+  for (const char* name :
+       {"first/a.jpg", "other/comic.cbz", "other/autumn.pcx", "other/winter.ppm"})
+    folders.File(name);
+  TheMainFrame().panes.explorer = &explorer;
+  std::vector<int32_t> selected;
+  explorer.select = [&selected](int32_t row) { selected.push_back(row); };
+  Open(folders.Path("first"));
+  TheMainFrame().viewMode = ViewMode::Explorer;
+
+  // Typed in the address bar: the explorer stays and selects the file, which is current.
+  SetAddressText(folders.Path("other/winter.ppm"));
+  Run(kCmdOpenLocation);
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+  EXPECT_EQ(Current(), "winter.ppm");
+  EXPECT_EQ(TheNavigationModels().folderCombo.selected, 2);  // after the archive's row
+  ASSERT_FALSE(selected.empty());
+  EXPECT_EQ(selected.back(), 2);
+  SwitchViewMode();  // T shows it
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Picture);
+  EXPECT_EQ(Current(), "winter.ppm");
+  EXPECT_EQ(TheNavigationModels().windowTitle, "winter.ppm");
+
+  // Handed over from outside, of another folder or of the one shown: the picture view shows it.
+  for (const char* shown : {"other", "first"}) {
+    Open(folders.Path(shown));
+    SetViewMode(ViewMode::Explorer);
+    OpenPath(TheMainFrame(), folders.Path("first/a.jpg"));
+    Settle();
+    EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Picture) << shown;
+    EXPECT_EQ(Current(), "a.jpg");
+  }
+  // A folder handed over leaves the explorer shown.
+  SetViewMode(ViewMode::Explorer);
+  OpenPath(TheMainFrame(), folders.Path("other"));
+  Settle();
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
 }
 
 }  // namespace
