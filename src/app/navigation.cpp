@@ -529,7 +529,12 @@ void ListReady(uint32_t generation) {
       if (match.pictureIndex >= 0) SetCurrentPicture(list, match.pictureIndex);
       RefreshListControls();
     }
-    if (explorer) explorer->Select(match.found ? match.row : -1);
+    // The list takes the keys again: after an open from the address bar the next shortcut
+    // letter would otherwise be typed into the path.
+    if (explorer) {
+      explorer->Select(match.found ? match.row : -1);
+      explorer->Focus();
+    }
   } else {
     EnterRow(kFolderComboLevel, match.found ? match.row : list.folderLevel->folderCount, true);
     if (list.browsingArchive) {

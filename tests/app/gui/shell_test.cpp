@@ -317,6 +317,55 @@ TEST_F(ShellTest, OpeningAFolderFillsTheControlsAndTheViewShowsItsPictures) {
   EXPECT_EQ(rows->data(rows->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(0, 255, 0));
 }
 
+// A path typed in the address bar while the explorer is shown: the file becomes the current
+// picture, the list has the keys again, and T shows that file. A file handed over from
+// outside goes to the picture view at once.
+TEST_F(ShellTest, AFileOpenedInExplorerIsTheCurrentPictureAndTheListKeepsTheKeys) {
+  std::filesystem::create_directories(pictures.Path("first"));
+  pictures.Picture("first/a.png", 40, 30, qRgb(255, 0, 0));
+  pictures.Picture("autumn.png", 40, 30, qRgb(255, 128, 0));
+  std::string winter = pictures.Picture("winter.png", 30, 40, qRgb(0, 0, 255));
+  Shell& shell = Build(ViewMode::Explorer, pictures.Path("first"));
+  window->show();
+  window->activateWindow();
+  ProcessUntil([&] { return window->isActiveWindow(); }, 2000);
+  ASSERT_TRUE(ProcessUntil([] { return ThePictureList().folderPath.ends_with("/first"); }));
+  ProcessUntil([] { return !FolderLoaderRunning(); });
+
+  ComboField* address = shell.controls()->address();
+  address->FocusField();
+  ASSERT_NE(address->editBox(), nullptr);
+  address->editBox()->setText(QString::fromStdString(winter));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(address->editBox(), &enter);
+  ASSERT_TRUE(ProcessUntil(
+      [&] { return !FolderLoaderRunning() && ThePictureList().folderPath == pictures.root(); }));
+  ProcessFor(20);
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+  EXPECT_EQ(QApplication::focusWidget(), shell.explorer());
+  EXPECT_EQ(shell.controls()->folders()->shownText(), "winter.png");
+  EXPECT_EQ(shell.explorer()->currentIndex().data().toString(), "winter.png");
+
+  // T reaches the list, not the address field, and shows the opened file.
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QKeyEvent t(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, "t");
+  QCoreApplication::sendEvent(focus, &t);
+  ASSERT_TRUE(WaitForPicture("winter.png"));
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Picture);
+  EXPECT_EQ(StatusText(), "File 2 of 2");
+  EXPECT_EQ(TheNavigationModels().address.text, pictures.root());
+
+  // Handed over while the explorer is shown: the picture view shows the file.
+  Command(kCmdExplorerView);
+  ASSERT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+  OpenPath(TheMainFrame(), pictures.Path("first/a.png"));  // where a hand-over ends
+  ASSERT_TRUE(WaitForPicture("a.png"));
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Picture);
+  QWidget* viewFocus = QApplication::focusWidget();
+  EXPECT_TRUE(viewFocus == shell.view() || shell.view()->isAncestorOf(viewFocus));
+}
+
 TEST_F(ShellTest, TheWheelWithTheLeftButtonHeldRunsItsMouseShortcutOverTheBars) {
   pictures.Picture("w.png", 80, 60, qRgb(9, 9, 9));
   Shell& shell = Build(ViewMode::Picture, pictures.root());
