@@ -90,7 +90,8 @@ bool RunUndoCommand(EditSurface& surface, CommandId command) {
 }
 
 bool CopyToClipboard(EditSurface& surface) {
-  Image* picture = PictureOf(surface);
+  // Outside edit mode the picture shown is copied as it is, without an editable copy.
+  const Image* picture = InEditMode(surface) ? PictureOf(surface) : surface.ShownPicture();
   if (!picture || !picture->dib) return false;
   OwnedImage part;
   const Image* source = picture;

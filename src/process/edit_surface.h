@@ -27,6 +27,9 @@ class EditSurface {
   // false when there is no selection.
   virtual bool Selection(int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) const = 0;
   virtual bool InEditMode() const = 0;
+  // The picture the view shows (its current page) in any mode, left as it is; null when no
+  // picture is ready.
+  virtual const Image* ShownPicture() const = 0;
   // The picture changed in place: lay the page out again keeping the scroll position where
   // it can.
   virtual void PictureChanged() = 0;

@@ -896,6 +896,14 @@ void ViewCore::LeaveEditMode() {
   UpdateStatus();
 }
 
+const Image* ViewCore::ShownPicture() const {
+  int32_t slot = state_.currentIndex - state_.firstIndex;
+  if (slot < 0 || slot >= state_.pageCount) return nullptr;
+  const PageSlot& page = state_.pages[static_cast<size_t>(slot)];
+  if (!page.ready || page.placeholder) return nullptr;
+  return page.image();
+}
+
 Image* ViewCore::EditablePicture() {
   PageSlot& page = state_.pages[0];
   if (state_.mode != kEditMode || state_.pageCount < 1 || !page.ready || page.placeholder ||

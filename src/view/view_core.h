@@ -120,6 +120,9 @@ class ViewCore {
   // error page. After a change in place, or a picture put in its place (pasted: it came
   // from no file, the zoom goes back to 100 %), the page is laid out again.
   Image* EditablePicture();
+  // The current page's picture as shown, in any mode; null while it is not ready or for an
+  // error page.
+  const Image* ShownPicture() const;
   void PictureEdited();
   void PictureReplaced();
   // The slide show's ticks ride on the idle step while it is on.

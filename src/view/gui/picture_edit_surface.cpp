@@ -24,6 +24,10 @@ bool PictureEditSurface::InEditMode() const {
   return view_.InEditMode();
 }
 
+const Image* PictureEditSurface::ShownPicture() const {
+  return view_.core().ShownPicture();
+}
+
 void PictureEditSurface::PictureChanged() {
   view_.core().PictureEdited();
 }

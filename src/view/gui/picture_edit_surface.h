@@ -16,6 +16,7 @@ class PictureEditSurface : public EditSurface {
   Image* Picture() override;
   bool Selection(int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) const override;
   bool InEditMode() const override;
+  const Image* ShownPicture() const override;
   void PictureChanged() override;
   void EnterEditMode() override;
   void PictureReplaced() override;

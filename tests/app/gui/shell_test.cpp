@@ -439,6 +439,28 @@ TEST_F(ShellTest, TheClipboardDecidesWhetherAPictureCanBePasted) {
   QGuiApplication::clipboard()->clear();
 }
 
+// Copy outside edit mode puts the picture shown on the clipboard, as it does in edit mode.
+TEST_F(ShellTest, CopyPutsTheShownPictureOnTheClipboardOutsideEditMode) {
+  pictures.Picture("a.png", 40, 30, qRgb(255, 0, 0));
+  pictures.Picture("b.png", 50, 20, qRgb(0, 0, 255));
+  Build(ViewMode::Picture, pictures.root());
+  ASSERT_TRUE(WaitForPicture("a.png"));
+  Command(kCmdNextFile);
+  ASSERT_TRUE(WaitForPicture("b.png"));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (CommandId before : {kCmdNone, kCmdEditImage}) {
+    clipboard->clear();
+    ProcessFor(10);
+    if (before != kCmdNone) Command(before);
+    Command(kCmdCopy);
+    ProcessFor(10);
+    QImage copied = clipboard->image();
+    EXPECT_EQ(copied.size(), QSize(50, 20)) << CommandNumber(before);
+    if (!copied.isNull()) EXPECT_EQ(copied.pixelColor(10, 10), QColor(0, 0, 255));
+  }
+  clipboard->clear();
+}
+
 TEST_F(ShellTest, ClosingStoresTheLayoutAndTheNextStartRestoresIt) {
   pictures.Picture("one.png", 30, 30, qRgb(10, 20, 30));
   Shell& shell = Build(ViewMode::Picture, pictures.root());

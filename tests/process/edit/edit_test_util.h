@@ -93,6 +93,7 @@ struct FakeSurface final : EditSurface {
     return hasSelection;
   }
   bool InEditMode() const override { return editMode; }
+  const Image* ShownPicture() const override { return picture.get(); }
   void PictureChanged() override { changed++; }
   void EnterEditMode() override {
     editMode = true;
