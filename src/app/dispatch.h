@@ -14,9 +14,6 @@ constexpr uint32_t kShortcutNotify = 1;
 // The high word of a combo box's "selection ended with OK" notification.
 constexpr uint32_t kComboSelEndOk = 9;
 
-// Plug-in operation k runs as command kCmdPluginFirst + k; the menu offers at most this many.
-constexpr uint16_t kMaxPluginCommands = 1000;
-
 constexpr uint32_t MakeCommandParam(CommandId command, uint32_t notify = 0) {
   return (notify << 16) | CommandNumber(command);
 }

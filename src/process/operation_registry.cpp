@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "app/dispatch.h"
 #include "base/text.h"
 
 namespace glanc {

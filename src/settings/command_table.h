@@ -148,6 +148,8 @@ constexpr uint16_t CommandNumber(CommandId id) {
 constexpr CommandId CommandFromNumber(uint16_t number) {
   return static_cast<CommandId>(number);
 }
+// Plug-in operation k runs as command kCmdPluginFirst + k; the menu offers at most this many.
+constexpr uint16_t kMaxPluginCommands = 1000;
 constexpr CommandId PluginCommand(int k) {
   return CommandFromNumber(static_cast<uint16_t>(CommandNumber(kCmdPluginFirst) + k));
 }

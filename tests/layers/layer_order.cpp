@@ -42,7 +42,6 @@ const Rank kProgramOrder[] = {
 // list when its include goes from the tree.
 const KnownUpwardInclude kProgramKnown[] = {
     {"process/edit_commands.h", "app/command_owners.h"},
-    {"process/operation_registry.cpp", "app/dispatch.h"},
     {"view/view_core.cpp", "app/command_owners.h"},
     {"view/view_core.cpp", "app/folder_loader.h"},
     {"view/view_core.cpp", "app/main_frame.h"},
