@@ -364,6 +364,26 @@ TEST_F(ShellTest, AFileOpenedInExplorerIsTheCurrentPictureAndTheListKeepsTheKeys
   EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Picture);
   QWidget* viewFocus = QApplication::focusWidget();
   EXPECT_TRUE(viewFocus == shell.view() || shell.view()->isAncestorOf(viewFocus));
+
+  // A folder chosen in the folder combo while the explorer is shown: the list has the keys.
+  Command(kCmdGoUp);
+  ASSERT_TRUE(ProcessUntil(
+      [&] { return !FolderLoaderRunning() && ThePictureList().folderPath == pictures.root(); }));
+  Command(kCmdExplorerView);
+  ASSERT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+  ComboField* folders = shell.controls()->folders();
+  folders->setFocus();
+  folders->OpenList();
+  ASSERT_TRUE(folders->listOpen());
+  QKeyEvent f(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier, "f");
+  QCoreApplication::sendEvent(folders, &f);
+  QCoreApplication::sendEvent(folders, &enter);
+  ASSERT_TRUE(ProcessUntil([&] {
+    return !FolderLoaderRunning() && ThePictureList().folderPath == pictures.Path("first");
+  }));
+  ProcessFor(20);
+  // The list was a window of its own: what the main window gives the keys to when active.
+  EXPECT_EQ(window->focusWidget(), shell.explorer());
 }
 
 TEST_F(ShellTest, TheWheelWithTheLeftButtonHeldRunsItsMouseShortcutOverTheBars) {
