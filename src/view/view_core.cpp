@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "app/command_owners.h"
 #include "app/folder_loader.h"
@@ -152,9 +153,13 @@ void ViewCore::Empty() {
 }
 
 void ViewCore::ShowPanel(std::string_view title, std::string_view text, ErrorIcon icon) {
+  ShowPage(MakeErrorPage(std::string(title), std::string(text), icon));
+}
+
+void ViewCore::ShowPage(SharedPicture picture) {
   DropPictures();
   PageSlot& page = state_.pages[0];
-  page.picture = MakeErrorPage(std::string(title), std::string(text), icon);
+  page.picture = std::move(picture);
   page.placeholder = 1;
   page.imageWidth = page.picture->image->dib ? page.picture->image->width : kErrorPageWidth;
   page.imageHeight = page.picture->image->dib ? page.picture->image->height : kErrorPageHeight;

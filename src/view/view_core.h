@@ -90,6 +90,8 @@ class ViewCore {
   void Empty();
   // An information or error page alone, at once.
   void ShowPanel(std::string_view title, std::string_view text, ErrorIcon icon = ErrorIcon::kError);
+  // A page drawn elsewhere (the quick-start page) alone, at its own size, never zoomed.
+  void ShowPage(SharedPicture picture);
   // Stops loading; wait ends the thread too.
   void StopLoading(bool wait);
 

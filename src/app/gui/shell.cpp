@@ -16,10 +16,12 @@
 #include "app/folder_loader.h"
 #include "app/gui/explorer_stand_in.h"
 #include "app/gui/main_window.h"
+#include "app/gui/quick_start_page.h"
 #include "app/key_handler.h"
 #include "app/menus.h"
 #include "app/navigation.h"
 #include "app/navigation_models.h"
+#include "app/quick_start.h"
 #include "app/shortcut_map.h"
 #include "app/toolbar_strips.h"
 #include "app/view_mode.h"
@@ -439,10 +441,8 @@ void Shell::Start(const StartPlan& plan) {
   if (plan.showIntro) {
     TheNavigationModels().address.text = plan.target;
     frame.introShown = 1;
-    view_->ShowPanel("Glancerly 4.2",
-                     "Quick start : To open a file, use the File menu Open file command, or drag "
-                     "and drop a file/directory in this window.\nYou can also type in the "
-                     "directory location in the address bar above, and press Enter key.");
+    // The keys as they are now: the settings file's overrides are in the table already.
+    view_->ShowPage(PaintQuickStart(BuildQuickStart(TheCommandTable(), options), view_->font()));
     if (dock_->PaneVisible(kPaneToolbar)) TheNavigationModels().address.focusRequests++;
     Sync();
   } else if (!plan.target.empty()) {

@@ -42,6 +42,22 @@ void DrawSign(QPainter& p, ErrorIcon icon) {
 
 }  // namespace
 
+int ImageFromPage(const QImage& page, Image* image) {
+  const int width = page.width();
+  const int height = page.height();
+  if (page.format() != QImage::Format_RGB32 || !CreateImage(image, width, height, 24)) return 0;
+  for (int y = 0; y < height; y++) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    uint8_t* to = RowAt(image, height - 1 - y);
+    for (int x = 0; x < width; x++) {
+      to[3 * x] = static_cast<uint8_t>(qBlue(from[x]));
+      to[3 * x + 1] = static_cast<uint8_t>(qGreen(from[x]));
+      to[3 * x + 2] = static_cast<uint8_t>(qRed(from[x]));
+    }
+  }
+  return 1;
+}
+
 int PaintErrorPage(Image* image, const std::string& title, const std::string& message,
                    ErrorIcon icon) {
   QImage page(kErrorPageWidth, kErrorPageHeight, QImage::Format_RGB32);
@@ -68,17 +84,7 @@ int PaintErrorPage(Image* image, const std::string& title, const std::string& me
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     p.drawText(QRectF(messageBox), QString::fromStdString(message), wrap);
   }
-  if (!CreateImage(image, kErrorPageWidth, kErrorPageHeight, 24)) return 0;
-  for (int y = 0; y < kErrorPageHeight; y++) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-    uint8_t* to = RowAt(image, kErrorPageHeight - 1 - y);
-    for (int x = 0; x < kErrorPageWidth; x++) {
-      to[3 * x] = static_cast<uint8_t>(qBlue(from[x]));
-      to[3 * x + 1] = static_cast<uint8_t>(qGreen(from[x]));
-      to[3 * x + 2] = static_cast<uint8_t>(qRed(from[x]));
-    }
-  }
-  return 1;
+  return ImageFromPage(page, image);
 }
 
 }  // namespace glanc

@@ -4,9 +4,14 @@
 
 #include <string>
 
+class QImage;
+
 #include "view/page_slot.h"
 
 namespace glanc {
+
+// Copies a page drawn on a QImage into image as a 24-bit picture; 0 when it cannot be made.
+int ImageFromPage(const QImage& page, Image* image);
 
 int PaintErrorPage(Image* image, const std::string& title, const std::string& message,
                    ErrorIcon icon);

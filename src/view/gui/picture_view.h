@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "app/panes.h"
 #include "view/view_core.h"
@@ -48,6 +49,7 @@ class PictureView : public QWidget, public ViewPane, public CommandHandler {
   void ShowPanel(std::string_view title, std::string_view text, ErrorIcon icon) {
     core_.ShowPanel(title, text, icon);
   }
+  void ShowPage(SharedPicture picture) { core_.ShowPage(std::move(picture)); }
   void Focus() override { setFocus(); }
   // Continuous pages keep the page that was current.
   void SettlePage() override {}

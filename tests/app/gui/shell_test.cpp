@@ -535,6 +535,14 @@ TEST_F(ShellTest, TheIntroShowsTheTargetInTheAddressBarWithoutOpeningIt) {
   shell.Start(plan);
   ProcessFor(50);
   EXPECT_EQ(TheMainFrame().introShown, 1);
+  // The quick-start page, drawn at its own size, not an error page.
+  const PageSlot& page = shell.view()->core().state().pages[0];
+  ASSERT_NE(page.picture, nullptr);
+  EXPECT_EQ(page.picture->title, "Glancerly 4.2");
+  EXPECT_EQ(page.picture->message, "");
+  EXPECT_GT(page.imageWidth, kErrorPageWidth);
+  EXPECT_GT(page.imageHeight, kErrorPageHeight);
+  EXPECT_EQ(page.imageHeight, page.image()->height);
   EXPECT_EQ(ThePictureList().folderPath, "");
   EXPECT_EQ(TheNavigationModels().address.text, pictures.root());
   EXPECT_EQ(shell.controls()->address()->shownText().toStdString(), pictures.root());

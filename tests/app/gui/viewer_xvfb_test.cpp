@@ -597,6 +597,24 @@ TEST_P(ViewerXvfbTest, IdlingCostsNoTime) {
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
 
+// A start without a path and with the default options shows the quick-start page: a page of
+// banded key and mouse rows in the view, not the error page with its red sign.
+TEST_P(ViewerXvfbTest, AStartWithoutAPathShowsTheQuickStartPage) {
+  const QRgb kBandGray = qRgb(200, 200, 200);
+  const QRgb kBandBlue = qRgb(170, 219, 255);
+  const QRgb kErrorSign = qRgb(204, 0, 0);
+  Proc& viewer = StartViewer({});
+  ASSERT_TRUE(ShowsTitle(viewer, "Glancerly")) << ReadFile(viewer.log);
+  // Eight gray and eight blue key bands (two columns of eight rows), each 350 pixels wide.
+  ASSERT_TRUE(Shows(kBandGray, 8 * 400 * 10)) << ReadFile(viewer.log);
+  EXPECT_TRUE(Shows(kBandBlue, 8 * 400 * 10));
+  QImage shot = Screenshot();
+  EXPECT_EQ(CountColour(shot, kErrorSign), 0);
+  if (const char* keep = std::getenv("GLANC_QUICK_START_SCREENSHOT")) shot.save(keep);
+  Terminate(viewer);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
 // One instance runs per display: a start on a second X server of the same user, with the
 // same runtime folder, opens its own window there; a start on the first hands over.
 TEST_P(ViewerXvfbTest, AStartOnAnotherDisplayOpensItsOwnWindow) {
