@@ -9,9 +9,23 @@
 
 namespace glanc {
 
-MainFrame& TheMainFrame() {
-  static MainFrame frame;
+namespace {
+
+MainFrame*& FrameInUse() {
+  static MainFrame* frame = nullptr;
   return frame;
+}
+
+}  // namespace
+
+MainFrame& TheMainFrame() {
+  static MainFrame plain;
+  MainFrame* frame = FrameInUse();
+  return frame ? *frame : plain;
+}
+
+void UseMainFrame(MainFrame* frame) {
+  FrameInUse() = frame;
 }
 
 bool TraceEnabled() {

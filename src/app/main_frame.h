@@ -91,8 +91,11 @@ struct MainFrame {
   bool shutdownDone = false;
 };
 
-// The process-wide frame.
+// The process-wide frame: the one the program object owns (app/program.h), or a plain one
+// while there is none.
 MainFrame& TheMainFrame();
+// The program object puts its frame in (null: the plain one again); nothing else does.
+void UseMainFrame(MainFrame* frame);
 
 // What a window connects to a frame, for as long as the connection lives: it is made once
 // the window's components exist, and everything it connected is taken back when it goes

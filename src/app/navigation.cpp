@@ -31,6 +31,11 @@ constexpr size_t kMaxOpenPath = 4095;
 Panes& ThePanes() {
   return TheMainFrame().panes;
 }
+NavigationModels*& ModelsInUse() {
+  static NavigationModels* models = nullptr;
+  return models;
+}
+
 NavigationModels& Models() {
   return TheNavigationModels();
 }
@@ -334,8 +339,13 @@ bool ClearRecentFolders() {
 }  // namespace
 
 NavigationModels& TheNavigationModels() {
-  static NavigationModels models;
-  return models;
+  static NavigationModels plain;
+  NavigationModels* models = ModelsInUse();
+  return models ? *models : plain;
+}
+
+void UseNavigationModels(NavigationModels* models) {
+  ModelsInUse() = models;
 }
 
 std::optional<std::string_view> ParentFolder(std::string_view path) {

@@ -47,6 +47,9 @@ struct NavigationModels {
   bool statusCleared = false;             // both status texts were emptied
 };
 
+// The program object's models (app/program.h), or plain ones while there is none.
 NavigationModels& TheNavigationModels();
+// The program object puts its models in (null: the plain ones again); nothing else does.
+void UseNavigationModels(NavigationModels* models);
 
 }  // namespace glanc

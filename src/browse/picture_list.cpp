@@ -9,9 +9,23 @@
 
 namespace glanc {
 
-PictureList& ThePictureList() {
-  static PictureList list;
+namespace {
+
+PictureList*& ListInUse() {
+  static PictureList* list = nullptr;
   return list;
+}
+
+}  // namespace
+
+PictureList& ThePictureList() {
+  static PictureList plain;
+  PictureList* list = ListInUse();
+  return list ? *list : plain;
+}
+
+void UsePictureList(PictureList* list) {
+  ListInUse() = list;
 }
 
 void Create(PictureList& list) {

@@ -94,8 +94,11 @@ struct PictureList {
   PictureList& operator=(const PictureList&) = delete;
 };
 
-// The process-wide list.
+// The process-wide list: the one the program object owns (app/program.h), or a plain one
+// while there is none.
 PictureList& ThePictureList();
+// The program object puts its list in (null: the plain one again); nothing else does.
+void UsePictureList(PictureList* list);
 
 // Empties the list to its starting state (generation back to 1, no folder).
 void Create(PictureList& list);

@@ -15,6 +15,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/shell.h"
 #include "app/main_frame.h"
+#include "app/program.h"
 #include "app/startup.h"
 #include "base/port.h"
 #include "browse/random_order.h"
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
   GuiPort guiPort;
   PortInUse portInUse(&guiPort);  // what runs after main reports the plain way
   Port& port = ThePort();
-  MainFrame& frame = TheMainFrame();
+  Program program;  // the settings, the main frame, the picture list, the navigation's models
+  MainFrame& frame = program.frame;
   frame.startPath.clear();
 
   if (!ExecutablePath()) {

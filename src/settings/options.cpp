@@ -33,9 +33,23 @@ void StoreRecord(PtrList<Record>& list, std::string Record::*field, std::string_
 
 }  // namespace
 
-Options& TheOptions() {
-  static Options options;
+namespace {
+
+Options*& OptionsInUse() {
+  static Options* options = nullptr;
   return options;
+}
+
+}  // namespace
+
+Options& TheOptions() {
+  static Options plain;
+  Options* options = OptionsInUse();
+  return options ? *options : plain;
+}
+
+void UseOptions(Options* options) {
+  OptionsInUse() = options;
 }
 
 void CreateOptions() {

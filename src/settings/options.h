@@ -155,8 +155,11 @@ struct Options {
   std::vector<DockFrame> dockLayout;
 };
 
-// The process-wide record.
+// The process-wide record: the one the program object owns (app/program.h), or a plain one
+// while there is none (the command line, tests of one module).
 Options& TheOptions();
+// The program object puts its record in (null: the plain one again); nothing else does.
+void UseOptions(Options* options);
 // Resets the record to every default.
 void CreateOptions();
 

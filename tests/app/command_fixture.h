@@ -1,6 +1,6 @@
-// Puts the process-wide state the command tests touch back to its start: the settings, the
-// command table and shortcut map, the dispatcher's slots, the main frame, the picture list,
-// the navigation and the port (a fake that records every message and posted task).
+// The start of every command test: a fresh program (settings, main frame with nothing
+// connected, picture list, navigation models), the command table and shortcut map, the
+// navigation's own state, and the port (a fake that records every message and posted task).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "app/folder_loader.h"
 #include "app/main_frame.h"
 #include "app/navigation.h"
+#include "app/program.h"
 #include "app/shortcut_map.h"
 #include "base/port.h"
 #include "browse/picture_list.h"
@@ -26,39 +27,17 @@ class CommandFixture : public testing::Test {
  protected:
   void SetUp() override {
     ResetNavigation();
-    CreateOptions();
     ResetCommandTable();
     RebuildShortcutMap();
-    Disconnect();
     SetFolderScan(nullptr);
-    MainFrame& frame = TheMainFrame();
-    frame.viewMode = ViewMode::Picture;
-    frame.lastCommand = 0;
-    frame.dispatching = 0;
-    frame.clipboardHasBitmap = 0;
-    frame.fullScreen = 0;
-    frame.listChanged = 0;
-    frame.recurseNextScan = 0;
-    frame.recentFolders.clear();
-    frame.recentArchives.clear();
-    frame.startPath.clear();
-    Create(ThePictureList());
-    ThePictureList().archives = nullptr;
-    ThePictureList().random = NextRandom;
     UsePort(&fake);
   }
 
   void TearDown() override {
-    ResetNavigation();
-    Disconnect();
+    ResetNavigation();  // the loader is joined before the program goes
     SetFolderScan(nullptr);
-    Create(ThePictureList());
-    ThePictureList().archives = nullptr;
     UsePort(nullptr);
   }
-
-  // Takes back every pane, owner and navigator connected to TheMainFrame().
-  static void Disconnect() { FrameConnection(TheMainFrame(), Components{}).Disconnect(); }
 
   // The navigation as the frame's navigator and the owner of its commands, as the shell
   // connects it.
@@ -78,6 +57,7 @@ class CommandFixture : public testing::Test {
     for (CommandHandler*& handler : TheMainFrame().owners.handlers) handler = &recorder;
   }
 
+  Program program;
   FakePort fake;
   // Panes a test puts into TheMainFrame().panes; none is there at the start.
   FakeView view;

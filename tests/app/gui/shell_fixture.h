@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_owners.h"
@@ -22,6 +23,7 @@
 #include "app/main_frame.h"
 #include "app/navigation.h"
 #include "app/navigation_models.h"
+#include "app/program.h"
 #include "app/shortcut_map.h"
 #include "app/startup.h"
 #include "app/view_mode.h"
@@ -69,44 +71,29 @@ class PictureFolder {
   test::TempFolder folder_{"shell"};
 };
 
-inline void ResetProgramState() {
-  ResetNavigation();
-  CreateOptions();
+// A fresh program, as a start of the viewer makes one, with the command table and the
+// navigation's own state back at their start.
+inline void FreshProgram(std::optional<Program>& program) {
+  ResetNavigation();  // joins the loader before the old program goes
+  program.reset();
+  program.emplace();
   ResetCommandTable();
   RebuildShortcutMap();
   SetFolderScan(nullptr);
-  MainFrame& frame = TheMainFrame();
-  frame.viewMode = ViewMode::Picture;
-  frame.fullScreen = 0;
-  frame.lastCommand = 0;
-  frame.dispatching = 0;
-  frame.listChanged = 0;
-  frame.introShown = 0;
-  frame.editToolsEnabled = 0;
-  frame.secondaryBarWasVisible = 0;
-  frame.windowedRect = {};
-  frame.recurseNextScan = 0;
-  frame.shutdownDone = false;
-  frame.quit = false;
-  frame.recentFolders.clear();
-  frame.recentArchives.clear();
-  FrameConnection(frame, Components{}).Disconnect();
-  frame.startPath.clear();
-  Create(ThePictureList());
-  ThePictureList().archives = nullptr;
 }
 
 class ShellFixture : public testing::Test {
  protected:
   void SetUp() override {
-    ResetProgramState();
+    FreshProgram(program);
     EnsureCodecTables();
     UsePort(&port);
     std::filesystem::remove(std::filesystem::path(SettingsFolder()) / "glanc.ini");
   }
   void TearDown() override {
     window.reset();
-    ResetProgramState();
+    ResetNavigation();
+    program.reset();
     UsePort(nullptr);
   }
 
@@ -144,6 +131,7 @@ class ShellFixture : public testing::Test {
     return item ? item->text : "<none>";
   }
 
+  std::optional<Program> program;
   FakePort fake;
   // The window's port, with the messages going to the fake.
   struct RecordingPort final : GuiPort {

@@ -493,7 +493,7 @@ TEST_F(ShellTest, ClosingStoresTheLayoutAndTheNextStartRestoresIt) {
   window.reset();
 
   // What the next start reads.
-  ResetProgramState();
+  FreshProgram(program);
   ASSERT_TRUE(LoadSettings(TheMainFrame().recentFolders, TheMainFrame().recentArchives));
   Options& o = TheOptions();
   EXPECT_EQ(o.startMode, 2);
