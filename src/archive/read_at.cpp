@@ -11,7 +11,8 @@ long ReadUpTo(int fd, void* buffer, size_t size, int64_t offset) {
   auto* p = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < size) {
-    ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + done));
+    ssize_t n =
+        ::pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;

@@ -281,7 +281,7 @@ ArchiveError ZipBegin(ArchiveReader& reader, const ArchiveMember& member,
     uint8_t expected =
         (e.flags & kFlagDescriptor) ? uint8_t(e.dos_time >> 8) : uint8_t(e.crc >> 24);
     if (check[kEncryptionHeaderSize - 1] != expected) return ArchiveError::WrongPassword;
-    m.data_pos += kEncryptionHeaderSize;
+    m.data_pos += int64_t(kEncryptionHeaderSize);
     m.compressed_left -= kEncryptionHeaderSize;
   }
   if (m.method == kMethodStored) {
@@ -309,7 +309,7 @@ ArchiveError ZipRead(ArchiveReader& reader, uint8_t* buffer, size_t length, size
     if (n == 0) return ArchiveError::None;
     if (!ReadAt(reader.fd, buffer, n, m.data_pos)) return ArchiveError::ReadFailed;
     if (m.encrypted) DecryptZipBytes(m.keys, buffer, n);
-    m.data_pos += n;
+    m.data_pos += int64_t(n);  // n is at most the buffer's size
     m.compressed_left -= n;
     m.crc = Crc32(m.crc, buffer, n);
     m.uncompressed_left -= n;
@@ -325,7 +325,7 @@ ArchiveError ZipRead(ArchiveReader& reader, uint8_t* buffer, size_t length, size
       size_t n = static_cast<size_t>(std::min<uint64_t>(m.compressed_left, m.input.size()));
       if (!ReadAt(reader.fd, m.input.data(), n, m.data_pos)) return ArchiveError::ReadFailed;
       if (m.encrypted) DecryptZipBytes(m.keys, m.input.data(), n);
-      m.data_pos += n;
+      m.data_pos += int64_t(n);  // n is at most the input buffer's size
       m.compressed_left -= n;
       z.next_in = m.input.data();
       z.avail_in = static_cast<uInt>(n);
@@ -374,7 +374,7 @@ int64_t FindZipEndRecord(int fd, int64_t file_size) {
   // block border is seen.
   int64_t stepped = 4;
   while (stepped < span) {
-    stepped = std::min<int64_t>(stepped + kEndSearchStep, span);
+    stepped = std::min<int64_t>(stepped + int64_t(kEndSearchStep), span);
     int64_t start = file_size - stepped;
     size_t length = static_cast<size_t>(std::min<int64_t>(sizeof block, file_size - start));
     if (!ReadAt(fd, block, length, start)) return 0;

@@ -170,8 +170,8 @@ void SetColourCount(Image* image, int32_t n) {
   image->palette_bytes = 4 * n;
   image->palette = image->dib + kDibHeaderSize;
   image->bits = image->dib + kDibHeaderSize + image->palette_bytes;
-  image->block_size =
-      kDibHeaderSize + image->palette_bytes + uint32_t(image->stride) * uint32_t(image->height);
+  image->block_size = kDibHeaderSize + uint32_t(image->palette_bytes) +
+                      uint32_t(image->stride) * uint32_t(image->height);
   PutLe32(image->dib + 32, static_cast<uint32_t>(n));
 }
 

@@ -48,7 +48,7 @@ void LoadSavedSettings(SaveContext* context, const Options& options, std::string
 
 void KeepSavedSettings(const SaveContext* context, Options& options, std::string_view short_name) {
   EncoderStrings s;
-  for (int i = 0; i < kSettingCount; i++) s[i] = std::string(Setting(context->io.settings[i]));
+  for (size_t i = 0; i < s.size(); i++) s[i] = std::string(Setting(context->io.settings[i]));
   StoreEncoderSettings(options, short_name, s);
 }
 

@@ -135,7 +135,7 @@ ChildResult RunChild(const ChildRun& run) {
     nfds_t count = 0;
     if (outOpen) fds[count++] = {out.read, POLLIN, 0};
     if (errOpen) fds[count++] = {err.read, POLLIN, 0};
-    int ready = poll(fds, count, kPollSliceMs);
+    int ready = poll(fds, nfds_t(count), kPollSliceMs);
     if (ready < 0 && errno != EINTR) break;
     for (nfds_t i = 0; i < count && ready > 0; i++) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;

@@ -95,11 +95,11 @@ int BuildContributions(int32_t destination_size, int32_t source_size, int kernel
       for (int32_t t = 0; t < taps; t++) {
         const int64_t j = left + t;
         const double x = center - double(j);
-        exact[t] = fscale * k.function(fscale * x);
-        idx[t] = MirroredIndex(j, source_size);
+        exact[size_t(t)] = fscale * k.function(fscale * x);
+        idx[size_t(t)] = MirroredIndex(j, source_size);
       }
       Normalise(exact.data(), taps, table->weight.data() + int64_t(i) * taps);
-      if (consecutive) table->run_start[i] = idx[0];
+      if (consecutive) table->run_start[size_t(i)] = idx[0];
     }
   } catch (const std::bad_alloc&) {
     table->index.clear();

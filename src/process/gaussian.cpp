@@ -167,6 +167,7 @@ int MakeGaussianKernel(double radius, GaussianKernel* kernel, std::string* error
 int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const PlaneRegion& region,
                    const PlaneRows& dst, RowFinish finish) {
   const int c = src.channels;
+  const size_t pixel_bytes = size_t(c);  // a byte per channel
   const int32_t h = kernel.half;
   const int32_t taps = kernel.taps;
   const int32_t region_width = region.x1 - region.x0 + 1;
@@ -204,13 +205,14 @@ int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const Pla
       const uint8_t* row = src.Row(r);
       // h copies of the first pixel, the row, h copies of the last.
       for (int32_t i = 0; i < h; i++) {
-        std::memcpy(ext + size_t(i) * c, row, size_t(c));
-        std::memcpy(ext + size_t(h + src.width + i) * c, row + size_t(src.width - 1) * c,
-                    size_t(c));
+        std::memcpy(ext + size_t(i) * pixel_bytes, row, pixel_bytes);
+        std::memcpy(ext + size_t(h + src.width + i) * pixel_bytes,
+                    row + size_t(src.width - 1) * pixel_bytes, pixel_bytes);
       }
-      std::memcpy(ext + size_t(h) * c, row, size_t(src.width) * c);
+      std::memcpy(ext + size_t(h) * pixel_bytes, row, size_t(src.width) * pixel_bytes);
       // Output column x takes extended columns x .. x + 2h.
-      for (int32_t j = 0; j < taps; j++) across[size_t(j)] = ext + size_t(region.x0 + j) * c;
+      for (int32_t j = 0; j < taps; j++)
+        across[size_t(j)] = ext + size_t(region.x0 + j) * pixel_bytes;
       sum_taps(across.data(), kernel.weight, taps, n, s.acc.data());
       DivideRow(s.acc.data(), n, divide.multiplier, divide.shift, out);
       tag[slot] = r;
@@ -221,13 +223,14 @@ int GaussianSmooth(const PlaneRows& src, const GaussianKernel& kernel, const Pla
       // Rows outside the region are taken as they are, edge rows repeated beyond the ends.
       for (int32_t j = 0; j < taps; j++) {
         const int32_t r = std::clamp(y - h + j, 0, src.height - 1);
-        s.rows[size_t(j)] =
-            r >= region.y0 && r <= region.y1 ? filtered(r) : src.Row(r) + size_t(region.x0) * c;
+        s.rows[size_t(j)] = r >= region.y0 && r <= region.y1
+                                ? filtered(r)
+                                : src.Row(r) + size_t(region.x0) * pixel_bytes;
       }
-      uint8_t* out = dst.Row(y) + size_t(region.x0) * c;
+      uint8_t* out = dst.Row(y) + size_t(region.x0) * pixel_bytes;
       sum_taps(s.rows.data(), kernel.weight, taps, n, s.acc.data());
       DivideRow(s.acc.data(), n, divide.multiplier, divide.shift, out);
-      if (finish) finish(src.Row(y) + size_t(region.x0) * c, out, n);
+      if (finish) finish(src.Row(y) + size_t(region.x0) * pixel_bytes, out, n);
     }
   });
   return short_of_memory ? 0 : 1;

@@ -17,10 +17,11 @@ namespace glanc {
 namespace {
 
 constexpr int kSide = 33;  // 32 levels and a zero border
-constexpr int kCells = kSide * kSide * kSide;
+constexpr size_t kCells = kSide * kSide * kSide;
 
-inline int At(int r, int g, int b) {
-  return (r * kSide + g) * kSide + b;
+// The cell of levels r, g, b (each 0..32) in a moment table.
+inline size_t At(int r, int g, int b) {
+  return size_t((r * kSide + g) * kSide + b);
 }
 
 // The five moment tables: pixel count, channel sums and the sum of squared magnitudes.
@@ -105,11 +106,13 @@ double Maximize(const Box& c, Axis axis, int first, int last, int* cut, const Su
     Sums half{base.r + Top(c, axis, i, m.r), base.g + Top(c, axis, i, m.g),
               base.b + Top(c, axis, i, m.b), base.w + Top(c, axis, i, m.w)};
     if (half.w == 0) continue;
-    double value = (double(half.r) * half.r + double(half.g) * half.g + double(half.b) * half.b) /
+    double value = (double(half.r) * double(half.r) + double(half.g) * double(half.g) +
+                    double(half.b) * double(half.b)) /
                    double(half.w);
     Sums rest{whole.r - half.r, whole.g - half.g, whole.b - half.b, whole.w - half.w};
     if (rest.w == 0) continue;
-    value += (double(rest.r) * rest.r + double(rest.g) * rest.g + double(rest.b) * rest.b) /
+    value += (double(rest.r) * double(rest.r) + double(rest.g) * double(rest.g) +
+              double(rest.b) * double(rest.b)) /
              double(rest.w);
     if (value > best) {
       best = value;
@@ -187,7 +190,7 @@ bool Histogram(const Image* source, Moments* m) {
       const uint8_t* p = RowAt(source, int32_t(y));
       for (int32_t x = 0; x < source->width; x++, p += 3) {
         const int32_t blue = p[0], green = p[1], red = p[2];
-        const int i = At((red >> 3) + 1, (green >> 3) + 1, (blue >> 3) + 1);
+        const size_t i = At((red >> 3) + 1, (green >> 3) + 1, (blue >> 3) + 1);
         w[i]++;
         r[i] += red;
         g[i] += green;
@@ -200,7 +203,7 @@ bool Histogram(const Image* source, Moments* m) {
   });
   if (!ok) return false;
   for (const auto& part : parts)
-    for (int i = 0; i < kCells; i++) {
+    for (size_t i = 0; i < kCells; i++) {
       m->w[i] += part->w[i];
       m->r[i] += part->r[i];
       m->g[i] += part->g[i];

@@ -29,7 +29,7 @@ inline int16_t ClampMid(int32_t v) {
   const int32_t taps = h.taps;
   const int32_t padded = h.padded_taps;
   for (int32_t j = x0; j < x0 + width; j++, out += channels) {
-    const int32_t start = h.run_start[j];
+    const int32_t start = h.run_start[size_t(j)];
     if (start >= 0) {
       // Consecutive samples: a dot product of the padded weights with each plane.
       const int32_t* wt = h.padded_weight.data() + int64_t(j) * padded;

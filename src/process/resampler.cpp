@@ -31,7 +31,7 @@ class Band {
   bool Allocate() {
     channels_ = ResamplesToGray(source_) ? 1 : 3;
     slots_ = t_.vertical.taps;
-    row_values_ = size_t(width_) * channels_;
+    row_values_ = size_t(width_) * size_t(channels_);
     // Rows and sums are padded to whole vectors; the padding is never stored.
     row_stride_ = (row_values_ + kTapLanes - 1) / kTapLanes * kTapLanes;
     plane_size_ = size_t(source_->width) + kTapLanes;
@@ -39,7 +39,7 @@ class Band {
       ring_.assign(size_t(slots_) * row_stride_, 0);
       tags_.assign(size_t(slots_), -1);
       scratch_.assign(size_t(source_->width) * 3, 0);
-      planes_.assign(plane_size_ * channels_, 0);
+      planes_.assign(plane_size_ * size_t(channels_), 0);
       acc_.assign(row_stride_, 0);
       rows_.assign(size_t(slots_), nullptr);
     } catch (const std::bad_alloc&) {
@@ -53,7 +53,7 @@ class Band {
     const ContributionTable& v = t_.vertical;
     const int32_t* ix = v.IndexOf(i);
     const int32_t* wt = v.WeightOf(i);
-    for (int32_t k = 0; k < v.taps; k++) rows_[k] = FilteredRow(ix[k]);
+    for (int32_t k = 0; k < v.taps; k++) rows_[size_t(k)] = FilteredRow(ix[k]);
     SumRows(wt, rows_.data(), v.taps, static_cast<int32_t>(row_stride_), acc_.data());
     const int32_t n = static_cast<int32_t>(row_values_);
     const int32_t* acc = acc_.data();
@@ -82,7 +82,7 @@ class Band {
   const int16_t* FilteredRow(int32_t r) {
     const int32_t slot = r % slots_;
     int16_t* dst = ring_.data() + size_t(slot) * row_stride_;
-    if (tags_[slot] == r) return dst;
+    if (tags_[size_t(slot)] == r) return dst;
     const uint8_t* bgr = reader_.Row(r, scratch_.data());
     const int32_t n = source_->width;
     int32_t* b = planes_.data();
@@ -100,7 +100,7 @@ class Band {
       for (int32_t x = 0; x < n; x++, bgr += 3) b[x] = bgr[2];
     }
     FilterPlanes(t_.horizontal, planes, channels_, x0_, width_, dst);
-    tags_[slot] = r;
+    tags_[size_t(slot)] = r;
     return dst;
   }
 

@@ -102,11 +102,11 @@ class ComboField::EditKeys : public QObject {
   ComboField* field_;
 };
 
-ComboField::ComboField(ComboRowSource source, void* data, bool editable, QWidget* parent, int id,
+ComboField::ComboField(ComboRowSource source, void* rowData, bool editable, QWidget* parent, int id,
                        int x, int y, int width, int listHeightLimit)
     : ToolkitWindow(WindowClass::kParentDc, parent),
       source_(source),
-      data_(data),
+      data_(rowData),
       editable_(editable),
       id_(id) {
   setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));

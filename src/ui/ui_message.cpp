@@ -4,8 +4,8 @@
 
 namespace glanc {
 
-UiMessage::UiMessage(int message, int id, int code, QObject* from)
-    : QEvent(Type()), message(message), id(id), code(code), from(from) {}
+UiMessage::UiMessage(int kind, int control, int notification, QObject* sender)
+    : QEvent(Type()), message(kind), id(control), code(notification), from(sender) {}
 
 QEvent::Type UiMessage::Type() {
   static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());

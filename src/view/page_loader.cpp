@@ -152,20 +152,20 @@ void PageLoader::Run(std::stop_token stop) {
 int PageLoader::FindSlot(const PictureEntry* entry, int32_t listGeneration) const {
   if (!entry) return -1;
   for (int i = 0; i < kPageSlots; i++)
-    if (slots_[i].entry == entry && slots_[i].listGeneration == listGeneration && slots_[i].picture)
+    if (SlotAt(i).entry == entry && SlotAt(i).listGeneration == listGeneration && SlotAt(i).picture)
       return i;
   return -1;
 }
 
 void PageLoader::KeepAside(int slot, int32_t pageCount) {
-  if (!slots_[slot].picture) return;
+  if (!SlotAt(slot).picture) return;
   for (int i = pageCount; i < kPageSlots; i++) {
-    if (!slots_[i].picture) {
-      slots_[i] = std::move(slots_[slot]);
+    if (!SlotAt(i).picture) {
+      SlotAt(i) = std::move(SlotAt(slot));
       break;
     }
   }
-  slots_[slot] = Slot{};
+  SlotAt(slot) = Slot{};
 }
 
 // Kept pictures that no request or read-ahead names and that lie more than one step from
@@ -175,7 +175,7 @@ void PageLoader::TrimSpares(const std::vector<PageRequest>& requests,
   if (requests.empty()) return;
   const int32_t current = requests.front().index;
   for (int i = pageCount; i < kPageSlots; i++) {
-    Slot& s = slots_[i];
+    Slot& s = SlotAt(i);
     if (!s.picture) continue;
     bool named = false;
     for (const auto* list : {&requests, &prefetch})
@@ -194,13 +194,13 @@ void PageLoader::HandleList(uint32_t generation, const std::vector<PageRequest>&
   for (const PageRequest& r : requests) {
     if (r.slot < 0 || r.slot >= kPageSlots) continue;
     int found = FindSlot(r.entry, listGeneration);
-    if (found >= 0 && found != r.slot) std::swap(slots_[found], slots_[r.slot]);
+    if (found >= 0 && found != r.slot) std::swap(SlotAt(found), SlotAt(r.slot));
   }
   for (size_t k = 0; k < requests.size(); k++) {
     const PageRequest& r = requests[k];
     if (!Current(generation)) return;
     if (r.slot < 0 || r.slot >= kPageSlots) continue;
-    Slot& s = slots_[r.slot];
+    Slot& s = SlotAt(r.slot);
     if (!(s.entry == r.entry && s.listGeneration == listGeneration && s.picture)) {
       KeepAside(r.slot, pageCount);
       SharedPicture picture = Decode(generation, listGeneration, r, k == 0);
@@ -215,10 +215,10 @@ void PageLoader::HandleList(uint32_t generation, const std::vector<PageRequest>&
     TrimSpares(requests, prefetch, pageCount);
     int spare = -1;
     for (int i = pageCount; i < kPageSlots && spare < 0; i++)
-      if (!slots_[i].picture) spare = i;
+      if (!SlotAt(i).picture) spare = i;
     if (spare < 0) break;
     SharedPicture picture = Decode(generation, listGeneration, p, false);
-    if (picture) slots_[spare] = Slot{p.entry, p.index, listGeneration, std::move(picture)};
+    if (picture) SlotAt(spare) = Slot{p.entry, p.index, listGeneration, std::move(picture)};
   }
   TrimSpares(requests, prefetch, pageCount);
 }

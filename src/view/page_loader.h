@@ -118,6 +118,8 @@ class PageLoader {
   LoadFn load_;
   std::function<void()> notify_;
   std::array<Slot, kPageSlots> slots_;
+  Slot& SlotAt(int slot) { return slots_[size_t(slot)]; }  // slot 0 .. kPageSlots - 1
+  const Slot& SlotAt(int slot) const { return slots_[size_t(slot)]; }
 
   std::mutex mutex_;  // guards the fields below it
   std::condition_variable_any wake_;

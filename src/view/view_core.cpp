@@ -94,7 +94,7 @@ void ViewCore::Attach(int32_t width, int32_t height) {
   // Leaving picture mode stopped the loader: a page still missing is asked for again.
   const int slot = state_.currentIndex - state_.firstIndex;
   if (state_.currentIndex >= 0 && slot >= 0 && slot < state_.pageCount &&
-      !state_.pages[slot].ready && state_.listGeneration == ThePictureList().generation &&
+      !state_.Page(slot).ready && state_.listGeneration == ThePictureList().generation &&
       !FolderLoaderRunning())
     Load(state_.currentIndex);
 }
@@ -117,7 +117,7 @@ void ViewCore::Resize(int32_t width, int32_t height) {
 
 void ViewCore::Relayout() {
   for (int slot = 0; slot < state_.pageCount; slot++)
-    if (state_.pages[slot].ready) LayoutPage(state_, state_.pages[slot]);
+    if (state_.Page(slot).ready) LayoutPage(state_, state_.Page(slot));
   UpdateScrollRanges(state_);
   if (window_.scrollBarsChanged) window_.scrollBarsChanged();
   Repaint();
@@ -191,7 +191,7 @@ bool ViewCore::GoTo(int32_t step, int32_t index) {
     // Asked again for what is shown, or still on its way, from the same list: nothing to do.
     // A load that was stopped meanwhile is made again.
     const int slot = target - state_.firstIndex;
-    const bool shown = slot >= 0 && slot < state_.pageCount && state_.pages[slot].ready;
+    const bool shown = slot >= 0 && slot < state_.pageCount && state_.Page(slot).ready;
     if (target == state_.currentIndex && state_.listGeneration == ThePictureList().generation &&
         state_.pageCount > 0 && (shown || requested_ == loader_.Generation()))
       return true;
@@ -263,7 +263,7 @@ void ViewCore::PageReady() {
   if (state_.listGeneration != list.generation) return;  // entries of an older list
   if (results.empty()) {
     const int32_t slot = state_.currentIndex - state_.firstIndex;
-    if (slot >= 0 && slot < state_.pageCount && !state_.pages[slot].ready &&
+    if (slot >= 0 && slot < state_.pageCount && !state_.Page(slot).ready &&
         loader_.Progress() >= 0) {
       SetInfoText(LoadingText(loader_.Progress()));
       UpdateStatus();
@@ -276,7 +276,7 @@ void ViewCore::PageReady() {
 
   bool anyReadyBefore = false;
   for (int slot = 0; slot < state_.pageCount; slot++)
-    anyReadyBefore = anyReadyBefore || state_.pages[slot].ready;
+    anyReadyBefore = anyReadyBefore || state_.Page(slot).ready;
 
   const int currentSlot = state_.currentIndex - state_.firstIndex;
   int order[kPageSlots];
@@ -290,7 +290,7 @@ void ViewCore::PageReady() {
   bool currentArrived = false;
   for (int k = 0; k < n; k++) {
     const int slot = order[k];
-    PageSlot& page = state_.pages[slot];
+    PageSlot& page = state_.Page(slot);
     if (slot == currentSlot) {
       currentAt = offset;
       passedCurrent = true;
@@ -378,7 +378,7 @@ void ViewCore::UpdateStatus() {
   f.index = state_.currentIndex;
   f.listSize = listFree && f.index >= 0 ? list.currentLevel->PictureCount() : 0;
   for (int slot = 0; slot < state_.pageCount; slot++)
-    if (!state_.pages[slot].ready) f.notReady++;
+    if (!state_.Page(slot).ready) f.notReady++;
   f.menuBarVisible = !window_.menuBarVisible || window_.menuBarVisible();
   f.hasSelection = SelectionInImage(state_, &f.selection);
   const Image* image = state_.pages[0].ready ? state_.pages[0].image() : nullptr;
@@ -483,7 +483,7 @@ void ViewCore::SetViewModeWord(uint32_t word) {
 void ViewCore::FillFacts(CommandFacts& facts) const {
   facts.editMode = state_.mode == kEditMode;
   const int slot = state_.currentIndex - state_.firstIndex;
-  const PageSlot* page = slot >= 0 && slot < state_.pageCount ? &state_.pages[slot] : nullptr;
+  const PageSlot* page = slot >= 0 && slot < state_.pageCount ? &state_.Page(slot) : nullptr;
   facts.validPicture =
       page && page->ready && !page->placeholder && page->image() && page->image()->dib;
   facts.viewIndex = state_.currentIndex;
@@ -857,13 +857,13 @@ void ViewCore::ToggleDragLock(int32_t cursorX, int32_t cursorY) {
 void ViewCore::Collapse() {
   const int slot = state_.currentIndex - state_.firstIndex;
   if (state_.pageCount <= 1 || slot < 0 || slot >= state_.pageCount) return;
-  if (!state_.pages[slot].ready) {
+  if (!state_.Page(slot).ready) {
     Load(state_.currentIndex);
     return;
   }
   loader_.Stop(false);
-  if (slot != 0) std::swap(state_.pages[0], state_.pages[slot]);
-  for (int i = 1; i < kPageSlots; i++) ClearPage(state_.pages[i]);
+  if (slot != 0) std::swap(state_.pages[0], state_.Page(slot));
+  for (int i = 1; i < kPageSlots; i++) ClearPage(state_.Page(i));
   state_.pageCount = 1;
   state_.pageGap = 0;
   state_.firstIndex = state_.currentIndex;

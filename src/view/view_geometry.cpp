@@ -23,7 +23,7 @@ int32_t ClampRange(int64_t v) {
 }
 
 bool PageReady(const ViewState& view, int slot) {
-  return slot >= 0 && slot < view.pageCount && view.pages[slot].ready;
+  return slot >= 0 && slot < view.pageCount && view.Page(slot).ready;
 }
 
 // The page's extent along the layout (height, or width in horizontal layout) with the gap.
@@ -146,7 +146,7 @@ int TopPage(const ViewState& view, int32_t* into) {
   for (int k = 0; k < n; k++) {
     int slot = order[k];
     if (!PageReady(view, slot)) continue;
-    int64_t span = Span(view, view.pages[slot]);
+    int64_t span = Span(view, view.Page(slot));
     if (left < span) {
       if (into) *into = static_cast<int32_t>(left);
       return slot;
@@ -155,7 +155,7 @@ int TopPage(const ViewState& view, int32_t* into) {
     last = slot;
   }
   if (last >= 0 && into) {
-    const PageSlot& p = view.pages[last];
+    const PageSlot& p = view.Page(last);
     *into = std::max(0, (view.Horizontal() ? p.displayWidth : p.displayHeight) - 1);
   }
   return last;
@@ -175,7 +175,7 @@ void UpdateScrollRanges(ViewState& view) {
   for (int k = 0; k < n; k++) {
     int slot = order[k];
     if (!PageReady(view, slot)) continue;
-    const PageSlot& p = view.pages[slot];
+    const PageSlot& p = view.Page(slot);
     across = std::max<int64_t>(across, horizontal ? p.displayHeight : p.displayWidth);
     lastSpan = Span(view, p);
     along += lastSpan;
@@ -276,7 +276,7 @@ bool SetZoom(ViewState& view, int32_t percent, const Corners* target, bool force
   const int anchor = TopPage(view, &into);
   int64_t row = 0, column = 0;
   if (anchor >= 0) {
-    const PageSlot& p = view.pages[anchor];
+    const PageSlot& p = view.Page(anchor);
     const int64_t iw = std::max(1, p.imageWidth), ih = std::max(1, p.imageHeight);
     if (!horizontal) {
       row = int64_t(into) * ih / p.displayHeight;
@@ -290,7 +290,7 @@ bool SetZoom(ViewState& view, int32_t percent, const Corners* target, bool force
 
   view.zoom = percent;
   for (int slot = 0; slot < view.pageCount; slot++)
-    if (PageReady(view, slot)) LayoutPage(view, view.pages[slot], ignoreFit);
+    if (PageReady(view, slot)) LayoutPage(view, view.Page(slot), ignoreFit);
   UpdateScrollRanges(view);
 
   if (target) {
@@ -304,8 +304,8 @@ bool SetZoom(ViewState& view, int32_t percent, const Corners* target, bool force
     int n = LayoutOrder(view, order);
     int64_t before = 0;
     for (int k = 0; k < n && order[k] != anchor; k++)
-      if (PageReady(view, order[k])) before += Span(view, view.pages[order[k]]);
-    const PageSlot& p = view.pages[anchor];
+      if (PageReady(view, order[k])) before += Span(view, view.Page(order[k]));
+    const PageSlot& p = view.Page(anchor);
     const int64_t iw = std::max(1, p.imageWidth), ih = std::max(1, p.imageHeight);
     int64_t x, y;
     if (!horizontal) {
@@ -343,7 +343,7 @@ void ResizeClient(ViewState& view, int32_t width, int32_t height) {
   view.clientWidth = std::max(0, width);
   view.clientHeight = std::max(0, height);
   for (int slot = 0; slot < view.pageCount; slot++)
-    if (PageReady(view, slot)) LayoutPage(view, view.pages[slot]);
+    if (PageReady(view, slot)) LayoutPage(view, view.Page(slot));
   UpdateScrollRanges(view);
 }
 
@@ -364,8 +364,8 @@ ViewRect PageContentRect(const ViewState& view, int slot) {
   int n = LayoutOrder(view, order);
   int64_t before = 0;
   for (int k = 0; k < n && order[k] != slot; k++)
-    if (PageReady(view, order[k])) before += Span(view, view.pages[order[k]]);
-  const PageSlot& p = view.pages[slot];
+    if (PageReady(view, order[k])) before += Span(view, view.Page(order[k]));
+  const PageSlot& p = view.Page(slot);
   int64_t x, y;
   if (!view.Horizontal()) {
     y = before;

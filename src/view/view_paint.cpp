@@ -224,7 +224,7 @@ void PageRenderer::DrawStretch(const PageSlot& page, const ViewRect& part, int32
   // page into rectangles gives the same pixels.
   const int64_t dw = page.displayWidth, dh = page.displayHeight;
   for (int32_t i = 0; i < part.Width(); i++)
-    columns_[i] = static_cast<int32_t>(int64_t(part.left + i) * image.width / dw);
+    columns_[size_t(i)] = static_cast<int32_t>(int64_t(part.left + i) * image.width / dw);
   FillTable(image, table_);
   for (int32_t top = part.top; top < part.bottom; top += kBandRows) {
     const int32_t rows = std::min(kBandRows, part.bottom - top);
@@ -252,7 +252,7 @@ void PaintViewRect(const ViewState& view, PageRenderer& renderer, const ViewRect
   Piece pieces[kPageSlots];
   int n = 0;
   for (int slot = 0; slot < view.pageCount && slot < kPageSlots; slot++) {
-    if (!view.pages[slot].ready) continue;
+    if (!view.Page(slot).ready) continue;
     ViewRect page = PageClientRect(view, slot);
     ViewRect shown = Intersect(page, rect);
     if (!shown.Empty()) pieces[n++] = {slot, page, shown};
@@ -275,7 +275,7 @@ void PaintViewRect(const ViewState& view, PageRenderer& renderer, const ViewRect
     const Piece& p = pieces[k];
     ViewRect part{p.shown.left - p.page.left, p.shown.top - p.page.top, p.shown.right - p.page.left,
                   p.shown.bottom - p.page.top};
-    renderer.DrawPage(view.pages[p.slot], part, p.shown.left, p.shown.top, sink);
+    renderer.DrawPage(view.Page(p.slot), part, p.shown.left, p.shown.top, sink);
   }
 }
 

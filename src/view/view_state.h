@@ -88,6 +88,10 @@ struct ViewState {
   bool HasSelection() const {
     return mode == kEditMode && (selection.x1 != selection.x2 || selection.y1 != selection.y2);
   }
+
+  // The display slot of a signed slot number, as the view counts them (0 .. kPageSlots - 1).
+  PageSlot& Page(int32_t slot) { return pages[size_t(slot)]; }
+  const PageSlot& Page(int32_t slot) const { return pages[size_t(slot)]; }
 };
 
 }  // namespace glanc

@@ -154,9 +154,9 @@ int DecodePng(png_structp png, png_infop pinfo, CodecIo* io, PictureInfo* info, 
     // Kept for the viewer to put behind the alpha plane: 8 bits per channel, blue first.
     const bool gray = !(colour_type & PNG_COLOR_MASK_COLOR);
     const int shift = bit_depth == 16 ? 8 : 0;
-    const uint32_t red = (gray ? file_background->gray : file_background->red) >> shift;
-    const uint32_t green = (gray ? file_background->gray : file_background->green) >> shift;
-    const uint32_t blue = (gray ? file_background->gray : file_background->blue) >> shift;
+    const uint32_t red = uint32_t(gray ? file_background->gray : file_background->red) >> shift;
+    const uint32_t green = uint32_t(gray ? file_background->gray : file_background->green) >> shift;
+    const uint32_t blue = uint32_t(gray ? file_background->gray : file_background->blue) >> shift;
     im->background = (blue & 0xFF) | ((green & 0xFF) << 8) | ((red & 0xFF) << 16);
   }
 

@@ -2,6 +2,7 @@
 // alpha are read strip by strip (or tile by tile) into 1-, 4- or 8-bit pictures; CIE L*a*b*
 // is converted here; RGB, CMYK, YCbCr and the LogLuv kinds go through the library's RGBA
 // reader into 24-bit pictures. The orientation tag is applied at the end for both.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -365,7 +366,7 @@ void PutRow(Image* im, const TiffFields& f, uint8_t* src, size_t file_row_bytes,
     const unsigned top = (1u << f.bits) - 1, scale = 255 / top;
     size_t bit = 0;
     auto next = [&]() {
-      const unsigned v = (src[bit >> 3] >> (8 - f.bits - (bit & 7))) & top;
+      const unsigned v = (unsigned(src[bit >> 3]) >> (8 - f.bits - (bit & 7))) & top;
       bit += f.bits;
       return static_cast<uint8_t>(v * scale);
     };
@@ -509,7 +510,9 @@ int TiffLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   io->private_words[0] = tif;
   // The header and the first directory were read: the file is ours from here on.
   info->recognized = 1;
-  info->page_count = TIFFNumberOfDirectories(tif);
+  // libtiff caps the directories it counts far below INT32_MAX; the cap here only keeps the
+  // count within the field.
+  info->page_count = int32_t(std::min<tdir_t>(TIFFNumberOfDirectories(tif), INT32_MAX));
   if (info->page_count < 1) info->page_count = 1;
   if (!TIFFSetDirectory(tif, 0)) return Fail(info, "Corrupted TIFF file!");
 

@@ -89,7 +89,8 @@ bool PaintAt(const MetaPaint& paint, int32_t x, int32_t y, uint32_t* out) {
     case MetaPaint::Kind::Pattern: {
       const MetafileBitmap* b = paint.pattern.get();
       if (!b || b->width <= 0 || b->height <= 0) return false;
-      uint32_t p = b->pixels[size_t(Wrap(y, b->height)) * size_t(b->width) + Wrap(x, b->width)];
+      uint32_t p =
+          b->pixels[size_t(Wrap(y, b->height)) * size_t(b->width) + size_t(Wrap(x, b->width))];
       if (paint.mono) p = (p & 0xFFFFFF) == 0 ? paint.colour : paint.background;
       *out = p & 0xFFFFFF;
       return true;

@@ -562,7 +562,7 @@ void SetDibitsToDeviceRecord(MetaContext& m, const EmfRecord& r) {
   const int32_t height = static_cast<int32_t>(Le32(info.data() + 8));
   if (scans > 0 && scans <= uint32_t(INT32_MAX)) {
     const uint32_t cut = height < 0 ? uint32_t(-int64_t(scans)) : scans;
-    for (int i = 0; i < 4; i++) info[8 + i] = uint8_t(cut >> (8 * i));
+    for (size_t i = 0; i < 4; i++) info[8 + i] = uint8_t(cut >> (8 * i));
   }
   MetafileBitmap bitmap;
   if (!DecodeRecordDib(m, info.data(), info.size(), r.p + off_bits, size_t(cb_bits), r.u32(64),

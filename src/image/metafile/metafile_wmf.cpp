@@ -482,7 +482,7 @@ void SetDibToDev(MetaContext& m, const WmfRecord& r) {
   const int32_t height = int32_t(Le32(dib + 8));
   if (scans > 0) {
     const int32_t cut = height < 0 ? -int32_t(scans) : int32_t(scans);
-    for (int i = 0; i < 4; i++) copy[8 + i] = uint8_t(uint32_t(cut) >> (8 * i));
+    for (size_t i = 0; i < 4; i++) copy[8 + i] = uint8_t(uint32_t(cut) >> (8 * i));
   }
   Blit(m, copy.data(), copy.size(), usage, b, true);
 }

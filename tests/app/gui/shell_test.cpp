@@ -476,7 +476,9 @@ TEST_F(ShellTest, CopyPutsTheShownPictureOnTheClipboardOutsideEditMode) {
     ProcessFor(10);
     QImage copied = clipboard->image();
     EXPECT_EQ(copied.size(), QSize(50, 20)) << CommandNumber(before);
-    if (!copied.isNull()) EXPECT_EQ(copied.pixelColor(10, 10), QColor(0, 0, 255));
+    if (!copied.isNull()) {
+      EXPECT_EQ(copied.pixelColor(10, 10), QColor(0, 0, 255));
+    }
   }
   clipboard->clear();
 }
