@@ -7,12 +7,12 @@
 #   3. glanc convert of a 12-megapixel PNG to PNG at level 6 against ImageMagick at level 6
 #      (target: no slower).
 #   bench/jpeg_png_vs_peers.sh [BUILD] [RUNS]
-# BUILD defaults to build/release-jpt (cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
-# -DGLANC_BUILD_TESTS=OFF -B build/release-jpt; ninja -C build/release-jpt glanc
+# BUILD defaults to build/release (cmake -G Ninja -DCMAKE_BUILD_TYPE=Release
+# -DGLANC_BUILD_TESTS=OFF -B build/release; ninja -C build/release glanc
 # jpeg_png_bench). Times are the best of RUNS (default 5) wall-clock runs.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release-jpt}
+build=${1:-$root/build/release}
 runs=${2:-5}
 glanc=$build/glanc
 bench=$build/bench/jpeg_png_bench

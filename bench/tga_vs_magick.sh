@@ -3,11 +3,11 @@
 # picture, raw and run-length, in the same run; prints both times and the ratio
 # (ImageMagick / glanc) for each.
 #   bench/tga_vs_magick.sh [GLANC] [RUNS]
-# GLANC defaults to build/release-codecs3/glanc (cmake -DCMAKE_BUILD_TYPE=Release
-# -DGLANC_BUILD_TESTS=OFF -B build/release-codecs3). The target is a ratio of at least 2.
+# GLANC defaults to build/release/glanc (cmake -DCMAKE_BUILD_TYPE=Release
+# -DGLANC_BUILD_TESTS=OFF -B build/release). The target is a ratio of at least 2.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release-codecs3/glanc}
+glanc=${1:-$root/build/release/glanc}
 runs=${2:-5}
 magick=$(command -v convert-im6.q16 || command -v convert)
 work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
