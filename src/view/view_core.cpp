@@ -121,6 +121,7 @@ void ViewCore::Relayout() {
   UpdateScrollRanges(state_);
   if (window_.scrollBarsChanged) window_.scrollBarsChanged();
   Repaint();
+  UpdateStatus();  // the zoom it shows may have changed
 }
 
 void ViewCore::StopLoading(bool wait) {
@@ -393,6 +394,13 @@ void ViewCore::UpdateStatus() {
   // What the file lost is said beside its size, as long as the picture shows.
   if (info_.empty() && image && !state_.pages[0].picture->damage.empty())
     f.info += (f.info.empty() ? "" : "  ") + state_.pages[0].picture->damage;
+  // How large the picture shows: the zoom as set, or what fitting made of it (the size on
+  // screen against the picture's own); an error page is never zoomed.
+  const PageSlot& first = state_.pages[0];
+  if (info_.empty() && image && image->dib && !first.placeholder)
+    f.zoomPercent = state_.FitWidth() || state_.FitHeight()
+                        ? ZoomPercent(first.displayWidth, first.imageWidth)
+                        : state_.zoom;
   status_ = ComposeStatus(f);
   if (window_.status) window_.status(status_);
 }

@@ -26,6 +26,11 @@ std::string SizeText(int64_t width, int64_t height, int64_t bpp) {
   return text;
 }
 
+int32_t ZoomPercent(int64_t displayWidth, int64_t imageWidth) {
+  if (imageWidth <= 0 || displayWidth < 0) return -1;
+  return static_cast<int32_t>((displayWidth * 200 + imageWidth) / (2 * imageWidth));
+}
+
 std::string LoadingText(int32_t percent) {
   if (percent < 0) return "Loading";
   char text[32];
@@ -35,7 +40,13 @@ std::string LoadingText(int32_t percent) {
 
 StatusTexts ComposeStatus(const StatusFacts& f) {
   StatusTexts t;
-  t.info = f.info;
+  std::string info = f.info;
+  if (f.zoomPercent >= 0) {
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "%d%%", f.zoomPercent);
+    info += (info.empty() ? "" : "  ") + std::string(zoom);
+  }
+  t.info = info;
   if (f.listSize <= 0) return t;
   if (f.hasSelection) {
     std::string selection = SelectionText(f.selection);
@@ -43,7 +54,7 @@ StatusTexts ComposeStatus(const StatusFacts& f) {
     if (f.menuBarVisible) {
       t.counter = selection + " " + file;
     } else {
-      t.info = selection + " " + f.info;
+      t.info = selection + " " + info;
       t.counter = file;
     }
     return t;

@@ -22,6 +22,9 @@ std::string CounterText(int32_t index, int32_t count, int32_t notReady);
 std::string SelectionText(const Corners& corners);
 // "%d x %d x %d": width, height and bits per pixel.
 std::string SizeText(int64_t width, int64_t height, int64_t bpp);
+// The size a picture is shown at against its own, in whole percent (rounded); -1 without a
+// width.
+int32_t ZoomPercent(int64_t displayWidth, int64_t imageWidth);
 // "Loading", or "Loading (%d%%)" once the decoder reports progress (percent >= 0).
 std::string LoadingText(int32_t percent);
 
@@ -33,7 +36,8 @@ struct StatusFacts {
   bool hasSelection = false;  // edit mode with a selection...
   Corners selection;          // ...in image pixels
   bool menuBarVisible = true;
-  std::string info;  // the information text without a selection
+  std::string info;          // the information text without a selection
+  int32_t zoomPercent = -1;  // "  %d%%" after the information; -1 none
 };
 StatusTexts ComposeStatus(const StatusFacts& facts);
 

@@ -113,7 +113,7 @@ TEST_F(ViewLoading, ShowsThePictureWithItsStatus) {
   EXPECT_EQ(image->height, 10);
   EXPECT_EQ(GetPixel(image, 3, image->height - 1 - 2) & 0xFFFFFF, FixtureColour(0, 3, 2));
   EXPECT_EQ(core_->status().counter, "File 1 of 10");
-  EXPECT_EQ(core_->status().info, "20 x 10 x 24");
+  EXPECT_EQ(core_->status().info, "20 x 10 x 24  100%");
   EXPECT_EQ(TheNavigationModels().pictureTitle, "p00.bmp");
   // While it loaded, the information field said so.
   EXPECT_EQ(statuses_.front().info, "Loading");
@@ -123,7 +123,10 @@ TEST_F(ViewLoading, ShowsThePictureWithItsStatus) {
   EXPECT_TRUE(core_->GoTo(0, 99));  // an index is clamped
   ASSERT_TRUE(PageShown(9));
   EXPECT_EQ(core_->status().counter, "File 10 of 10");
-  EXPECT_EQ(core_->status().info, "29 x 19 x 24");
+  EXPECT_EQ(core_->status().info, "29 x 19 x 24  100%");
+  // Zoom in (one step of the default 10 %) shows in the information field.
+  EXPECT_TRUE(core_->Command(kCmdZoomIn));
+  EXPECT_EQ(core_->status().info, "29 x 19 x 24  110%");
 }
 
 // Five quick steps while a slow decoder works: each load is aborted by the next request,
@@ -212,11 +215,11 @@ TEST_F(ViewLoading, ACutShortFileShowsItsRowsAndSaysWhy) {
   ASSERT_NE(page.image(), nullptr);
   EXPECT_EQ(GetPixel(page.image(), 0, 2) & 0xFFFFFF, 0xC8C8C8u);  // the row that arrived
   EXPECT_EQ(GetPixel(page.image(), 0, 0) & 0xFFFFFF, 0x808080u);  // gray where rows were lost
-  EXPECT_EQ(core_->status().info, "4 x 3 x 24  The file ends before the picture does");
+  EXPECT_EQ(core_->status().info, "4 x 3 x 24  The file ends before the picture does  100%");
   // A whole file after it says nothing more.
   core_->GoTo(0, 0);
   ASSERT_TRUE(PageShown(0));
-  EXPECT_EQ(core_->status().info, "20 x 10 x 24");
+  EXPECT_EQ(core_->status().info, "20 x 10 x 24  100%");
 }
 
 TEST_F(ViewLoading, CounterCountsThePagesStillLoading) {
@@ -345,7 +348,7 @@ TEST_F(ViewLoading, PixelTipInEditMode) {
   EXPECT_EQ(tips[1].second, text(20, 10, FixtureColour(1, 20, 10)));
   EXPECT_EQ(tips[0].first.y, 30);
   // The status shows the picture's own size in edit mode, and a selection's corners.
-  EXPECT_EQ(core_->status().info, "21 x 11 x 24");
+  EXPECT_EQ(core_->status().info, "21 x 11 x 24  100%");
   core_->MouseDown(2, 3);
   core_->MouseMove(12, 8, true);
   core_->MouseUp(12, 8);
@@ -374,7 +377,7 @@ TEST_F(ViewLoading, EditModeWorksOnACopyAndLeavingRestoresTheFile) {
   MoveImage(picture, &bigger);
   core_->PictureEdited();
   EXPECT_EQ(core_->state().pages[0].displayWidth, 50);
-  EXPECT_EQ(core_->status().info, "50 x 40 x 24");
+  EXPECT_EQ(core_->status().info, "50 x 40 x 24  100%");
   EXPECT_EQ(original->image->width, 20);
   core_->LeaveEditMode();
   ASSERT_TRUE(PumpUntil([&] { return core_->state().pages[0].ready != 0; }));
@@ -390,6 +393,10 @@ TEST(ViewStatus, Texts) {
   EXPECT_EQ(LoadingText(-1), "Loading");
   EXPECT_EQ(LoadingText(42), "Loading (42%)");
   EXPECT_EQ(SizeText(640, 480, 24), "640 x 480 x 24");
+  EXPECT_EQ(ZoomPercent(20, 20), 100);
+  EXPECT_EQ(ZoomPercent(30, 20), 150);
+  EXPECT_EQ(ZoomPercent(2, 3), 67);  // rounded
+  EXPECT_EQ(ZoomPercent(10, 0), -1);
 
   struct Case {
     StatusFacts facts;
@@ -401,6 +408,11 @@ TEST(ViewStatus, Texts) {
       {{10, 3, 0, true, {1, 2, 30, 40}, false, "9 x 9 x 24"},
        {"(1,2 - 30,40) 9 x 9 x 24", "File 4 of 10"}},
       {{0, -1, 0, false, {}, true, ""}, {"", ""}},
+      // The zoom follows the information, also beside a selection.
+      {{10, 0, 0, false, {}, true, "1 x 2 x 8", 150}, {"1 x 2 x 8  150%", "File 1 of 10"}},
+      {{10, 3, 0, true, {1, 2, 30, 40}, false, "9 x 9 x 24", 50},
+       {"(1,2 - 30,40) 9 x 9 x 24  50%", "File 4 of 10"}},
+      {{0, -1, 0, false, {}, true, "", 100}, {"100%", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(ComposeStatus(c.facts), c.expected);
 

@@ -96,7 +96,7 @@ TEST_F(PictureViewTest, ShowsThePictureAndScrollsWithTheKeys) {
   view_->GoTo(0, 0);
   ASSERT_TRUE(Shown(0));
   EXPECT_EQ(status_.counter, "File 1 of 2");
-  EXPECT_EQ(status_.info, "300 x 500 x 24");
+  EXPECT_EQ(status_.info, "300 x 500 x 24  100%");
   QImage shot = Grab();
   ASSERT_EQ(shot.size(), QSize(200, 150));
   for (QPoint p : {QPoint(0, 0), QPoint(199, 149), QPoint(57, 93)})
