@@ -112,9 +112,15 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
 
   // openbox on the server, with a configuration folder of the test's own; it is ready once it
   // answers the desktop questions only a window manager answers.
+  // One that ends before it answers (a busy machine) is started again, a few times.
   bool StartWindowManager() {
-    Proc& wm = Spawn({"openbox", "--sm-disable"}, root_);
-    return Eventually([&] { return Tool({"get_num_desktops"}) == 0; }) && Running(wm);
+    for (int attempt = 0; attempt < 3; attempt++) {
+      Proc& wm = Spawn({"openbox", "--sm-disable"}, root_);
+      bool answered = Eventually([&] { return Tool({"get_num_desktops"}) == 0 || !Running(wm); });
+      if (answered && Running(wm) && Tool({"get_num_desktops"}) == 0) return true;
+      Stop(wm);
+    }
+    return false;
   }
 
   void TearDown() override {

@@ -7,4 +7,4 @@ set -e
 build=${1:?usage: $0 <build folder>}
 here=$(cd "$(dirname "$0")" && pwd)
 GLANC_VIEWER_SCREENSHOT="$here/viewer.png" QT_QPA_PLATFORM=offscreen \
-  "$build/tests/tests_app_gui" --gtest_filter='ViewerXvfbTest.ShowsSteps*'
+  "$build/tests/tests_app_gui" --gtest_filter='*ViewerXvfbTest.ShowsSteps*/Bare'
