@@ -305,4 +305,28 @@ inline Rgba RgbaOf(int width, int height, const std::vector<uint32_t>& rgb) {
   return out;
 }
 
+// A crafted file and what reading it must give: its reader's message ("" for a load that
+// succeeds) and, when pixels is not empty, the picture (top row first).
+struct CraftedCase {
+  const char* label;
+  std::string bytes;
+  const char* message;
+  int width, height;
+  std::vector<uint32_t> pixels;
+};
+
+// Loads c's bytes and checks the message, the reader and the pixels.
+inline void ExpectCrafted(const CraftedCase& c, const char* short_name) {
+  PictureLoader loader;
+  const int ok = LoadBytes(&loader, c.bytes);
+  EXPECT_STREQ(loader.info.message, c.message);
+  ASSERT_EQ(ok, c.message[0] == '\0');
+  if (!ok) return;
+  EXPECT_STREQ(loader.current->short_name, short_name);
+  if (!c.pixels.empty()) {
+    EXPECT_TRUE(
+        SamePixels(OursRgba(&loader.info.frames[0]), RgbaOf(c.width, c.height, c.pixels), false));
+  }
+}
+
 }  // namespace glanc::codec_test

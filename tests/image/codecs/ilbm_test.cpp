@@ -118,14 +118,6 @@ std::string Body(const std::vector<std::pair<int, int>>& rows, int planes) {
   return Chunk("BODY", d);
 }
 
-struct CraftedCase {
-  const char* label;
-  std::string bytes;
-  const char* message;
-  int width, height;
-  std::vector<uint32_t> pixels;  // top row first
-};
-
 std::vector<CraftedCase> CraftedCases() {
   using namespace std::string_literals;
   std::vector<uint32_t> five = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0};
@@ -238,17 +230,7 @@ std::vector<CraftedCase> CraftedCases() {
 class IlbmCrafted : public ::testing::TestWithParam<CraftedCase> {};
 
 TEST_P(IlbmCrafted, LoadsOrFailsAsExpected) {
-  const CraftedCase& c = GetParam();
-  PictureLoader loader;
-  const int ok = LoadBytes(&loader, c.bytes);
-  EXPECT_STREQ(loader.info.message, c.message);
-  ASSERT_EQ(ok, c.message[0] == '\0');
-  if (!ok) return;
-  EXPECT_STREQ(loader.current->short_name, "ILBM");
-  if (!c.pixels.empty()) {
-    EXPECT_TRUE(
-        SamePixels(OursRgba(&loader.info.frames[0]), RgbaOf(c.width, c.height, c.pixels), false));
-  }
+  ExpectCrafted(GetParam(), "ILBM");
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, IlbmCrafted, ::testing::ValuesIn(CraftedCases()),

@@ -13,14 +13,6 @@ namespace {
 
 // ---- crafted files ----------------------------------------------------------------------
 
-struct CraftedCase {
-  const char* label;
-  std::string bytes;
-  const char* message;  // "" for a load that succeeds
-  int width, height;
-  std::vector<uint32_t> pixels;  // top row first; empty: not checked
-};
-
 const uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kGray = 0x808080;
 
 std::vector<CraftedCase> CraftedCases() {
@@ -88,17 +80,7 @@ std::vector<CraftedCase> CraftedCases() {
 class PnmCrafted : public ::testing::TestWithParam<CraftedCase> {};
 
 TEST_P(PnmCrafted, LoadsOrFailsAsExpected) {
-  const CraftedCase& c = GetParam();
-  PictureLoader loader;
-  const int ok = LoadBytes(&loader, c.bytes);
-  EXPECT_STREQ(loader.info.message, c.message);
-  ASSERT_EQ(ok, c.message[0] == '\0');
-  if (!ok) return;
-  EXPECT_STREQ(loader.current->short_name, "PPM");
-  if (!c.pixels.empty()) {
-    EXPECT_TRUE(
-        SamePixels(OursRgba(&loader.info.frames[0]), RgbaOf(c.width, c.height, c.pixels), false));
-  }
+  ExpectCrafted(GetParam(), "PPM");
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, PnmCrafted, ::testing::ValuesIn(CraftedCases()),

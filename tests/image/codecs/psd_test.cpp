@@ -52,14 +52,6 @@ std::string With(F change) {
   return Bytes(d);
 }
 
-struct CraftedCase {
-  const char* label;
-  std::string bytes;
-  const char* message;
-  int width, height;
-  std::vector<uint32_t> pixels;  // top row first
-};
-
 std::vector<CraftedCase> CraftedCases() {
   using namespace std::string_literals;
   const std::vector<uint32_t> gray4 = {0x101010, 0x202020, 0x303030, 0x404040};
@@ -219,15 +211,7 @@ std::vector<CraftedCase> CraftedCases() {
 class PsdCrafted : public ::testing::TestWithParam<CraftedCase> {};
 
 TEST_P(PsdCrafted, LoadsOrFailsAsExpected) {
-  const CraftedCase& c = GetParam();
-  PictureLoader loader;
-  const int ok = LoadBytes(&loader, c.bytes);
-  EXPECT_STREQ(loader.info.message, c.message);
-  ASSERT_EQ(ok, c.message[0] == '\0');
-  if (!ok) return;
-  EXPECT_STREQ(loader.current->short_name, "PSD");
-  EXPECT_TRUE(
-      SamePixels(OursRgba(&loader.info.frames[0]), RgbaOf(c.width, c.height, c.pixels), false));
+  ExpectCrafted(GetParam(), "PSD");
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PsdCrafted, ::testing::ValuesIn(CraftedCases()),

@@ -60,14 +60,6 @@ std::string With(F change) {
   return Bytes(r);
 }
 
-struct CraftedCase {
-  const char* label;
-  std::string bytes;
-  const char* message;
-  int width, height;
-  std::vector<uint32_t> pixels;
-};
-
 std::vector<CraftedCase> CraftedCases() {
   using namespace std::string_literals;
   // A 768-byte map whose first two entries per plane are used: red 10 and 20, green 30 and
@@ -185,15 +177,7 @@ std::vector<CraftedCase> CraftedCases() {
 class RasCrafted : public ::testing::TestWithParam<CraftedCase> {};
 
 TEST_P(RasCrafted, LoadsOrFailsAsExpected) {
-  const CraftedCase& c = GetParam();
-  PictureLoader loader;
-  const int ok = LoadBytes(&loader, c.bytes);
-  EXPECT_STREQ(loader.info.message, c.message);
-  ASSERT_EQ(ok, c.message[0] == '\0');
-  if (!ok) return;
-  EXPECT_STREQ(loader.current->short_name, "RAS");
-  EXPECT_TRUE(
-      SamePixels(OursRgba(&loader.info.frames[0]), RgbaOf(c.width, c.height, c.pixels), false));
+  ExpectCrafted(GetParam(), "RAS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, RasCrafted, ::testing::ValuesIn(CraftedCases()),

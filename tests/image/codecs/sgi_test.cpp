@@ -80,14 +80,6 @@ std::string RunLength(const std::vector<std::string>& rows) {
   return starts + lengths + body;
 }
 
-struct CraftedCase {
-  const char* label;
-  std::string bytes;
-  const char* message;
-  int width, height;
-  std::vector<uint32_t> pixels;  // top row first
-};
-
 std::vector<CraftedCase> CraftedCases() {
   using namespace std::string_literals;
   return {
@@ -203,15 +195,7 @@ std::vector<CraftedCase> CraftedCases() {
 class SgiCrafted : public ::testing::TestWithParam<CraftedCase> {};
 
 TEST_P(SgiCrafted, LoadsOrFailsAsExpected) {
-  const CraftedCase& c = GetParam();
-  PictureLoader loader;
-  const int ok = LoadBytes(&loader, c.bytes);
-  EXPECT_STREQ(loader.info.message, c.message);
-  ASSERT_EQ(ok, c.message[0] == '\0');
-  if (!ok) return;
-  EXPECT_STREQ(loader.current->short_name, "RGB");
-  EXPECT_TRUE(
-      SamePixels(OursRgba(&loader.info.frames[0]), RgbaOf(c.width, c.height, c.pixels), false));
+  ExpectCrafted(GetParam(), "RGB");
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, SgiCrafted, ::testing::ValuesIn(CraftedCases()),
