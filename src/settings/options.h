@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ptr_list.h"
+#include "settings/dock_layout.h"
 
 namespace glanc {
 
@@ -67,19 +68,6 @@ struct Favorite {
   std::string path;
   std::string name;
 };
-
-// One pane record of the docking layout: pane number, number of child records that follow,
-// left, top, width, height, dock kind, docking attributes, frame edge size, split size, flag
-// word and a value of the docking manager. A frame is one tree of records in depth-first
-// order (a record directly followed by its children); the main frame comes first, then every
-// floating frame.
-using DockRecord = std::array<int32_t, 12>;
-using DockFrame = std::vector<DockRecord>;
-constexpr size_t kDockPane = 0;
-constexpr size_t kDockChildCount = 1;
-constexpr size_t kDockFlags = 10;
-constexpr int32_t kDockFlagShown = 0x100;
-constexpr int32_t kDockFlagTransparent = 0x200;
 
 struct Options {
   int32_t favoritesChanged = 0;  // glanc.fav is written at exit

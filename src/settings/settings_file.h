@@ -1,7 +1,6 @@
 // glanc.ini: reading it into Options and the recent lists, and writing it back.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +24,5 @@ bool LoadSettingsFrom(const std::string& path, RecentList& recentFolders,
 bool SaveSettings(const RecentList& recentFolders, const RecentList& recentArchives);
 bool SaveSettingsTo(const std::string& path, const RecentList& recentFolders,
                     const RecentList& recentArchives);
-
-// The docking layout as glanc.ini's WIN value: every record as twelve decimal numbers
-// separated by commas and ended by '#', frame after frame. Parsing refuses (none) a value
-// whose structure is broken: a record without exactly twelve numbers, a negative child
-// count, children past the last record, or more than kMaxDockRecords records. Formatting
-// gives "" for a layout that would not parse back.
-constexpr size_t kMaxDockRecords = 512;
-std::optional<std::vector<DockFrame>> ParseDockLayout(std::string_view value);
-std::string FormatDockLayout(const std::vector<DockFrame>& layout);
 
 }  // namespace glanc

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "settings/options.h"
+#include "settings/dock_layout.h"
 #include "ui/dock_tree.h"
 #include "ui/window_classes.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/ptr_list.h"
-#include "settings/options.h"
+#include "settings/dock_layout.h"
 #include "ui/geometry.h"
 
 namespace glanc {
