@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   # tests and their peer tools
   xvfb xauth xdotool imagemagick netpbm libtiff-tools libjpeg-turbo-progs zip unzip gcab
-  libarchive-tools sane-utils libwmf-bin gsfonts openbox fdupes jdupes
+  libarchive-tools sane-utils poppler-utils libwmf-bin gsfonts openbox fdupes jdupes
   # runtime, optional: ACE archives are read through it
   unace
 )

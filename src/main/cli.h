@@ -10,5 +10,6 @@ int Extract(int argc, char** argv);
 int Info(int argc, char** argv);
 int Convert(int argc, char** argv);
 int Dups(int argc, char** argv);
+int PrintPdf(int argc, char** argv);
 
 }  // namespace glanc::cli

@@ -33,6 +33,9 @@ const CliCommand kCommands[] = {
     {"dups", glanc::cli::Dups,
      "dups [--recursive] [--pictures-only] [--delete-dups-keep-first] [--threads N] FOLDER...\n"
      "      files of equal content, one path a line, a blank line after each group"},
+    {"print-pdf", glanc::cli::PrintPdf,
+     "print-pdf [--size fit|fill|actual] [--paper A4|Letter] IN... OUT.pdf\n"
+     "      the pictures one a page in a PDF file, placed as printing places them"},
 };
 // clang-format on
 

@@ -25,6 +25,8 @@ const Rank kProgramOrder[] = {
     {"archive"},           // archive workspace, levels and readers
     {"tools"},             // duplicate search
     {"view"},              // the view's behaviour without a window
+    {"print"},             // page layout, the print job over a page device, PDF output
+    {"print"},             // page layout and the print job over a page device
     {"app"},               // the controller: dispatch, navigation, folder loader, start-up
     {"ui/res"},            // the toolkit's bitmaps
     {"ui"},                // our own toolkit (Qt)
@@ -34,6 +36,8 @@ const Rank kProgramOrder[] = {
     {"tools/gui"},         // duplicate search dialogs
     {"browse/gui"},        // navigation controls, picture list pane
     {"view/gui"},          // the picture view widget
+    {"print/gui"},         // print dialogs, the Qt printer as a page device
+    {"print/gui"},         // print dialogs, the Qt printer as a page device
     {"app/gui"},           // the main window and the shell that connects the components
     {"main", "main/cli"},  // glancerly, glanc and glanc's commands
 };

@@ -35,6 +35,7 @@
 #include "image/gui/save_dialog.h"
 #include "image/gui/wallpaper.h"
 #include "image/save_rules.h"
+#include "print/gui/print_gui.h"
 #include "process/edit_commands.h"
 #include "process/edit_surface.h"
 #include "process/gui/edit_dialogs_gui.h"
@@ -315,6 +316,7 @@ void Shell::ConnectComponents() {
   InstallEditDialogs();
   archives_ = std::make_unique<ArchiveGui>(&window_, ThePictureList());
   duplicates_ = std::make_unique<DuplicateGui>(&window_, TheOptions(), ThePictureList());
+  printing_ = std::make_unique<PrintGui>(&window_, *editSurface_, ThePictureList(), TheOptions());
 
   Components parts;
   parts.panes.view = view_;
@@ -332,6 +334,7 @@ void Shell::ConnectComponents() {
     owners[edit] = editCommands_.get();
   owners[CommandOwner::kArchiveExtract] = archives_.get();
   owners[CommandOwner::kDuplicates] = duplicates_.get();
+  owners[CommandOwner::kPrinting] = printing_.get();
   owners[CommandOwner::kToolbarExport] = &toolbarExport_;
   parts.navigator = &navigation_;
   parts.idleTimer = &window_;

@@ -3,7 +3,7 @@
 // mode), the directory tree and the picture list pane; the layout word applied to them
 // (panes, full screen); and ConnectComponents, the one place that connects the program's
 // components (the navigation, the view modes, the view, edit mode, the archive GUI, the
-// duplicate search and the window itself) to the main frame.
+// duplicate search, printing and the window itself) to the main frame.
 #pragma once
 
 #include <QObject>
@@ -36,6 +36,7 @@ class MainWindow;
 class NavigationControls;
 class PictureListPane;
 class PictureView;
+class PrintGui;
 class Toolbar;
 class UiMessage;
 struct PopupRequest;
@@ -158,6 +159,7 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   std::unique_ptr<EditCommands> editCommands_;
   std::unique_ptr<ArchiveGui> archives_;
   std::unique_ptr<DuplicateGui> duplicates_;
+  std::unique_ptr<PrintGui> printing_;
   std::unique_ptr<FrameConnection> connection_;
 };
 

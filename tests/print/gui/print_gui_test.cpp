@@ -1,0 +1,276 @@
+// Printing through Qt: the job on a QPrinter writing a PDF file (judged by poppler's
+// pdfinfo and pdftoppm), its "Printing" window's Cancel, a file gone before its page, and
+// "Adjust print output" driven by its keys, the mouse and the unit box.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "browse/picture_list.h"
+#include "image/image.h"
+#include "image/owned_image.h"
+#include "print/gui/print_gui.h"
+#include "print/gui/print_layout_dialog.h"
+#include "print/gui/print_run.h"
+#include "support/command_line.h"
+#include "support/peer_pictures.h"
+#include "support/temp_folder.h"
+
+namespace glanc {
+namespace {
+
+using test::Quote;
+
+struct Colour {
+  uint8_t r, g, b;
+};
+
+void WritePpm(const std::string& path, int w, int h, Colour c) {
+  std::ofstream f(path, std::ios::binary);
+  f << "P6\n" << w << " " << h << "\n255\n";
+  for (int i = 0; i < w * h; i++) f.put(char(c.r)).put(char(c.g)).put(char(c.b));
+}
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(w, &press);
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+           Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+std::unique_ptr<QPrinter> PdfPrinter(const std::string& path) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(path));
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  printer->setPageMargins(QMarginsF(10, 15, 10, 15), QPageLayout::Millimeter);
+  return printer;
+}
+
+// Runs a print job to its end from the event loop.
+struct JobResult {
+  int32_t pages = -1;
+  bool cancelled = false;
+  std::string report;
+};
+
+JobResult RunJob(std::unique_ptr<QPrinter> printer, std::vector<PrintItem> items,
+                 const PrintJobSettings& settings,
+                 std::function<void(PrintRun&, int32_t)> afterPage = {}) {
+  static PictureList list;
+  JobResult result;
+  bool over = false;
+  auto* run = new PrintRun(nullptr, std::move(printer), std::make_unique<ListPictureSource>(list),
+                           std::move(items), settings, 96);
+  if (afterPage) run->pagePrinted = [run, afterPage](int32_t pages) { afterPage(*run, pages); };
+  run->finished = [&](const PrintJob& job) {
+    result.pages = job.PagesPrinted();
+    result.cancelled = job.Cancelled();
+    result.report = job.Report();
+    over = true;
+  };
+  EXPECT_TRUE(run->Start());
+  while (!over) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return result;
+}
+
+std::vector<PrintItem> FileItems(const std::vector<std::string>& paths) {
+  std::vector<PrintItem> items;
+  for (const std::string& p : paths) items.push_back({.path = p, .name = p});
+  return items;
+}
+
+int PdfPages(const std::string& pdf) {
+  test::CommandResult r = test::RunCommand("pdfinfo " + Quote(pdf) + " 2>/dev/null");
+  if (r.status != 0) return -1;
+  const size_t at = r.out.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 6);
+}
+
+TEST(PrintRun, ThreePicturesToAPdfFileArePlacedOnePerPage) {
+  if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftoppm"))
+    GTEST_SKIP() << "poppler-utils not installed";
+  test::TempFolder dir("qtprint");
+  const Colour colours[3] = {{255, 0, 0}, {0, 0, 255}, {0, 160, 0}};
+  const int sizes[3][2] = {{300, 200}, {100, 300}, {50, 40}};
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; i++) {
+    paths.push_back(dir / ("p" + std::to_string(i) + ".ppm"));
+    WritePpm(paths.back(), sizes[i][0], sizes[i][1], colours[i]);
+  }
+  const std::string pdf = dir / "out.pdf";
+  auto printer = PdfPrinter(pdf);
+  const PrinterMetrics metrics = MetricsOfPrinter(*printer, 96);
+  PrintJobSettings settings;
+  settings.layout.size = kPrintActualSize;
+  settings.layout.position = kPrintCustomPosition;
+  settings.layout.x = 100;  // 1 cm, 2 cm from the printable corner
+  settings.layout.y = 200;
+  JobResult r = RunJob(std::move(printer), FileItems(paths), settings);
+  EXPECT_EQ(r.pages, 3);
+  EXPECT_EQ(r.report, "");
+  EXPECT_EQ(PdfPages(pdf), 3);
+  test::CommandResult info = test::RunCommand("pdfinfo " + Quote(pdf));
+  EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+  ASSERT_TRUE(test::RunTool("pdftoppm -r 150 " + Quote(pdf) + " " + Quote(dir / "page")));
+  const double toPixels = 150.0 / metrics.dpiX;
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    std::ifstream f(dir / ("page-" + std::to_string(i + 1) + ".ppm"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    test::Rgba page;
+    ASSERT_TRUE(test::ParsePpm(bytes, &page));
+    const PicturePlacement p = PlacePicture(settings.layout, metrics, sizes[i][0], sizes[i][1]);
+    const int left = int((metrics.offsetX + p.x) * toPixels);
+    const int top = int((metrics.offsetY + p.y) * toPixels);
+    const int right = int((metrics.offsetX + p.x + p.width) * toPixels);
+    const int bottom = int((metrics.offsetY + p.y + p.height) * toPixels);
+    int wrong = 0;
+    for (int y = 0; y < page.height; y++)
+      for (int x = 0; x < page.width; x++) {
+        const uint8_t* px = page.at(x, y);
+        const bool inside = x >= left + 2 && x < right - 2 && y >= top + 2 && y < bottom - 2;
+        const bool outside = x < left - 2 || x >= right + 2 || y < top - 2 || y >= bottom + 2;
+        const Colour want = inside ? colours[i] : Colour{255, 255, 255};
+        if ((inside || outside) && (std::abs(px[0] - want.r) > 8 || std::abs(px[1] - want.g) > 8 ||
+                                    std::abs(px[2] - want.b) > 8))
+          wrong++;
+      }
+    EXPECT_EQ(wrong, 0) << left << "," << top << " - " << right << "," << bottom;
+  }
+}
+
+TEST(PrintRun, CancelAfterTheFirstPageLeavesAValidShorterPdf) {
+  if (!test::HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils not installed";
+  test::TempFolder dir("qtprint");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 4; i++) {
+    paths.push_back(dir / ("p" + std::to_string(i) + ".ppm"));
+    WritePpm(paths.back(), 40, 30, {0, 0, 0});
+  }
+  const std::string pdf = dir / "out.pdf";
+  JobResult r = RunJob(PdfPrinter(pdf), FileItems(paths), {}, [](PrintRun& run, int32_t pages) {
+    if (pages == 1 && run.cancelButton()->isEnabled()) run.cancelButton()->click();
+  });
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.pages, 1);
+  const int pages = PdfPages(pdf);
+  EXPECT_GE(pages, 0);
+  EXPECT_LT(pages, 4);
+}
+
+TEST(PrintRun, AFileDeletedBeforeItsPageIsReportedAndSkipped) {
+  if (!test::HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils not installed";
+  test::TempFolder dir("qtprint");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; i++) {
+    paths.push_back(dir / ("p" + std::to_string(i) + ".ppm"));
+    WritePpm(paths.back(), 40, 30, {0, 0, 0});
+  }
+  const std::string pdf = dir / "out.pdf";
+  const std::string doomed = paths[1];
+  JobResult r = RunJob(PdfPrinter(pdf), FileItems(paths), {}, [doomed](PrintRun&, int32_t pages) {
+    if (pages == 1) std::remove(doomed.c_str());
+  });
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(r.pages, 2);
+  EXPECT_EQ(r.report.rfind(doomed + ": ", 0), 0u) << r.report;
+  EXPECT_EQ(PdfPages(pdf), 2);
+}
+
+class LayoutDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CreateImage(picture_.get(), 200, 100, 24));
+    metrics_.dpiX = metrics_.dpiY = 300;
+    metrics_.screenDpi = 100;
+    metrics_.pageWidth = 2400;
+    metrics_.pageHeight = 3000;
+    metrics_.offsetX = 100;
+    metrics_.offsetY = 150;
+    metrics_.printableWidth = 2200;
+    metrics_.printableHeight = 2700;
+  }
+  OwnedImage picture_;
+  PrinterMetrics metrics_;
+};
+
+TEST_F(LayoutDialogTest, KeysSizeOrMoveAndTheInfoLineFollowsTheFocus) {
+  PrintLayoutDialog dialog(nullptr, *picture_.get(), metrics_, PrintLayout{}, -1);
+  dialog.show();
+  EXPECT_EQ(dialog.infoLabel()->text().toStdString(), "You can drag the image to adjust position");
+  EXPECT_FALSE(dialog.widthEdit()->isEnabled());
+  dialog.preview()->setFocus();
+  QApplication::processEvents();
+  if (dialog.preview()->hasFocus()) {
+    EXPECT_EQ(dialog.infoLabel()->text().toStdString(),
+              "Use arrow keys to adjust size. Hold shift to move.");
+  }
+  Key(dialog.preview(), Qt::Key_Right);
+  EXPECT_EQ(dialog.layout().size, kPrintCustomSize);
+  EXPECT_EQ(dialog.layout().width, 1875);
+  EXPECT_EQ(dialog.layout().height, 937);  // "Preserve ratio"
+  EXPECT_TRUE(dialog.widthEdit()->isEnabled());
+  EXPECT_EQ(dialog.widthEdit()->text().toStdString(), "7.38");  // inch
+  Key(dialog.preview(), Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(dialog.layout().position, kPrintCustomPosition);
+  EXPECT_TRUE(dialog.xEdit()->isEnabled());
+  // mm shows whole millimetres.
+  dialog.unitBox()->setCurrentIndex(kUnitMm);
+  EXPECT_EQ(dialog.layout().unit, kUnitMm);
+  EXPECT_EQ(dialog.widthEdit()->text().toStdString(), "187");
+  EXPECT_EQ(dialog.marginLabel()->text().toStdString(),
+            "Margin: Left=8, Top=12, Right=8, Bottom=12");
+}
+
+TEST_F(LayoutDialogTest, TypedLengthsAreTakenOrPutBack) {
+  PrintLayout start;
+  start.size = kPrintCustomSize;
+  start.unit = kUnitMm;
+  PrintLayoutDialog dialog(nullptr, *picture_.get(), metrics_, start, -1);
+  dialog.show();
+  dialog.widthEdit()->setFocus();
+  dialog.widthEdit()->setText("25");
+  emit dialog.widthEdit()->editingFinished();
+  EXPECT_EQ(dialog.layout().width, 250);
+  EXPECT_EQ(dialog.layout().height, 125);
+  EXPECT_EQ(dialog.heightEdit()->text().toStdString(), "12");
+  dialog.widthEdit()->setText("123456789012345678");
+  emit dialog.widthEdit()->editingFinished();
+  EXPECT_EQ(dialog.layout().width, 250);
+  EXPECT_EQ(dialog.widthEdit()->text().toStdString(), "25");
+}
+
+TEST_F(LayoutDialogTest, DraggingThePictureMovesIt) {
+  PrintLayout start;
+  start.size = kPrintActualSize;  // 600 x 300 dots, centred at 800, 1200
+  PrintLayoutDialog dialog(nullptr, *picture_.get(), metrics_, start, -1);
+  dialog.show();
+  QWidget* preview = dialog.preview();
+  const PicturePlacement before = dialog.placement();
+  const QPoint centre = preview->rect().center();
+  Mouse(preview, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+  Mouse(preview, QEvent::MouseMove, centre + QPoint(10, 5), Qt::NoButton, Qt::LeftButton);
+  Mouse(preview, QEvent::MouseButtonRelease, centre + QPoint(10, 5), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(dialog.layout().position, kPrintCustomPosition);
+  EXPECT_NEAR(dialog.placement().x, before.x + 154, 3);  // 10 px of 15.38 dots
+  EXPECT_NEAR(dialog.placement().y, before.y + 76, 3);   // 5 px of 15.31 dots
+}
+
+}  // namespace
+}  // namespace glanc
