@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "browse/recent_lists.h"
+#include "settings/favorites.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
 
@@ -126,6 +127,10 @@ bool RunShutdown(MainFrame& frame, const CloseState& state) {
 
   if (!SaveSettings(frame.recentFolders, frame.recentArchives)) {
     std::fprintf(stderr, "glancerly: cannot write %s\n", SettingsFilePath().c_str());
+  }
+  // A favourites file that cannot be written loses the changes: nothing is there to tell.
+  if (options.favoritesChanged && !SaveFavorites(options)) {
+    std::fprintf(stderr, "glancerly: cannot write %s\n", FavoritesFilePath().c_str());
   }
 
   if (steps) steps->DestroyPanes();

@@ -25,6 +25,7 @@
 #include "platform/single_instance.h"
 #include "process/operation_registry.h"
 #include "process/reduce_colours.h"
+#include "settings/favorites.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
 #include "ui/toolbar.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
   CreateOptions();
   Options& options = TheOptions();
   LoadSettings(frame.recentFolders, frame.recentArchives);
+  // Also without a readable glanc.ini: the favourites file would else be written over at exit.
+  LoadFavorites(options);
 
   bool shiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
   StartDecision decision =

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/favorites.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
 #include "support/fake_panes.h"
@@ -75,6 +76,7 @@ class ShutdownTest : public ::testing::Test {
   void SetUp() override {
     CreateOptions();
     std::filesystem::remove(SettingsFilePath());
+    std::filesystem::remove(FavoritesFilePath());
     frame_.recentFolders = Recent({{"/pics", "a.png"}});
     frame_.recentArchives = Recent({{"/pics/c.cbz", "3"}});
     slideShow_.stop = [this] { steps_.push_back("stop slide show"); };
@@ -194,6 +196,21 @@ TEST_F(ShutdownTest, WithoutAWindowItStillSaves) {
   FrameConnection(frame_, Components{}).Disconnect();
   ASSERT_TRUE(RunShutdown(frame_, {}));
   EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
+}
+
+TEST_F(ShutdownTest, WritesTheFavoritesOnlyWhenTheyChanged) {
+  TheOptions().favorites.push_back(std::make_unique<Favorite>(Favorite{"/pics", "Pictures"}));
+  ASSERT_TRUE(RunShutdown(frame_, {}));
+  EXPECT_FALSE(std::filesystem::exists(FavoritesFilePath()));
+
+  MainFrame again;
+  TheOptions().favoritesChanged = 1;
+  ASSERT_TRUE(RunShutdown(again, {}));
+  EXPECT_EQ(TheOptions().favoritesChanged, 0);
+  Options read;
+  ASSERT_TRUE(LoadFavoritesFrom(FavoritesFilePath(), read));
+  ASSERT_EQ(read.favorites.size(), 1u);
+  EXPECT_EQ(read.favorites[0]->path, "/pics");
 }
 
 }  // namespace
