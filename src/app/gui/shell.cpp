@@ -15,6 +15,7 @@
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/gui/explorer_stand_in.h"
+#include "app/gui/favorites_dialog.h"
 #include "app/gui/main_window.h"
 #include "app/gui/quick_start_page.h"
 #include "app/key_handler.h"
@@ -317,6 +318,7 @@ void Shell::ConnectComponents() {
   archives_ = std::make_unique<ArchiveGui>(&window_, ThePictureList());
   duplicates_ = std::make_unique<DuplicateGui>(&window_, TheOptions(), ThePictureList());
   printing_ = std::make_unique<PrintGui>(&window_, *editSurface_, ThePictureList(), TheOptions());
+  favorites_ = std::make_unique<FavoritesGui>(&window_, TheOptions(), ThePictureList(), ThePort());
 
   Components parts;
   parts.panes.view = view_;
@@ -335,6 +337,7 @@ void Shell::ConnectComponents() {
   owners[CommandOwner::kArchiveExtract] = archives_.get();
   owners[CommandOwner::kDuplicates] = duplicates_.get();
   owners[CommandOwner::kPrinting] = printing_.get();
+  owners[CommandOwner::kFavorites] = favorites_.get();
   owners[CommandOwner::kToolbarExport] = &toolbarExport_;
   parts.navigator = &navigation_;
   parts.idleTimer = &window_;

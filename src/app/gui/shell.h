@@ -32,6 +32,7 @@ class DuplicateGui;
 class EditCommands;
 class EditSurface;
 class ExplorerStandIn;
+class FavoritesGui;
 class MainWindow;
 class NavigationControls;
 class PictureListPane;
@@ -160,6 +161,7 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   std::unique_ptr<ArchiveGui> archives_;
   std::unique_ptr<DuplicateGui> duplicates_;
   std::unique_ptr<PrintGui> printing_;
+  std::unique_ptr<FavoritesGui> favorites_;
   std::unique_ptr<FrameConnection> connection_;
 };
 
