@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/path.h"
@@ -113,8 +114,25 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::Open(const std::string& path) {
   Abandon();
+  new_only_ = false;
+  return OpenTemporary(path);
+}
+
+bool AtomicFileWriter::OpenNew(const std::string& path) {
+  Abandon();
+  new_only_ = true;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    target_exists_ = true;
+    return false;
+  }
+  return errno == ENOENT && OpenTemporary(path);
+}
+
+bool AtomicFileWriter::OpenTemporary(const std::string& path) {
   path_ = path;
   failed_ = false;
+  target_exists_ = false;
   struct stat st;
   mode_ = 0644;
   if (::stat(path.c_str(), &st) == 0) {
@@ -160,13 +178,36 @@ bool AtomicFileWriter::WritePair(std::string_view key, std::string_view value) {
 
 bool AtomicFileWriter::Commit() {
   if (fd_ < 0) return false;
-  bool ok = !failed_ && fchmod(fd_, static_cast<mode_t>(mode_)) == 0 && fsync(fd_) == 0;
+  bool ok = !failed_ && fchmod(fd_, static_cast<mode_t>(mode_)) == 0;
+  // Only an existing file needs the sync: without it a crash soon after the rename could
+  // leave an empty file where the old version was.
+  struct stat st;
+  const bool replacing = !new_only_ && ::lstat(path_.c_str(), &st) == 0;
+  if (ok && replacing) ok = fsync(fd_) == 0;
   ok = (::close(fd_) == 0) && ok;
   fd_ = -1;
-  if (ok) ok = ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+  if (ok) ok = PutInPlace();
   if (!ok) ::unlink(temp_path_.c_str());
   temp_path_.clear();
   return ok;
+}
+
+bool AtomicFileWriter::PutInPlace() {
+  if (!new_only_) return ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+  if (::renameat2(AT_FDCWD, temp_path_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno == EEXIST) {
+    target_exists_ = true;
+    return false;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a hard link is as exclusive.
+  if (::link(temp_path_.c_str(), path_.c_str()) != 0) {
+    target_exists_ = errno == EEXIST;
+    return false;
+  }
+  ::unlink(temp_path_.c_str());
+  return true;
 }
 
 void AtomicFileWriter::Abandon() {
@@ -174,6 +215,13 @@ void AtomicFileWriter::Abandon() {
   fd_ = -1;
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
+}
+
+bool SyncFileSystem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0;
+  return (::close(fd) == 0) && ok;
 }
 
 }  // namespace glanc

@@ -52,13 +52,18 @@ void KeepSavedSettings(const SaveContext* context, Options& options, std::string
   StoreEncoderSettings(options, short_name, s);
 }
 
-int SaveImage(int encoder, SaveContext* context, const std::string& path) {
+int SaveImage(int encoder, SaveContext* context, const std::string& path, SaveTarget target) {
   PictureInfo* info = &context->info;
   CodecIo* io = &context->io;
+  context->target_existed = false;
   const CodecEntry* row = EncoderAt(encoder);
   if (!row || !row->Save) return Fail(info, "Encoder not found");
   AtomicFileWriter writer;
-  if (!writer.Open(path)) return Fail(info, "Cannot write to file!");
+  const bool opened = target == SaveTarget::kNewOnly ? writer.OpenNew(path) : writer.Open(path);
+  if (!opened) {
+    context->target_existed = writer.TargetExists();
+    return Fail(info, writer.TargetExists() ? "File exists" : "Cannot write to file!");
+  }
 
   char settings[kSettingCount][kSettingSize];
   std::memcpy(settings, io->settings, sizeof(settings));
@@ -73,6 +78,10 @@ int SaveImage(int encoder, SaveContext* context, const std::string& path) {
   io->source = nullptr;
   if (ok && writer.Commit()) return ok;
   writer.Abandon();
+  if (ok && writer.TargetExists()) {
+    context->target_existed = true;
+    return Fail(info, "File exists");
+  }
   if (!HasMessage(info)) SetMessage(info, "Error writing to file");
   return 0;
 }

@@ -21,6 +21,14 @@ struct SaveContext {
 
   PictureInfo info;
   CodecIo io;
+  // After a SaveImage with kNewOnly failed: a file of that name was there.
+  bool target_existed = false;
+};
+
+// Whether a save may replace a file of the same name.
+enum class SaveTarget {
+  kReplace,  // the file is replaced (synced to the disk first, so a crash keeps one of them)
+  kNewOnly,  // only a new file is written; an existing one, even one appearing meanwhile, stays
 };
 
 // Fills the context's settings from three strings (each cut to 7 characters).
@@ -32,8 +40,10 @@ void LoadSavedSettings(SaveContext* context, const Options& options, std::string
 void KeepSavedSettings(const SaveContext* context, Options& options, std::string_view short_name);
 
 // Writes the picture with encoder index to path. 1 on success; 0 with info.message set:
-// "Encoder not found", "Cannot write to file!", "Error writing to file" or the encoder's
-// own text. On failure the old file at path is untouched and no partial file is left.
-int SaveImage(int encoder, SaveContext* context, const std::string& path);
+// "Encoder not found", "Cannot write to file!", "Error writing to file", "File exists" (only
+// with kNewOnly, target_existed set) or the encoder's own text. On failure the old file at
+// path is untouched and no partial file is left.
+int SaveImage(int encoder, SaveContext* context, const std::string& path,
+              SaveTarget target = SaveTarget::kReplace);
 
 }  // namespace glanc

@@ -9,6 +9,7 @@ int List(int argc, char** argv);
 int Extract(int argc, char** argv);
 int Info(int argc, char** argv);
 int Convert(int argc, char** argv);
+int Batch(int argc, char** argv);
 int Dups(int argc, char** argv);
 int PrintPdf(int argc, char** argv);
 

@@ -30,6 +30,9 @@ const CliCommand kCommands[] = {
     {"convert", glanc::cli::Convert,
      "convert [--type SHORT] [--settings A,B,C] IN OUT\n"
      "      read IN by its content, write OUT with the encoder of --type or of OUT's extension"},
+    {"batch", glanc::cli::Batch,
+     "batch [--type SHORT] [--settings A,B,C] [--pattern P] [--overwrite] [--jobs N] [OPERATIONS] --out DIR FILE...\n"
+     "      convert every FILE into DIR, the operations of convert applied to each; the log on standard output"},
     {"dups", glanc::cli::Dups,
      "dups [--recursive] [--pictures-only] [--delete-dups-keep-first] [--threads N] FOLDER...\n"
      "      files of equal content, one path a line, a blank line after each group"},

@@ -153,5 +153,71 @@ TEST(AtomicFileWriter, FailureLeavesTheOldFile) {
   EXPECT_FALSE(w.Open(dir / "missing/f"));
 }
 
+TEST(AtomicFileWriter, ReplacingGivesANewFileAndAnOpenReaderKeepsTheOldBytes) {
+  test::TempFolder dir("base");
+  std::string target = dir / "f";
+  WriteFile(target, "old bytes");
+  struct stat before;
+  ASSERT_EQ(stat(target.c_str(), &before), 0);
+  const int reader = open(target.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  AtomicFileWriter w;
+  ASSERT_TRUE(w.Open(target));
+  ASSERT_TRUE(w.Write("new"));
+  ASSERT_TRUE(w.Commit());
+  struct stat after;
+  ASSERT_EQ(stat(target.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  char old[16] = {};
+  EXPECT_EQ(read(reader, old, sizeof(old)), 9);
+  EXPECT_STREQ(old, "old bytes");
+  close(reader);
+  EXPECT_EQ(ReadFile(target), "new");
+}
+
+TEST(AtomicFileWriter, NewOnlyNeverReplacesAFile) {
+  test::TempFolder dir("base");
+  const std::string target = dir / "f";
+  {
+    // There before the writer opens: nothing is written.
+    WriteFile(target, "there");
+    AtomicFileWriter w;
+    EXPECT_FALSE(w.OpenNew(target));
+    EXPECT_TRUE(w.TargetExists());
+  }
+  {
+    // Appears while the writer writes: the commit fails and leaves it.
+    fs::remove(target);
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.OpenNew(target));
+    EXPECT_FALSE(w.TargetExists());
+    ASSERT_TRUE(w.Write("mine"));
+    WriteFile(target, "theirs");
+    EXPECT_FALSE(w.Commit());
+    EXPECT_TRUE(w.TargetExists());
+    EXPECT_EQ(ReadFile(target), "theirs");
+  }
+  {
+    // Absent throughout: written as Open would.
+    fs::remove(target);
+    AtomicFileWriter w;
+    ASSERT_TRUE(w.OpenNew(target));
+    ASSERT_TRUE(w.Write("mine"));
+    ASSERT_TRUE(w.Commit());
+    EXPECT_FALSE(w.TargetExists());
+    EXPECT_EQ(ReadFile(target), "mine");
+  }
+  // A dangling symbolic link is a name taken too.
+  fs::remove(target);
+  fs::create_symlink(dir / "nowhere", target);
+  AtomicFileWriter w;
+  EXPECT_FALSE(w.OpenNew(target));
+  EXPECT_TRUE(w.TargetExists());
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  EXPECT_TRUE(SyncFileSystem(dir.path()));
+  EXPECT_FALSE(SyncFileSystem(dir / "missing"));
+}
+
 }  // namespace
 }  // namespace glanc

@@ -24,6 +24,7 @@ const Rank kProgramOrder[] = {
     {"browse"},            // the picture list, folder scan, filters, sorting
     {"archive"},           // archive workspace, levels and readers
     {"tools"},             // duplicate search
+    {"batch"},             // batch conversion: naming, output folder, the workers
     {"view"},              // the view's behaviour without a window
     {"print"},             // page layout, the print job over a page device, PDF output
     {"print"},             // page layout and the print job over a page device
@@ -34,6 +35,7 @@ const Rank kProgramOrder[] = {
     {"image/gui"},         // save dialog, option pages, wallpaper
     {"archive/gui"},       // password dialog, extraction window
     {"tools/gui"},         // duplicate search dialogs
+    {"batch/gui"},         // the batch dialogs
     {"browse/gui"},        // navigation controls, picture list pane
     {"view/gui"},          // the picture view widget
     {"print/gui"},         // print dialogs, the Qt printer as a page device
