@@ -4,11 +4,12 @@
 #include "process/nearest_colour.h"
 #include "process/quantize.h"
 #include "process/row_reader.h"
+#include "process/simd_clones.h"
 
 namespace glanc {
 
-void MapNearestRows(const ColourIndex& index, const Image* source, Image* out, int32_t begin,
-                    int32_t end) {
+GLANC_SIMD_CLONES void MapNearestRows(const ColourIndex& index, const Image* source, Image* out,
+                                      int32_t begin, int32_t end) {
   NearestSearch search(index);
   std::vector<uint8_t> indices(static_cast<size_t>(source->width));
   for (int32_t y = begin; y < end; y++) {

@@ -15,6 +15,8 @@ uint32_t Channel(uint32_t c, int k) {
   return (c >> (16 - 8 * k)) & 255;  // k: 0 red, 1 green, 2 blue
 }
 
+constexpr int kBoxes = 32 * 32 * 32;
+
 }  // namespace
 
 int LinearNearest(const uint32_t* table, int n, uint32_t colour) {
@@ -33,9 +35,15 @@ int LinearNearest(const uint32_t* table, int n, uint32_t colour) {
 
 void ColourIndex::Build(const uint32_t* table, int n) {
   table_.assign(table, table + n);
+  for (uint32_t& c : table_) c &= 0xFFFFFF;
   entries_.clear();
   std::memset(start_, 0, sizeof(start_));
+  lists_.reset();
+  state_.reset();
   if (n < kGridLimit) return;
+  lists_ = std::make_unique_for_overwrite<Candidates[]>(size_t(kBoxes));
+  state_ = std::make_unique<std::atomic<uint8_t>[]>(size_t(kBoxes));
+  for (int b = 0; b < kBoxes; b++) state_[size_t(b)].store(kUnmade, std::memory_order_relaxed);
   int32_t count[512] = {};
   for (int i = 0; i < n; i++) count[CellOf(table[i])]++;
   for (int c = 0; c < 512; c++) start_[c + 1] = start_[c] + count[c];
@@ -64,6 +72,39 @@ void ColourIndex::Build(const uint32_t* table, int n) {
                 const uint32_t ga = Channel(a.colour, 1), gb = Channel(b.colour, 1);
                 return ga != gb ? ga < gb : a.index < b.index;
               });
+}
+
+// An entry can be the nearest to some colour of the box only if its nearest point of the
+// box is no farther than the farthest point of the box is from some other entry: whatever
+// entry is nearest to a colour c lies within that entry's farthest distance of c. Entries
+// tied at the nearest distance pass the same test, so the lowest index is among them.
+bool ColourIndex::MakeCandidates(size_t box, Candidates* list) const {
+  const int32_t low[3] = {int32_t(box >> 10 & 31) * 8, int32_t(box >> 5 & 31) * 8,
+                          int32_t(box & 31) * 8};
+  const size_t n = table_.size();
+  int32_t near[256];
+  int32_t farthest_best = INT32_MAX;
+  for (size_t i = 0; i < n; i++) {
+    int32_t dmin = 0, dmax = 0;
+    for (int k = 0; k < 3; k++) {
+      const int32_t v = int32_t(Channel(table_[i], k));
+      const int32_t below = low[k] - v, above = v - (low[k] + 7);
+      const int32_t dn = below > 0 ? below : above > 0 ? above : 0;
+      const int32_t df = std::max(std::abs(below), std::abs(above));
+      dmin += dn * dn;
+      dmax += df * df;
+    }
+    near[i] = dmin;
+    farthest_best = std::min(farthest_best, dmax);
+  }
+  int count = 0;
+  for (size_t i = 0; i < n; i++) {
+    if (near[i] > farthest_best) continue;
+    if (count == kListLimit) return false;
+    list->entry[count++] = table_[i] | uint32_t(i) << 24;
+  }
+  for (int k = count; k < kListLimit; k++) list->entry[k] = list->entry[0];
+  return true;
 }
 
 NearestSearch::NearestSearch(const ColourIndex& index) : index_(index) {
@@ -166,33 +207,47 @@ int NearestSearch::GridFind(uint32_t colour) {
   return best_index_;
 }
 
-int NearestSearch::Find(uint32_t colour) {
-  colour &= 0xFFFFFF;
-  if (colour == last_colour_) return last_index_;
-  const int n = index_.size();
-  int found;
-  if (n < ColourIndex::kGridLimit) {
-    found = LinearNearest(index_.table(), n, colour);
-  } else {
-    const int cell = CellOf(colour);
-    if (memo_colour_[cell] == colour) {
-      found = memo_index_[cell];
-    } else {
-      const uint32_t slot = (colour * 2654435761u) >> (32 - kCacheBits);
-      if (cache_key_[slot] == (colour | kCached)) {
-        found = cache_index_[slot];
-      } else {
-        found = GridFind(colour);
-        cache_key_[slot] = colour | kCached;
-        cache_index_[slot] = uint8_t(found);
-      }
-      memo_colour_[cell] = colour;
-      memo_index_[cell] = found;
-    }
+int NearestSearch::ListFind(uint32_t colour) {
+  const size_t box = ColourIndex::BoxOf(colour);
+  ColourIndex::Candidates made;
+  const bool listed = index_.MakeCandidates(box, &made);
+  // Kept for every search unless another thread is making the same list at this moment.
+  uint8_t expected = ColourIndex::kUnmade;
+  if (index_.state_[box].compare_exchange_strong(expected, ColourIndex::kMaking,
+                                                 std::memory_order_relaxed)) {
+    if (listed) index_.lists_[box] = made;
+    index_.state_[box].store(listed ? ColourIndex::kMade : ColourIndex::kLong,
+                             std::memory_order_release);
   }
-  last_colour_ = colour;
-  last_index_ = found;
+  return listed ? ScanList(made, colour) : -1;
+}
+
+int NearestSearch::CellFind(uint32_t colour) {
+  const int cell = CellOf(colour);
+  if (memo_colour_[cell] == colour) return memo_index_[cell];
+  int found;
+  const uint32_t slot = (colour * 2654435761u) >> (32 - kCacheBits);
+  if (cache_key_[slot] == (colour | kCached)) {
+    found = cache_index_[slot];
+  } else {
+    found = GridFind(colour);
+    cache_key_[slot] = colour | kCached;
+    cache_index_[slot] = uint8_t(found);
+  }
+  memo_colour_[cell] = colour;
+  memo_index_[cell] = found;
   return found;
+}
+
+int NearestSearch::SlowFind(uint32_t colour) {
+  const int n = index_.size();
+  if (n < ColourIndex::kGridLimit) return LinearNearest(index_.table(), n, colour);
+  const size_t box = ColourIndex::BoxOf(colour);
+  if (index_.state_[box].load(std::memory_order_acquire) != ColourIndex::kLong) {
+    const int found = ListFind(colour);
+    if (found >= 0) return found;
+  }
+  return CellFind(colour);
 }
 
 }  // namespace glanc

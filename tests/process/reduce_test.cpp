@@ -2,14 +2,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "image/codec_table.h"
 #include "image/picture_info.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
+#include "process/error_diffusion.h"
 #include "process/error_measure.h"
+#include "process/nearest_colour.h"
 #include "process/parallel.h"
 #include "process/reduce.h"
 #include "process/reduce_colours.h"
@@ -164,6 +170,74 @@ TEST(Reduce, MappingOnAllThreadsGivesTheSameIndices) {
     SetWorkerThreads(0);
     EXPECT_TRUE(test::SameBlock(one.get(), all.get())) << method;
   }
+}
+
+// Floyd-Steinberg written out plainly, with the full scan for the nearest entry: rows in
+// stored order, even rows left to right and odd rows right to left, 7/16 to the next pixel
+// of the row, 3/16, 5/16 and 1/16 to the pixels at x - 1, x and x + 1 of the next row, each
+// sum clamped to 0..255 as it is added; error that would leave the picture is dropped.
+std::vector<uint8_t> PlainDiffusion(const Image* src, const std::vector<uint32_t>& table) {
+  const int32_t w = src->width, h = src->height;
+  std::vector<uint8_t> px(size_t(w) * size_t(h) * 3), out(size_t(w) * size_t(h));
+  for (int32_t y = 0; y < h; y++)
+    std::memcpy(&px[size_t(y) * size_t(w) * 3], RowAt(src, y), size_t(w) * 3);
+  auto add = [&](int32_t x, int32_t y, int c, int32_t e) {
+    if (x < 0 || x >= w || y >= h) return;
+    uint8_t& v = px[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)];
+    v = uint8_t(std::clamp(int32_t(v) + e, 0, 255));
+  };
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t i = 0; i < w; i++) {
+      const bool right = y % 2 == 0;
+      const int32_t x = right ? i : w - 1 - i;
+      const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 3];
+      const uint32_t colour = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      const int k = LinearNearest(table.data(), int(table.size()), colour);
+      out[size_t(y) * size_t(w) + size_t(x)] = uint8_t(k);
+      const int32_t err[3] = {int32_t(p[0]) - int32_t(table[size_t(k)] & 255),
+                              int32_t(p[1]) - int32_t(table[size_t(k)] >> 8 & 255),
+                              int32_t(p[2]) - int32_t(table[size_t(k)] >> 16 & 255)};
+      for (int c = 0; c < 3; c++) {
+        add(right ? x + 1 : x - 1, y, c, err[c] * 7 / 16);
+        add(x - 1, y + 1, c, err[c] * 3 / 16);
+        add(x, y + 1, c, err[c] * 5 / 16);
+        add(x + 1, y + 1, c, err[c] * 1 / 16);
+      }
+    }
+  return out;
+}
+
+TEST(Reduce, DiffusionEqualsThePlainLoopOnAnyThreadCount) {
+  std::mt19937 rng(5);
+  std::vector<std::vector<uint32_t>> tables;
+  for (int n : {2, 16, 31, 200, 256}) {
+    std::vector<uint32_t> t;
+    for (int i = 0; i < n; i++) t.push_back(rng() & 0xFFFFFF);
+    tables.push_back(t);
+  }
+  std::vector<uint32_t> cube;  // a regular cube: many colours halfway between entries
+  for (uint32_t i = 0; i < 216; i++)
+    cube.push_back((i / 36 * 51) << 16 | (i / 6 % 6 * 51) << 8 | i % 6 * 51);
+  tables.push_back(cube);
+  Picture photo, noise;
+  test::MakePhotoLike(&photo, 97, 41, 3);
+  test::MakeRandom(&noise, 40, 23, 9);
+  for (const Picture* src : {&photo, &noise})
+    for (const auto& table : tables) {
+      const std::vector<uint8_t> want = PlainDiffusion(src->get(), table);
+      for (int threads : {1, 6}) {
+        SetWorkerThreads(threads);
+        Picture out;
+        ASSERT_TRUE(CreateImage(out.get(), src->get()->width, src->get()->height, 8));
+        ASSERT_TRUE(DiffuseRows(src->get(), table, out.get()));
+        for (int32_t y = 0; y < out.get()->height; y++)
+          for (int32_t x = 0; x < out.get()->width; x++)
+            ASSERT_EQ(GetIndex(out.get(), x, y),
+                      want[size_t(y) * size_t(out.get()->width) + size_t(x)])
+                << table.size() << " entries, " << threads << " threads, at " << x << "," << y;
+      }
+      SetWorkerThreads(0);
+    }
 }
 
 TEST(DecreaseBpp, ParametersAreCheckedInTheRun) {
