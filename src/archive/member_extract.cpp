@@ -1,6 +1,7 @@
 #include "archive/member_extract.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,28 @@ int EnterFolder(int dir, const std::string& name, MadeFolders& made) {
   return openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// Puts the finished temporary file temp in the place of leaf, in one step for anyone who
+// looks. A rename over an existing file makes ext4 write the new file's data out at once (to
+// keep it safe over a crash), a disk flush for every member of an extraction over an older
+// one. Exchanging the two names has no such flush and is as atomic: the old file then has
+// the temporary name and is removed. A folder of that name is not replaced, as a rename
+// would not replace it either. File systems without the two flags get the plain rename.
+bool PutInPlace(int dir, const std::string& temp, const std::string& leaf) {
+  const char* from = temp.c_str();
+  const char* to = leaf.c_str();
+  if (renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno == EINVAL || errno == ENOSYS) return renameat(dir, from, dir, to) == 0;
+  if (errno != EEXIST) return false;
+  struct stat st;
+  if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (renameat2(dir, from, dir, to, RENAME_EXCHANGE) != 0)
+    return (errno == EINVAL || errno == ENOSYS) && renameat(dir, from, dir, to) == 0;
+  if (unlinkat(dir, from, 0) == 0) return true;
+  // A folder came under the name meanwhile: it goes back, and the new file goes with temp.
+  renameat2(dir, from, dir, to, RENAME_EXCHANGE);
+  return false;
+}
+
 }  // namespace
 
 ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::string& base,
@@ -144,7 +167,7 @@ ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::str
     futimens(fd, times);  // a time that cannot be set does not fail the member
   }
   if (::close(fd) != 0 && error == ArchiveError::None) error = ArchiveError::WriteFailed;
-  if (error == ArchiveError::None && renameat(dir.fd, temp.c_str(), dir.fd, leaf.c_str()) != 0)
+  if (error == ArchiveError::None && !PutInPlace(dir.fd, temp, leaf))
     error = ArchiveError::WriteFailed;
   if (error != ArchiveError::None) {
     unlinkat(dir.fd, temp.c_str(), 0);

@@ -174,6 +174,55 @@ TEST(MemberExtract, AFailedMemberLeavesNothingBehind) {
   EXPECT_EQ(TreeOf(base), (std::vector<std::string>{"good.txt", "taken/"}));
 }
 
+// A second extraction over the first: each member replaces its older file whole, in one
+// step (the old file is never written into, so a hard link to it keeps the old content), a
+// damaged member leaves its older file as it was, a folder of a member's name stays, and no
+// temporary name is left behind.
+TEST(MemberExtract, ExtractionOverOlderFilesReplacesEachWhole) {
+  TempFolder tmp;
+  fs::path base = tmp / "base", outside = tmp / "outside";
+  fs::create_directories(base / "sub");
+  fs::create_directories(base / "folder");
+  fs::create_directories(outside);
+  WriteFile((base / "plain").string(), "old plain");
+  WriteFile((base / "sub/deep").string(), "old deep");
+  WriteFile((base / "linked").string(), "old linked");
+  fs::create_hard_link(base / "linked", outside / "hardlink");
+  WriteFile((outside / "victim").string(), "keep");
+  fs::create_symlink(outside / "victim", base / "symlink");
+  WriteFile((base / "damaged").string(), "old damaged");
+  std::string bytes = BuildZip({{.name = "damaged", .data = std::string(5000, 'z')},
+                                {.name = "plain", .data = "new plain"},
+                                {.name = "sub/deep", .data = "new deep", .deflate = true},
+                                {.name = "linked", .data = "new linked"},
+                                {.name = "symlink", .data = "new symlink"},
+                                {.name = "folder", .data = "a folder has this name"},
+                                {.name = "fresh", .data = "new fresh"}});
+  bytes[30 + 7 + 10] ^= 1;  // in the first member's data
+  WriteFile(tmp / "a.zip", bytes);
+  std::unique_ptr<ArchiveReader> reader;
+  ASSERT_EQ(OpenArchive(tmp / "a.zip", &reader), ArchiveError::None);
+  std::vector<ArchiveError> results;
+  EXPECT_FALSE(ExtractAll(*reader, base.string(), nullptr,
+                          [&](const ArchiveMember&, ArchiveError e) { results.push_back(e); }));
+  EXPECT_EQ(results,
+            (std::vector<ArchiveError>{ArchiveError::CrcMismatch, ArchiveError::None,
+                                       ArchiveError::None, ArchiveError::None, ArchiveError::None,
+                                       ArchiveError::WriteFailed, ArchiveError::None}));
+  EXPECT_EQ(TreeOf(base), (std::vector<std::string>{"damaged", "folder/", "fresh", "linked",
+                                                    "plain", "sub/", "sub/deep", "symlink"}));
+  const struct {
+    fs::path path;
+    const char* content;
+  } want[] = {{base / "damaged", "old damaged"},    {base / "plain", "new plain"},
+              {base / "sub/deep", "new deep"},      {base / "linked", "new linked"},
+              {base / "symlink", "new symlink"},    {base / "fresh", "new fresh"},
+              {outside / "hardlink", "old linked"}, {outside / "victim", "keep"}};
+  for (const auto& w : want) EXPECT_EQ(ReadFile(w.path.string()), w.content) << w.path;
+  EXPECT_FALSE(fs::is_symlink(base / "symlink"));
+  EXPECT_TRUE(fs::is_empty(base / "folder"));
+}
+
 TEST(MemberExtract, CancelEndsTheRunAndDismissPassesOver) {
   TempFolder tmp;
   WriteFile(tmp / "a.zip", BuildZip({{.name = "1", .data = "one", .password = "pw"},
