@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev libtiff-dev libarchive-dev libsane-dev libcairo2-dev libopenjp2-7-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   # tests and their peer tools
-  xvfb xauth xdotool imagemagick netpbm libtiff-tools libjpeg-turbo-progs zip unzip gcab
+  xvfb xauth xdotool imagemagick netpbm libtiff-tools libjpeg-turbo-progs zip unzip gcab libvips-tools
   libarchive-tools sane-utils poppler-utils libwmf-bin gsfonts openbox fdupes jdupes
   # runtime, optional: ACE archives are read through it
   unace

@@ -2,6 +2,8 @@
 // returns the exit status; messages go to standard error in one line.
 #pragma once
 
+#include <cstdio>
+
 namespace glanc::cli {
 
 int Scan(int argc, char** argv);
@@ -12,5 +14,9 @@ int Convert(int argc, char** argv);
 int Batch(int argc, char** argv);
 int Dups(int argc, char** argv);
 int PrintPdf(int argc, char** argv);
+int Thumb(int argc, char** argv);
+
+// The operations of convert, for the help texts.
+void PrintConvertOperations(FILE* out);
 
 }  // namespace glanc::cli

@@ -11,6 +11,7 @@ struct CliCommand {
   const char* name;
   int (*run)(int argc, char** argv);
   const char* usage;
+  void (*details)(FILE* out) = nullptr;  // more lines after the usage, when there are any
 };
 
 // clang-format off
@@ -28,8 +29,9 @@ const CliCommand kCommands[] = {
      "info FILE...\n"
      "      one line per file: FILE<TAB>SHORT<TAB>WIDTHxHEIGHT<TAB>FILE_BPP (or FILE<TAB>error<TAB>MESSAGE)"},
     {"convert", glanc::cli::Convert,
-     "convert [--type SHORT] [--settings A,B,C] IN OUT\n"
-     "      read IN by its content, write OUT with the encoder of --type or of OUT's extension"},
+     "convert [--type SHORT] [--settings A,B,C] [--allow-truncated] [OPERATIONS] IN OUT\n"
+     "      read IN by its content, write OUT with the encoder of --type or of OUT's extension",
+     glanc::cli::PrintConvertOperations},
     {"batch", glanc::cli::Batch,
      "batch [--type SHORT] [--settings A,B,C] [--pattern P] [--overwrite] [--jobs N] [OPERATIONS] --out DIR FILE...\n"
      "      convert every FILE into DIR, the operations of convert applied to each; the log on standard output"},
@@ -39,13 +41,34 @@ const CliCommand kCommands[] = {
     {"print-pdf", glanc::cli::PrintPdf,
      "print-pdf [--size fit|fill|actual] [--paper A4|Letter] IN... OUT.pdf\n"
      "      the pictures one a page in a PDF file, placed as printing places them"},
+    {"thumb", glanc::cli::Thumb,
+     "thumb [--size N] [--kernel K] [--type SHORT] [--threads N] IN... --out DIR\n"
+     "      a copy of each IN that fits N x N (default 256; never enlarged) in DIR, named after\n"
+     "      IN with the extension of --type (default PNG); kernel as for --resample, default\n"
+     "      triangle; JPEG files are decoded at 1/2, 1/4 or 1/8 where that still covers N"},
 };
 // clang-format on
 
+void PrintCommand(FILE* out, const CliCommand& c) {
+  std::fprintf(out, "  %s\n", c.usage);
+  if (c.details) c.details(out);
+}
+
 int Help(FILE* out) {
-  std::fprintf(out, "usage: glanc COMMAND [ARGS]\ncommands:\n");
-  for (const CliCommand& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+  std::fprintf(out, "usage: glanc COMMAND [ARGS]  (glanc help COMMAND: one command)\ncommands:\n");
+  for (const CliCommand& c : kCommands) PrintCommand(out, c);
   return out == stdout ? 0 : 1;
+}
+
+int HelpOn(const char* name) {
+  for (const CliCommand& c : kCommands)
+    if (!std::strcmp(name, c.name)) {
+      std::printf("usage: glanc %s\n", c.usage);
+      if (c.details) c.details(stdout);
+      return 0;
+    }
+  std::fprintf(stderr, "glanc help: unknown command '%s' (see glanc --help)\n", name);
+  return 1;
 }
 
 }  // namespace
@@ -53,6 +76,7 @@ int Help(FILE* out) {
 int main(int argc, char** argv) {
   glanc::InstallColourReducer();  // writers reduce depth through the Wu quantizer
   if (argc < 2) return Help(stderr);
+  if (!std::strcmp(argv[1], "help") && argc > 2) return HelpOn(argv[2]);
   if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
       !std::strcmp(argv[1], "help"))
     return Help(stdout);

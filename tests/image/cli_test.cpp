@@ -84,5 +84,36 @@ TEST(GlancConvert, ByExtensionByTypeAndItsErrors) {
   EXPECT_EQ(test::ReadBytes(dir / "old.bmp"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
+// The help lists every command with its options, convert's operations included; help
+// COMMAND shows that one alone.
+TEST(GlancCli, HelpListsEveryCommandAndItsOptions) {
+  const test::CommandResult all = RunGlanc("--help");
+  EXPECT_EQ(all.status, 0);
+  for (const char* text :
+       {"  scan [", "  list [", "  extract [", "  info FILE", "  convert [", "  dups [",
+        "  thumb [", "--resample WxH", "--colors 256", "Decrease Bpp=", "--threads N", "--size N"})
+    EXPECT_NE(all.out.find(text), std::string::npos) << text;
+  const struct {
+    const char* command;
+    int status;
+    const char* starts;
+    const char* has;
+  } cases[] = {
+      {"convert", 0, "usage: glanc convert [", "--edges canny"},
+      {"thumb", 0, "usage: glanc thumb [", "1/8"},
+      {"extract", 0, "usage: glanc extract [", "passed over"},
+      {"nope", 1, "glanc help: unknown command 'nope'", "--help"},
+  };
+  for (const auto& c : cases) {
+    const test::CommandResult one = RunGlanc(std::string("help ") + c.command);
+    EXPECT_EQ(one.status, c.status) << c.command;
+    EXPECT_TRUE(one.out.starts_with(c.starts)) << one.out;
+    EXPECT_NE(one.out.find(c.has), std::string::npos) << one.out;
+    if (c.status == 0) {
+      EXPECT_EQ(one.out.find("  dups ["), std::string::npos) << c.command;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace glanc

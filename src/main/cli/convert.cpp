@@ -21,11 +21,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: glanc convert [--type SHORT] [--settings A,B,C] [--allow-truncated] "
-               "[OPERATIONS] IN OUT\n%s%s\n"
-               "        --threads N               (default: every core)\n"
-               "        --allow-truncated         write what a damaged IN still holds\n"
-               "      operations by name, with their values in order:\n%s",
-               kConvertOpsUsage, kOperationAliasUsage, OperationListing().c_str());
+               "[OPERATIONS] IN OUT\n");
+  PrintConvertOperations(stderr);
   return 1;
 }
 
@@ -36,6 +33,15 @@ int Error(std::string_view what, std::string_view why) {
 }
 
 }  // namespace
+
+void PrintConvertOperations(FILE* out) {
+  std::fprintf(out,
+               "%s%s\n"
+               "        --threads N               (default: every core)\n"
+               "        --allow-truncated         write what a damaged IN still holds\n"
+               "      operations by name, with their values in order:\n%s",
+               kConvertOpsUsage, kOperationAliasUsage, OperationListing().c_str());
+}
 
 int Convert(int argc, char** argv) {
   const char* type = nullptr;
