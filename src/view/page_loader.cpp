@@ -43,7 +43,12 @@ void PageLoader::SetAbort(int32_t value) {
 
 uint32_t PageLoader::Request(std::vector<PageRequest> requests, std::vector<PageRequest> prefetch,
                              int32_t listGeneration, int32_t pageCount) {
-  const PictureEntry* first = requests.empty() ? nullptr : requests.front().entry;
+  // The picture being decoded goes on when the new list shows it too: the current picture
+  // decoded ahead, or a page of a continuous strip that stays in the window after a shift.
+  bool keepDecoding = false;
+  const PictureEntry* decoding = decoding_.load();
+  if (decoding && decodingList_.load() == listGeneration)
+    for (const PageRequest& r : requests) keepDecoding = keepDecoding || r.entry == decoding;
   uint32_t generation;
   {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -56,9 +61,8 @@ uint32_t PageLoader::Request(std::vector<PageRequest> requests, std::vector<Page
     progress_ = -1;
     generation = worker_.Advance();
   }
-  // The picture being decoded may be the one now wanted (decoded ahead): it goes on and is
-  // taken from its slot; anything else is stopped.
-  if (!(first && decoding_.load() == first && decodingList_.load() == listGeneration)) SetAbort(1);
+  // Anything else is stopped; a picture that goes on is taken from its slot.
+  if (!keepDecoding) SetAbort(1);
   if (!worker_.Running()) {
     state_ = LoaderState::kStarting;
     if (!worker_.Start([this](std::stop_token stop, uint32_t) { Run(stop); })) {
@@ -184,6 +188,26 @@ void PageLoader::TrimSpares(const std::vector<PageRequest>& requests,
   }
 }
 
+// An empty spare slot for read-ahead picture number ahead; when none is, a kept picture
+// gives way unless the window shows it or the read-ahead names it earlier.
+int PageLoader::FreeSpare(const std::vector<PageRequest>& requests,
+                          const std::vector<PageRequest>& prefetch, size_t ahead,
+                          int32_t pageCount) {
+  for (int i = pageCount; i < kPageSlots; i++)
+    if (!SlotAt(i).picture) return i;
+  for (int i = pageCount; i < kPageSlots; i++) {
+    bool named = false;
+    for (const PageRequest& r : requests) named = named || r.entry == SlotAt(i).entry;
+    for (size_t k = 0; k < ahead && k < prefetch.size(); k++)
+      named = named || prefetch[k].entry == SlotAt(i).entry;
+    if (!named) {
+      SlotAt(i) = Slot{};
+      return i;
+    }
+  }
+  return -1;
+}
+
 void PageLoader::HandleList(uint32_t generation, const std::vector<PageRequest>& requests,
                             const std::vector<PageRequest>& prefetch, int32_t listGeneration,
                             int32_t pageCount) {
@@ -209,16 +233,22 @@ void PageLoader::HandleList(uint32_t generation, const std::vector<PageRequest>&
     }
     Publish({generation, r.slot, r.entry, r.index, s.picture});
   }
-  for (const PageRequest& p : prefetch) {
+  // Pictures read ahead are reported too (slot -1): a continuous strip takes the next page
+  // from there when its window shifts.
+  for (size_t k = 0; k < prefetch.size(); k++) {
+    const PageRequest& p = prefetch[k];
     if (!Current(generation)) return;
-    if (FindSlot(p.entry, listGeneration) >= 0) continue;
+    if (int held = FindSlot(p.entry, listGeneration); held >= 0) {
+      Publish({generation, -1, p.entry, p.index, SlotAt(held).picture});
+      continue;
+    }
     TrimSpares(requests, prefetch, pageCount);
-    int spare = -1;
-    for (int i = pageCount; i < kPageSlots && spare < 0; i++)
-      if (!SlotAt(i).picture) spare = i;
+    int spare = FreeSpare(requests, prefetch, k, pageCount);
     if (spare < 0) break;
     SharedPicture picture = Decode(generation, listGeneration, p, false);
-    if (picture) SlotAt(spare) = Slot{p.entry, p.index, listGeneration, std::move(picture)};
+    if (!picture) continue;
+    SlotAt(spare) = Slot{p.entry, p.index, listGeneration, picture};
+    Publish({generation, -1, p.entry, p.index, std::move(picture)});
   }
   TrimSpares(requests, prefetch, pageCount);
 }

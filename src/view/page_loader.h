@@ -42,7 +42,7 @@ struct PageRequest {
 // A finished page.
 struct PageResult {
   uint32_t generation = 0;
-  int32_t slot = 0;
+  int32_t slot = 0;  // -1 for a picture read ahead
   PictureEntry* entry = nullptr;
   int32_t index = -1;
   SharedPicture picture;  // never null
@@ -69,8 +69,8 @@ class PageLoader {
   void SetLoad(LoadFn load);
 
   // Starts loading requests (the first is the current picture and reports progress);
-  // prefetch lists pictures to decode ahead afterwards, into spare slots, without a
-  // result. listGeneration identifies the list the entries belong to: slots kept from
+  // prefetch lists pictures to decode ahead afterwards, into spare slots; their results
+  // carry slot -1. listGeneration identifies the list the entries belong to: slots kept from
   // another one are freed. Returns the new request generation.
   uint32_t Request(std::vector<PageRequest> requests, std::vector<PageRequest> prefetch,
                    int32_t listGeneration, int32_t pageCount);
@@ -106,6 +106,8 @@ class PageLoader {
                        bool progress);
   int FindSlot(const PictureEntry* entry, int32_t listGeneration) const;
   void KeepAside(int slot, int32_t pageCount);
+  int FreeSpare(const std::vector<PageRequest>& requests, const std::vector<PageRequest>& prefetch,
+                size_t ahead, int32_t pageCount);
   void TrimSpares(const std::vector<PageRequest>& requests,
                   const std::vector<PageRequest>& prefetch, int32_t pageCount);
   void SetAbort(int32_t value);

@@ -185,6 +185,14 @@ bool ViewCore::GoTo(int32_t step, int32_t index) {
     if (to < 0 || to >= count) return false;
     target = static_cast<int32_t>(to);
     direction_ = step > 0 ? 1 : -1;
+    // A strip whose pages are all there only scrolls; its window follows.
+    bool allReady = StripShown() && state_.listGeneration == ThePictureList().generation;
+    for (int slot = 0; allReady && slot < state_.pageCount; slot++)
+      allReady = state_.Page(slot).ready != 0;
+    if (allReady) {
+      ScrollToPage(target - state_.firstIndex);
+      return true;
+    }
   } else {
     target = std::clamp(index, 0, count - 1);
     if (state_.currentIndex >= 0 && target != state_.currentIndex)
@@ -237,7 +245,16 @@ void ViewCore::Load(int32_t index) {
   state_.pageCount = pages;
   state_.pageGap = pages >= 2 ? kPageGap : 0;
   for (PageSlot& p : state_.pages) p.ready = 0;
+  pendingShift_ = 0;
+  RequestWindow();
+  UpdateStatus();
+}
 
+void ViewCore::RequestWindow() {
+  const int32_t count = PictureCount();
+  const int32_t index = state_.currentIndex;
+  const int32_t first = state_.firstIndex;
+  const int32_t pages = state_.pageCount;
   std::vector<PageRequest> requests;
   requests.push_back(MakeRequest(index, index - first));
   const bool reverse = state_.Horizontal() && ViewAlignment() == 2;
@@ -245,17 +262,17 @@ void ViewCore::Load(int32_t index) {
     int32_t i = reverse ? first + pages - 1 - k : first + k;
     if (i != index) requests.push_back(MakeRequest(i, i - first));
   }
-  // One page at a time: the neighbour in the direction of travel is decoded ahead, then
-  // the one behind (usually still kept from the step that led here).
+  // The neighbour in the direction of travel is decoded ahead, then the one behind (one
+  // page at a time that is usually still kept from the step that led here). A strip reads
+  // ahead past the ends of its window, which is what its shifts take in.
   std::vector<PageRequest> ahead;
-  if (pages == 1) {
-    for (int32_t d : {direction_, -direction_}) {
-      int32_t i = index + d;
-      if (i >= 0 && i < count) ahead.push_back(MakeRequest(i, -1));
-    }
-  }
-  requested_ = loader_.Request(std::move(requests), std::move(ahead), generation, pages);
-  UpdateStatus();
+  const int32_t forward = pages == 1 ? index + 1 : first + pages;
+  const int32_t back = pages == 1 ? index - 1 : first - 1;
+  const int32_t order[2] = {direction_ >= 0 ? forward : back, direction_ >= 0 ? back : forward};
+  for (int32_t i : order)
+    if (i >= 0 && i < count) ahead.push_back(MakeRequest(i, -1));
+  aheadIndex_ = ahead.empty() ? -1 : ahead.front().index;
+  requested_ = loader_.Request(std::move(requests), std::move(ahead), state_.listGeneration, pages);
 }
 
 void ViewCore::PageReady() {
@@ -272,8 +289,10 @@ void ViewCore::PageReady() {
     return;
   }
   const PageResult* arrived[kPageSlots] = {};
-  for (const PageResult& r : results)
+  for (const PageResult& r : results) {
     if (r.slot >= 0 && r.slot < state_.pageCount) arrived[r.slot] = &r;
+    if (r.slot < 0) KeepAhead(r);
+  }
 
   bool anyReadyBefore = false;
   for (int slot = 0; slot < state_.pageCount; slot++)
@@ -334,7 +353,10 @@ void ViewCore::PageReady() {
     if (page.ready)
       offset += int64_t(horizontal ? page.displayWidth : page.displayHeight) + state_.pageGap;
   }
-  if (!any) return;
+  if (!any) {
+    if (pendingShift_) ShiftWhenNeeded(pendingShift_);
+    return;
+  }
 
   if (!anyReadyBefore) {
     // The first page to arrive: the view starts at the current page.
@@ -364,6 +386,7 @@ void ViewCore::PageReady() {
   if (currentArrived) info_.clear();
   UpdateStatus();
   if (currentArrived) PictureShown(state_.currentIndex);
+  if (pendingShift_) ShiftWhenNeeded(pendingShift_);
 }
 
 void ViewCore::SetInfoText(std::string_view text) {
@@ -382,7 +405,12 @@ void ViewCore::UpdateStatus() {
     if (!state_.Page(slot).ready) f.notReady++;
   f.menuBarVisible = !window_.menuBarVisible || window_.menuBarVisible();
   f.hasSelection = SelectionInImage(state_, &f.selection);
-  const Image* image = state_.pages[0].ready ? state_.pages[0].image() : nullptr;
+  // The page of the current picture (the only one outside continuous pages).
+  const int currentSlot = state_.currentIndex - state_.firstIndex;
+  const PageSlot& first = currentSlot > 0 && currentSlot < state_.pageCount
+                              ? state_.Page(currentSlot)
+                              : state_.pages[0];
+  const Image* image = first.ready ? first.image() : nullptr;
   if (!info_.empty()) {
     f.info = info_;
   } else if (state_.mode == kEditMode && image && image->dib) {
@@ -392,11 +420,10 @@ void ViewCore::UpdateStatus() {
     f.info = SizeText(entry->width, entry->height, entry->bpp);
   }
   // What the file lost is said beside its size, as long as the picture shows.
-  if (info_.empty() && image && !state_.pages[0].picture->damage.empty())
-    f.info += (f.info.empty() ? "" : "  ") + state_.pages[0].picture->damage;
+  if (info_.empty() && image && !first.picture->damage.empty())
+    f.info += (f.info.empty() ? "" : "  ") + first.picture->damage;
   // How large the picture shows: the zoom as set, or what fitting made of it (the size on
   // screen against the picture's own); an error page is never zoomed.
-  const PageSlot& first = state_.pages[0];
   if (info_.empty() && image && image->dib && !first.placeholder)
     f.zoomPercent = state_.FitWidth() || state_.FitHeight()
                         ? ZoomPercent(first.displayWidth, first.imageWidth)
@@ -511,7 +538,13 @@ void ViewCore::FillFacts(CommandFacts& facts) const {
 int ViewCore::ScrollBy(int32_t dx, int32_t dy) {
   const int32_t x = Clamp32(int64_t(state_.scrollX) + dx, 0, state_.rangeX);
   const int32_t y = Clamp32(int64_t(state_.scrollY) + dy, 0, state_.rangeY);
-  if (x == state_.scrollX && y == state_.scrollY) return 0;
+  // Along a strip: down, or across (leftwards with right alignment, where it starts at
+  // the right end).
+  const int64_t along = !state_.Horizontal() ? dy : ViewAlignment() == 2 ? -int64_t(dx) : dx;
+  if (x == state_.scrollX && y == state_.scrollY) {
+    FollowScroll(along, false);
+    return 0;
+  }
   const int32_t moveX = state_.scrollX - x;
   const int32_t moveY = state_.scrollY - y;
   state_.scrollX = x;
@@ -523,6 +556,7 @@ int ViewCore::ScrollBy(int32_t dx, int32_t dy) {
     window_.scroll(moveX, moveY);
   }
   if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  FollowScroll(along, true);
   return 1;
 }
 
@@ -870,11 +904,20 @@ void ViewCore::Collapse() {
     return;
   }
   loader_.Stop(false);
+  // The part of the current page in view stays in view.
+  const bool horizontal = state_.Horizontal();
+  const int64_t into = (horizontal ? state_.scrollX : state_.scrollY) - PageStart(state_, slot);
+  const int32_t across = horizontal ? state_.scrollY : state_.scrollX;
   if (slot != 0) std::swap(state_.pages[0], state_.Page(slot));
   for (int i = 1; i < kPageSlots; i++) ClearPage(state_.Page(i));
   state_.pageCount = 1;
   state_.pageGap = 0;
   state_.firstIndex = state_.currentIndex;
+  pendingShift_ = 0;
+  // Relayout clamps the position into the single page's ranges.
+  const int32_t at = Clamp32(into, 0, INT32_MAX);
+  state_.scrollX = horizontal ? at : across;
+  state_.scrollY = horizontal ? across : at;
   Relayout();
 }
 

@@ -98,6 +98,12 @@ class ViewCore {
   // A view command (zoom, fit, alignment, auto scroll, drag lock, edit mode); true when it
   // was the view's.
   bool Command(CommandId command);
+  // "Continuous pages" and "Continuous pages horz": on, over to the other layout, or off
+  // (the view collapses to the current picture). Ignored in edit mode.
+  void TogglePages(CommandId command);
+  // Continuous pages: scrolls so that the window's top (left) edge lies one pixel into the
+  // current picture's page, which makes that page the one in view.
+  void GoToCurrent();
   void SetAlignment(int32_t alignment);
   // Applies a view-mode word (fit and continuous bits) from the layout.
   void SetViewModeWord(uint32_t word);
@@ -147,6 +153,20 @@ class ViewCore {
 
  private:
   void Relayout();
+  // The loader's list for the page window as it stands: the current picture first, then
+  // the others in layout order, and what lies beyond in the direction of travel.
+  void RequestWindow();
+  bool StripShown() const;
+  // A read-ahead picture that is the window's next neighbour waits in the spare slot.
+  void KeepAhead(const PageResult& result);
+  // After a scroll along the strip by delta (positive = forward): the page in view becomes
+  // the current picture and the window shifts when it needs to and can.
+  void FollowScroll(int64_t delta, bool moved);
+  void ShiftWhenNeeded(int32_t direction);
+  bool ShiftReady(int32_t direction) const;
+  void ShiftWindow(int32_t direction);
+  // Continuous navigation: scrolls page slot (or as far as the strip goes) to the top.
+  void ScrollToPage(int32_t slot);
   void SetActivity(int32_t* flag, bool on);
   void PauseAutoScroll();
   void ResumeAutoScroll();
@@ -164,7 +184,9 @@ class ViewCore {
   ViewWindow window_;
   StatusTexts status_;
   std::string info_;
-  int32_t direction_ = 1;  // of the last step, for reading ahead
+  int32_t direction_ = 1;     // of the last step or scroll, for reading ahead
+  int32_t pendingShift_ = 0;  // a shift of the window that waits for its pages
+  int32_t aheadIndex_ = -1;   // the picture the loader was last asked to read ahead first
   int32_t dragX0_ = 0;
   int32_t dragY0_ = 0;
   uint32_t requested_ = 0;                   // the loader generation of the last load

@@ -358,13 +358,18 @@ int32_t StartScrollX(const ViewState& view) {
   }
 }
 
-ViewRect PageContentRect(const ViewState& view, int slot) {
-  if (!PageReady(view, slot)) return {};
+int64_t PageStart(const ViewState& view, int slot) {
   int order[kPageSlots];
   int n = LayoutOrder(view, order);
   int64_t before = 0;
   for (int k = 0; k < n && order[k] != slot; k++)
     if (PageReady(view, order[k])) before += Span(view, view.Page(order[k]));
+  return before;
+}
+
+ViewRect PageContentRect(const ViewState& view, int slot) {
+  if (!PageReady(view, slot)) return {};
+  const int64_t before = PageStart(view, slot);
   const PageSlot& p = view.Page(slot);
   int64_t x, y;
   if (!view.Horizontal()) {

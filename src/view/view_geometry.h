@@ -52,6 +52,10 @@ void ResizeClient(ViewState& view, int32_t width, int32_t height);
 // The scroll x a new picture starts at: 0 (left), range / 2 (center) or range (right).
 int32_t StartScrollX(const ViewState& view);
 
+// Where ready page slot starts along the layout (down, or across in horizontal layout):
+// the spans of the ready pages before it in layout order, gaps included.
+int64_t PageStart(const ViewState& view, int slot);
+
 // Where ready page slot lies in content pixels; empty for a page not ready.
 ViewRect PageContentRect(const ViewState& view, int slot);
 // The same in window (client) pixels.

@@ -330,6 +330,7 @@ void Shell::ConnectComponents() {
   owners[CommandOwner::kSave] = this;
   owners[CommandOwner::kNavigation] = &navigation_;
   owners[CommandOwner::kView] = view_;
+  owners[CommandOwner::kPages] = view_;
   owners[CommandOwner::kLayout] = &viewModeCommands_;
   for (CommandOwner edit : {CommandOwner::kOperations, CommandOwner::kTransforms,
                             CommandOwner::kUndo, CommandOwner::kClipboard})

@@ -51,13 +51,18 @@ class PictureView : public QWidget, public ViewPane, public CommandHandler {
   }
   void ShowPage(SharedPicture picture) { core_.ShowPage(std::move(picture)); }
   void Focus() override { setFocus(); }
-  // Continuous pages keep the page that was current.
-  void SettlePage() override {}
+  // Continuous pages: the page of the current picture comes into view.
+  void SettlePage() override { core_.GoToCurrent(); }
   bool InEditMode() const override { return core_.state().mode == kEditMode; }
   int32_t ListGeneration() const override { return core_.state().listGeneration; }
   void RefreshStatus() override { core_.UpdateStatus(); }
   bool Command(CommandId command);
-  bool HandleCommand(CommandOwner, CommandId command, uint32_t) override {
+  // The view's own commands, and the continuous pages' (CommandOwner::kPages).
+  bool HandleCommand(CommandOwner owner, CommandId command, uint32_t) override {
+    if (owner == CommandOwner::kPages) {
+      core_.TogglePages(command);
+      return true;
+    }
     return Command(command);
   }
   void SetAlignment(int32_t alignment) override { core_.SetAlignment(alignment); }
