@@ -61,6 +61,14 @@ KeyResult KeyDown(const KeyEvent& event) {
       else if (frame.viewMode == ViewMode::Picture)
         RunCommand(MakeCommandParam(kCmdExplorerView, kShortcutNotify));
       return KeyResult::kConsumed;
+    case kVkPause:
+    case 'P':
+      // The slide show holds its picture; elsewhere the keys are what the shortcuts say.
+      if (frame.viewMode == ViewMode::SlideShow) {
+        if (frame.panes.slideShow) frame.panes.slideShow->TogglePause();
+        return KeyResult::kConsumed;
+      }
+      break;
     default:
       break;
   }

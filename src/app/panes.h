@@ -65,6 +65,8 @@ class SlideShowPane {
   virtual ~SlideShowPane() = default;
   virtual void Stop() = 0;
   virtual void GoTo(int32_t step, int32_t index) = 0;
+  // Holds the picture shown (its delay starts again when the show goes on).
+  virtual void TogglePause() = 0;
 };
 
 // The directory tree pane.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/navigation.h"
 #include "browse/picture_list.h"
 #include "view/view_core.h"
 #include "view/view_geometry.h"
@@ -66,7 +65,7 @@ void ViewCore::FollowScroll(int64_t delta, bool moved) {
   if (now != state_.currentIndex && now < count) {
     state_.currentIndex = now;
     UpdateStatus();
-    PictureShown(now);
+    CurrentShown();
   }
   ShiftWhenNeeded(direction_);
 }

@@ -389,6 +389,10 @@ void ViewCore::PageReady() {
   if (pendingShift_) ShiftWhenNeeded(pendingShift_);
 }
 
+void ViewCore::CurrentShown() {
+  PictureShown(state_.currentIndex);
+}
+
 void ViewCore::SetInfoText(std::string_view text) {
   info_ = std::string(text);
   UpdateStatus();

@@ -157,6 +157,8 @@ class ViewCore {
   // the others in layout order, and what lies beyond in the direction of travel.
   void RequestWindow();
   bool StripShown() const;
+  // The current picture changed: the title, the lists' selection and the recent entry.
+  void CurrentShown();
   // A read-ahead picture that is the window's next neighbour waits in the spare slot.
   void KeepAhead(const PageResult& result);
   // After a scroll along the strip by delta (positive = forward): the page in view becomes

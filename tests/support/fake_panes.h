@@ -168,6 +168,8 @@ struct FakeSlideShow final : SlideShowPane {
   void GoTo(int32_t step, int32_t index) override {
     if (goTo) goTo(step, index);
   }
+  void TogglePause() override { pauses++; }
+  int pauses = 0;
 };
 
 // A command owner: handle answers whether it acted.

@@ -51,6 +51,7 @@
 #include "ui/window_classes.h"
 #include "view/gui/picture_edit_surface.h"
 #include "view/gui/picture_view.h"
+#include "view/gui/slide_show_view.h"
 
 namespace glanc {
 namespace {
@@ -320,8 +321,12 @@ void Shell::ConnectComponents() {
   printing_ = std::make_unique<PrintGui>(&window_, *editSurface_, ThePictureList(), TheOptions());
   favorites_ = std::make_unique<FavoritesGui>(&window_, TheOptions(), ThePictureList(), ThePort());
 
+  // The slide show shows its pictures in the view and hides the window's bars.
+  slideShow_ = std::make_unique<SlideShowView>(*view_, *this, &window_);
+
   Components parts;
   parts.panes.view = view_;
+  parts.panes.slideShow = slideShow_.get();
   parts.panes.explorer = explorer_;
   parts.panes.window = this;
   CommandOwners& owners = parts.owners;
@@ -331,6 +336,7 @@ void Shell::ConnectComponents() {
   owners[CommandOwner::kNavigation] = &navigation_;
   owners[CommandOwner::kView] = view_;
   owners[CommandOwner::kPages] = view_;
+  owners[CommandOwner::kSlideShow] = slideShow_.get();
   owners[CommandOwner::kLayout] = &viewModeCommands_;
   for (CommandOwner edit : {CommandOwner::kOperations, CommandOwner::kTransforms,
                             CommandOwner::kUndo, CommandOwner::kClipboard})

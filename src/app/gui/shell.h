@@ -38,6 +38,7 @@ class NavigationControls;
 class PictureListPane;
 class PictureView;
 class PrintGui;
+class SlideShowView;
 class Toolbar;
 class UiMessage;
 struct PopupRequest;
@@ -102,6 +103,7 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   Toolbar* secondaryToolbar() const { return bars_[2]; }
   NavigationControls* controls() const { return controls_.get(); }
   PictureView* view() const { return view_; }
+  SlideShowView* slideShow() const { return slideShow_.get(); }
   ExplorerStandIn* explorer() const { return explorer_; }
   PictureListPane* pictureListPane() const { return listPane_; }
   QWidget* mainHost() const { return host_; }
@@ -162,6 +164,7 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   std::unique_ptr<DuplicateGui> duplicates_;
   std::unique_ptr<PrintGui> printing_;
   std::unique_ptr<FavoritesGui> favorites_;
+  std::unique_ptr<SlideShowView> slideShow_;
   std::unique_ptr<FrameConnection> connection_;
 };
 
