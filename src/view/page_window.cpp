@@ -49,6 +49,13 @@ void ViewCore::KeepAhead(const PageResult& r) {
   spare.imageWidth = image.dib ? image.width : kErrorPageWidth;
   spare.imageHeight = image.dib ? image.height : kErrorPageHeight;
   spare.ready = 1;
+  if (r.entry && !r.picture->placeholder) {
+    // What the file says of itself goes into the list entry, for the status line.
+    r.entry->width = r.picture->fileWidth > 0 ? uint32_t(r.picture->fileWidth) : 0;
+    r.entry->height = r.picture->fileHeight > 0 ? uint32_t(r.picture->fileHeight) : 0;
+    r.entry->bpp =
+        r.picture->fileBpp > 0 && r.picture->fileBpp <= 0xFFFF ? uint16_t(r.picture->fileBpp) : 0;
+  }
 }
 
 void ViewCore::FollowScroll(int64_t delta, bool moved) {

@@ -235,6 +235,9 @@ TEST_F(StripView, ScrollingShiftsTheWindowAndKeepsThePageInView) {
     EXPECT_EQ(v.firstIndex, expectedFirst) << "at " << index;
     EXPECT_EQ(v.pageCount, kMaxPages);
   }
+  // The status line follows the page in view, also one that came in by a shift.
+  EXPECT_EQ(core_->status().counter, "File 10 of 10");
+  EXPECT_EQ(core_->status().info, "200 x 490 x 24  100%");
   // A step past the last picture beeps and changes nothing.
   EXPECT_FALSE(core_->GoTo(1, 0));
 }

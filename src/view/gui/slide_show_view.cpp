@@ -23,6 +23,22 @@
 
 namespace glanc {
 
+void PaintTransitionFrame(QPainter& p, const QImage& from, const QImage& to,
+                          const TransitionFrame& frame) {
+  p.drawImage(0, 0, from);
+  if (frame.blendPercent >= 0) {
+    p.setOpacity(frame.blendPercent / 100.0);
+    p.drawImage(0, 0, to);
+    p.setOpacity(1.0);
+    return;
+  }
+  for (int i = 0; i < frame.count; i++) {
+    const ViewRect& r = frame.parts[i];
+    const QRect part(r.left, r.top, r.Width(), r.Height());
+    p.drawImage(part, to, part);
+  }
+}
+
 // Lies over the view's canvas while a transition runs: the old picture, and the new one
 // where the frame says (or over all of it at the frame's weight).
 class TransitionOverlay final : public QWidget {
@@ -53,17 +69,7 @@ class TransitionOverlay final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, from_);
-    if (frame_.blendPercent >= 0) {
-      p.setOpacity(frame_.blendPercent / 100.0);
-      p.drawImage(0, 0, to_);
-      return;
-    }
-    for (int i = 0; i < frame_.count; i++) {
-      const ViewRect& r = frame_.parts[i];
-      const QRect part(r.left, r.top, r.Width(), r.Height());
-      p.drawImage(part, to_, part);
-    }
+    PaintTransitionFrame(p, from_, to_, frame_);
   }
 
  private:
@@ -173,6 +179,7 @@ bool SlideShowView::Start() {
   }
   RefreshListControls();  // the show's order
   view_.Focus();
+  TraceLine("slide show on");
   return true;
 }
 
@@ -184,6 +191,7 @@ void SlideShowView::Stop() {
   overlay_->End();
   const int32_t index = show_->Stop();  // the loader is joined here
   show_.reset();
+  TraceLine("slide show off");
   view_.core().DropPictures();
   frame.viewMode = ViewMode::Picture;
   window_.ApplyLayout(frame.slideShowSavedLayout);

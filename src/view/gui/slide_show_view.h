@@ -20,12 +20,18 @@
 #include "app/panes.h"
 #include "view/slide_show.h"
 
+class QPainter;
 class QWidget;
 
 namespace glanc {
 
 class PictureView;
 class TransitionOverlay;
+
+// Draws one frame of a transition: from, and to where the frame shows it (or over all of
+// it at the frame's weight). Both pictures have the window's size.
+void PaintTransitionFrame(QPainter& painter, const QImage& from, const QImage& to,
+                          const TransitionFrame& frame);
 
 class SlideShowView final : public QObject,
                             public SlideShowPane,

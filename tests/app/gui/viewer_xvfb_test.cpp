@@ -648,6 +648,109 @@ TEST_P(ViewerXvfbTest, AStartOnAnotherDisplayOpensItsOwnWindow) {
   }
 }
 
+// A comic of twenty pages read as one strip: "Continuous pages" (C), then Page Down from the
+// first page to the last; halfway two pages meet in the window with the gap between them.
+TEST_P(ViewerXvfbTest, AComicStripScrollsFromTheFirstPageToTheLastWithPageDown) {
+  if (!HaveTool("zip")) GTEST_SKIP() << "no zip";
+  std::vector<std::string> zipArgs = {"zip", "-q", "-j", root_ + "/comics/strip.cbz"};
+  for (int i = 1; i <= 20; i++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "comics/p%02d.png", i);
+    zipArgs.push_back(Picture(name, 300, 380, i % 2 ? kRed : kBlue, i % 2 ? kRed : kBlue));
+  }
+  ASSERT_EQ(Wait(Spawn(zipArgs, root_)), 0);
+  WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
+  Proc& viewer = StartViewer({root_ + "/comics/strip.cbz"});
+  ASSERT_TRUE(ShowsTitle(viewer, "p01.png")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  Key("c");  // "Continuous pages"
+  ASSERT_TRUE(Shows(kBlue, 300 * 50)) << "the second page under the first";
+
+  // Red over blue (or blue over red) in one column, with black rows between: two pages.
+  auto pagesMeet = [&](const QImage& shot) {
+    for (int x = 0; x < shot.width(); x += 7) {
+      QRgb above = 0;
+      int black = 0;
+      for (int y = 0; y < shot.height(); y++) {
+        const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+        if (c == (kRed & 0xFFFFFF) || c == (kBlue & 0xFFFFFF)) {
+          if (above && c != above && black > 0 && black <= 8) return true;
+          above = c;
+          black = 0;
+        } else if (c == 0 && above) {
+          black++;
+        } else {
+          above = 0;
+        }
+      }
+    }
+    return false;
+  };
+  bool metHalfway = false;
+  std::string title = "p01.png";
+  for (int press = 0; press < 200 && title != "p20.png"; press++) {
+    Key("Page_Down");
+    // The title follows the page at the top; a press at the end of the pages there waits
+    // for the next one to arrive.
+    const std::string before = title;
+    for (int look = 0; look < 20 && title == before; look++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      title = TitleOf(WindowOf(viewer));
+    }
+    const int page = title.size() == 7 ? std::atoi(title.c_str() + 1) : 0;
+    if (!metHalfway && page >= 10) {
+      QImage shot;
+      ASSERT_TRUE(Eventually([&] { return pagesMeet(shot = Screenshot()); })) << title;
+      metHalfway = true;
+      if (const char* keep = std::getenv("GLANC_STRIP_SCREENSHOT"))
+        shot.save(QString("%1-%2.png").arg(keep, Managed() ? "openbox" : "bare"));
+    }
+  }
+  EXPECT_TRUE(metHalfway);
+  EXPECT_TRUE(ShowsTitle(viewer, "p20.png")) << ReadFile(viewer.log);
+  Terminate(viewer);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
+// A slide show of five pictures with a delay of one second shows each in turn (the title
+// follows); Escape ends it and the window is the viewer's again.
+TEST_P(ViewerXvfbTest, ASlideShowShowsEachPictureInTurnAndEscapeEndsIt) {
+  const QRgb colours[] = {kRed, kBlue, kGreen, kPurple, kYellow};
+  const char* names[] = {"a.png", "b.png", "c.png", "d.png", "e.png"};
+  for (int i = 0; i < 5; i++)
+    Picture(std::string("pics/") + names[i], 200, 150, colours[i], colours[i]);
+  {
+    // The default options with a delay of 1 s (numeric line 8) and no quick-start page.
+    std::ofstream ini(root_ + "/config/glanc.ini", std::ios::binary);
+    ini << "GL4.2=64\r\n";
+    for (int i = 0; i < 64; i++) ini << (i == 4 ? "262402" : i == 8 ? "1" : "-1") << "\r\n";
+  }
+  Proc& viewer = StartViewer({root_ + "/pics/a.png"});
+  ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  Key("ctrl+l");  // "Slide Show"
+  ASSERT_TRUE(Eventually([&] {
+    return ReadFile(viewer.log).find("slide show on") != std::string::npos;
+  })) << ReadFile(viewer.log);
+  for (int i = 1; i < 4; i++) {
+    ASSERT_TRUE(ShowsTitle(viewer, names[i])) << ReadFile(viewer.log);
+    EXPECT_TRUE(Shows(colours[i], 200 * 150));
+  }
+  if (const char* keep = std::getenv("GLANC_SLIDE_SHOW_SCREENSHOT"))
+    Screenshot().save(QString("%1-%2.png").arg(keep, Managed() ? "openbox" : "bare"));
+  ASSERT_TRUE(Focus(viewer));
+  Key("Escape");
+  ASSERT_TRUE(Eventually([&] {
+    return ReadFile(viewer.log).find("slide show off") != std::string::npos;
+  })) << ReadFile(viewer.log);
+  EXPECT_EQ(ReadFile(viewer.log).find("slide show on", ReadFile(viewer.log).find("slide show off")),
+            std::string::npos);
+  const std::string last = TitleOf(WindowOf(viewer));
+  EXPECT_TRUE(last == "d.png" || last == "e.png") << last;
+  Terminate(viewer);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, ViewerXvfbTest,
                          ::testing::Values(Desktop::kBare, Desktop::kOpenbox),
                          [](const ::testing::TestParamInfo<Desktop>& row) {
