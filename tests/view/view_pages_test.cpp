@@ -366,6 +366,29 @@ TEST_F(StripView, AFailedPageTakesTheErrorPageSize) {
   EXPECT_TRUE(PumpUntil([&] { return v.firstIndex == 5; }));
 }
 
+// Zoom and fit act on every page of the strip, and the page in view stays in view.
+TEST_F(StripView, ZoomAndFitApplyToTheWholeStrip) {
+  MakeFolder(10);
+  Continuous();
+  core_->GoTo(0, 3);
+  ASSERT_TRUE(WindowReady());
+  ViewState& v = core_->state();
+  core_->ScrollBy(0, 50);
+  const int top = TopPage(v);
+  EXPECT_EQ(v.firstIndex + top, 3);
+  core_->Command(kCmdZoomIn);
+  for (int s = 0; s < v.pageCount; s++) {
+    EXPECT_EQ(v.Page(s).displayWidth, Width(v.firstIndex + s) * 110 / 100) << s;
+    EXPECT_EQ(v.Page(s).displayHeight, Height(v.firstIndex + s) * 110 / 100) << s;
+  }
+  EXPECT_EQ(TopPage(v), top);
+  TheOptions().generalFlags |= kOptZoomToFitSmaller;
+  core_->Command(kCmdFitWidth);
+  for (int s = 0; s < v.pageCount; s++) EXPECT_EQ(v.Page(s).displayWidth, 400) << s;
+  EXPECT_EQ(TopPage(v), top);
+  EXPECT_EQ(v.currentIndex, 3);
+}
+
 TEST_F(StripView, TogglesSwitchLayoutsAndCollapseToTheCurrentPage) {
   MakeFolder(10);
   core_->GoTo(0, 3);
