@@ -14,6 +14,7 @@
 #include "app/gui/gui_port.h"
 #include "app/gui/main_window.h"
 #include "app/gui/shell.h"
+#include "app/help.h"
 #include "app/main_frame.h"
 #include "app/program.h"
 #include "app/startup.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   LoadSettings(frame.recentFolders, frame.recentArchives);
   // Also without a readable glanc.ini: the favourites file would else be written over at exit.
   LoadFavorites(options);
+  options.helpAvailable = HelpAvailable() ? 1 : 0;
 
   bool shiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
   StartDecision decision =

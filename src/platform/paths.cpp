@@ -61,6 +61,19 @@ std::string SettingsFolder() {
   return dir;
 }
 
+std::optional<std::string> ProgramDataFolder() {
+  if (const char* v = std::getenv("GLANCERLY_DATA_DIR"); v && *v)
+    return std::string(StripTrailingSeparator(v));
+  auto exe = ExecutableFolder();
+  if (!exe) return std::nullopt;
+  for (const char* relative : {"share/glancerly", "../share/glancerly"}) {
+    std::string dir = JoinPath(*exe, relative);
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> PicturesFolder() {
   std::string home = HomeFolder();
   std::string config = EnvOr("XDG_CONFIG_HOME", JoinPath(home, ".config"));

@@ -16,6 +16,12 @@ std::optional<std::string> ExecutableFolder();
 // ~/.config/glancerly), created on demand. Never ends in a separator.
 std::string SettingsFolder();
 
+// The folder of the files shipped with the program (help pages, the tips file):
+// $GLANCERLY_DATA_DIR when set; else share/glancerly beside the executable (the build tree)
+// or in the prefix above it (an installed program), the first that exists. None when there
+// is none.
+std::optional<std::string> ProgramDataFolder();
+
 // The user's pictures folder (XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures when it
 // exists); none when there is no such folder.
 std::optional<std::string> PicturesFolder();

@@ -55,12 +55,20 @@ void UseOptions(Options* options) {
 void CreateOptions() {
   Options& o = TheOptions();
   o = Options{};
-  o.pictureFilter = NormalizeFilter(
+  o.pictureFilter = DefaultPictureFilter();
+  o.archiveFilter = DefaultArchiveFilter();
+  o.openDialogFilter = NormalizeFilter(".zip;.rar;.png;.jpg", FilterCase::Lower);
+}
+
+std::string DefaultPictureFilter() {
+  return NormalizeFilter(
       ".BMP;.EMF;.ICO;.GIF;.IFF;.JP2;.JPC;.JPE;.JPG;.PBM;.PGM;.PPM;.PCX;.PGX;.PNG;.PSD;.RAS;"
       ".RGB;.SGI;.TIF;.TGA;.WBMP;.WMF",
       FilterCase::Upper);
-  o.archiveFilter = NormalizeFilter(".ACE;.CAB;.RAR;.TAR;.ZIP;.CBZ;.CBR", FilterCase::Upper);
-  o.openDialogFilter = NormalizeFilter(".zip;.rar;.png;.jpg", FilterCase::Lower);
+}
+
+std::string DefaultArchiveFilter() {
+  return NormalizeFilter(".ACE;.CAB;.RAR;.TAR;.ZIP;.CBZ;.CBR", FilterCase::Upper);
 }
 
 void StoreEncoderSettings(Options& options, std::string_view shortName,

@@ -150,6 +150,9 @@ Options& TheOptions();
 void UseOptions(Options* options);
 // Resets the record to every default.
 void CreateOptions();
+// The default picture and archive filters, in their stored form.
+std::string DefaultPictureFilter();
+std::string DefaultArchiveFilter();
 
 // The saved strings of encoders and operations in a settings record. Lookup is exact and
 // case-sensitive; storing replaces the strings of an existing record or appends one. Names

@@ -150,6 +150,9 @@ class ViewCore {
 
   // Draws a rectangle of the window.
   void Paint(const ViewRect& rect, const PaintSink& sink);
+  // The options that shape the pages changed (scroll bars, the zoom filter): laid out and
+  // drawn again.
+  void OptionsChanged() { Relayout(); }
 
  private:
   void Relayout();

@@ -17,7 +17,9 @@
 #include "app/gui/explorer_stand_in.h"
 #include "app/gui/favorites_dialog.h"
 #include "app/gui/main_window.h"
+#include "app/gui/options_dialog.h"
 #include "app/gui/quick_start_page.h"
+#include "app/help.h"
 #include "app/key_handler.h"
 #include "app/menus.h"
 #include "app/navigation.h"
@@ -44,6 +46,7 @@
 #include "settings/options.h"
 #include "tools/gui/duplicate_gui.h"
 #include "ui/dock_manager.h"
+#include "ui/help_viewer.h"
 #include "ui/menu_item.h"
 #include "ui/texture_maker.h"
 #include "ui/toolbar.h"
@@ -135,6 +138,10 @@ bool ExportToolbar(CommandId, uint32_t) {
   return ExportToolbarImages(ThePort());
 }
 
+bool ShowHelpContents(CommandId, uint32_t) {
+  return ShowHelp(ThePort(), "");
+}
+
 // Edit mode's surface: the view's, with the shell's status line and the main window as the
 // dialogs' owner.
 class ShellEditSurface final : public PictureEditSurface {
@@ -164,7 +171,8 @@ Shell::Shell(MainWindow& window)
     : QObject(&window),
       window_(window),
       viewModeCommands_(ViewModeCommand),
-      toolbarExport_(ExportToolbar) {
+      toolbarExport_(ExportToolbar),
+      helpContents_(ShowHelpContents) {
   dock_ = new DockManager(&window_);
   images_ = LoadBarPictures(DeepScreen());
   BuildBars();
@@ -320,6 +328,13 @@ void Shell::ConnectComponents() {
   duplicates_ = std::make_unique<DuplicateGui>(&window_, TheOptions(), ThePictureList());
   printing_ = std::make_unique<PrintGui>(&window_, *editSurface_, ThePictureList(), TheOptions());
   favorites_ = std::make_unique<FavoritesGui>(&window_, TheOptions(), ThePictureList(), ThePort());
+  optionsGui_ = std::make_unique<OptionsGui>(
+      &window_, TheOptions(), nullptr, ThePort(),
+      [this] {
+        view_->core().OptionsChanged();
+        Sync();
+      },
+      [] { ShowHelp(ThePort(), kHelpOptions); });
 
   // The slide show shows its pictures in the view and hides the window's bars.
   slideShow_ = std::make_unique<SlideShowView>(*view_, *this, &window_);
@@ -345,7 +360,9 @@ void Shell::ConnectComponents() {
   owners[CommandOwner::kDuplicates] = duplicates_.get();
   owners[CommandOwner::kPrinting] = printing_.get();
   owners[CommandOwner::kFavorites] = favorites_.get();
+  owners[CommandOwner::kOptionsDialog] = optionsGui_.get();
   owners[CommandOwner::kToolbarExport] = &toolbarExport_;
+  owners[CommandOwner::kHelp] = &helpContents_;
   parts.navigator = &navigation_;
   parts.idleTimer = &window_;
   parts.shutdown = this;
@@ -386,6 +403,7 @@ CommandFacts Shell::Facts() const {
   facts.secondaryToolbarVisible = p.secondaryToolbar;
   facts.treeVisible = p.tree;
   facts.pictureListVisible = p.pictureList;
+  facts.helpFileExists = TheOptions().helpAvailable != 0;
   return facts;
 }
 

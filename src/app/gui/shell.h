@@ -35,6 +35,7 @@ class ExplorerStandIn;
 class FavoritesGui;
 class MainWindow;
 class NavigationControls;
+class OptionsGui;
 class PictureListPane;
 class PictureView;
 class PrintGui;
@@ -158,6 +159,7 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   Navigation navigation_;
   CommandFunction viewModeCommands_;
   CommandFunction toolbarExport_;
+  CommandFunction helpContents_;
   std::unique_ptr<EditSurface> editSurface_;
   std::unique_ptr<EditCommands> editCommands_;
   std::unique_ptr<ArchiveGui> archives_;
@@ -165,6 +167,7 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   std::unique_ptr<PrintGui> printing_;
   std::unique_ptr<FavoritesGui> favorites_;
   std::unique_ptr<SlideShowView> slideShow_;
+  std::unique_ptr<OptionsGui> optionsGui_;
   std::unique_ptr<FrameConnection> connection_;
 };
 

@@ -10,12 +10,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "base/port.h"
 #include "settings/filter_text.h"
 #include "settings/options.h"
 #include "tools/duplicate_folders.h"
 #include "tools/duplicate_scan.h"
 #include "ui/choose_folder.h"
+#include "ui/help_viewer.h"
 
 namespace glanc {
 namespace {
@@ -55,7 +57,7 @@ DuplicateSearchDialog::DuplicateSearchDialog(QWidget* owner, const std::string& 
   proceed->setDefault(true);
   QPushButton* cancel = MakeButton(this, "2", "Cancel");
   QPushButton* help = MakeButton(this, "13", "Help");
-  help->setEnabled(false);  // no help file is shipped yet
+  ConnectHelp(this, help, kHelpDuplicates);
   QPushButton* removeSelected = MakeButton(this, "1107", "Remove selection");
   QPushButton* removeAll = MakeButton(this, "1100", "Remove all");
   subfolders_ = new QCheckBox("Include sub-directories", this);
