@@ -31,6 +31,7 @@
 #include "archive/gui/archive_gui.h"
 #include "base/path.h"
 #include "base/port.h"
+#include "batch/gui/batch_gui.h"
 #include "browse/gui/navigation_controls.h"
 #include "browse/gui/open_file_dialog.h"
 #include "browse/gui/picture_list_pane.h"
@@ -335,6 +336,7 @@ void Shell::ConnectComponents() {
         Sync();
       },
       [] { ShowHelp(ThePort(), kHelpOptions); });
+  batch_ = std::make_unique<BatchGui>(&window_, TheOptions(), ThePictureList());
 
   // The slide show shows its pictures in the view and hides the window's bars.
   slideShow_ = std::make_unique<SlideShowView>(*view_, *this, &window_);
@@ -361,6 +363,7 @@ void Shell::ConnectComponents() {
   owners[CommandOwner::kPrinting] = printing_.get();
   owners[CommandOwner::kFavorites] = favorites_.get();
   owners[CommandOwner::kOptionsDialog] = optionsGui_.get();
+  owners[CommandOwner::kBatch] = batch_.get();
   owners[CommandOwner::kToolbarExport] = &toolbarExport_;
   owners[CommandOwner::kHelp] = &helpContents_;
   parts.navigator = &navigation_;

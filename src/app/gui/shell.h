@@ -27,6 +27,7 @@ class QWheelEvent;
 namespace glanc {
 
 class ArchiveGui;
+class BatchGui;
 class DockManager;
 class DuplicateGui;
 class EditCommands;
@@ -168,6 +169,7 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   std::unique_ptr<FavoritesGui> favorites_;
   std::unique_ptr<SlideShowView> slideShow_;
   std::unique_ptr<OptionsGui> optionsGui_;
+  std::unique_ptr<BatchGui> batch_;
   std::unique_ptr<FrameConnection> connection_;
 };
 

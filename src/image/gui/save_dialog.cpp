@@ -21,15 +21,26 @@
 namespace glanc {
 namespace {
 
-// The page area of the dialog: 260 x 62 dialog units.
-constexpr int kPageAreaWidth = 390;
-constexpr int kPageAreaHeight = 100;
-
 QString Q(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-void FillBlock(char (*block)[kSettingSize], std::string_view shortName) {
+QWidget* PageOf(int encoder) {
+  const CodecEntry* row = EncoderAt(encoder);
+  return row ? static_cast<QWidget*>(row->page) : nullptr;
+}
+
+bool AskOverwrite(const std::string& path) {
+  QFileInfo info(Q(path));
+  if (!info.exists() || info.isDir()) return true;
+  std::string text = "Overwrite " + std::string(NamePart(path)) + " ?";
+  return ShowMessage(ThePort(), text, "File already exists", MessageButtons::OkCancel,
+                     MessageIcon::Question) == MessageAnswer::Ok;
+}
+
+}  // namespace
+
+void FillSettingsBlock(char (*block)[kSettingSize], std::string_view shortName) {
   EncoderStrings strings = GetEncoderSettings(TheOptions(), shortName);
   std::memset(block, 0, kSettingCount * kSettingSize);
   for (int i = 0; i < kSettingCount; i++) {
@@ -38,21 +49,14 @@ void FillBlock(char (*block)[kSettingSize], std::string_view shortName) {
   }
 }
 
-EncoderStrings BlockStrings(const char (*block)[kSettingSize]) {
+EncoderStrings SettingsBlockStrings(const char (*block)[kSettingSize]) {
   EncoderStrings strings;
   for (int i = 0; i < kSettingCount; i++)
     strings[static_cast<size_t>(i)] = std::string(block[i], strnlen(block[i], kSettingSize));
   return strings;
 }
 
-QWidget* PageOf(int encoder) {
-  const CodecEntry* row = EncoderAt(encoder);
-  return row ? static_cast<QWidget*>(row->page) : nullptr;
-}
-
-// Every option page goes when the dialog ends: by the row's own slot, else directly; a page
-// window shared by rows without a slot is deleted once.
-void DestroyPages() {
+void DestroyEncoderPages() {
   std::set<void*> deleted;
   for (int i = 0; i < EncoderCount(); i++) {
     CodecEntry* row = EncoderAt(i);
@@ -65,16 +69,6 @@ void DestroyPages() {
     row->page = nullptr;
   }
 }
-
-bool AskOverwrite(const std::string& path) {
-  QFileInfo info(Q(path));
-  if (!info.exists() || info.isDir()) return true;
-  std::string text = "Overwrite " + std::string(NamePart(path)) + " ?";
-  return ShowMessage(ThePort(), text, "File already exists", MessageButtons::OkCancel,
-                     MessageIcon::Question) == MessageAnswer::Ok;
-}
-
-}  // namespace
 
 QStringList SaveDialogFilters() {
   QStringList filters;
@@ -115,7 +109,7 @@ bool RunSaveDialog(QWidget* parent, const SaveSource& source, const std::string&
   for (int i = 0; i < EncoderCount(); i++) {
     CodecEntry* row = EncoderAt(i);
     if (!row->CreatePage) continue;
-    FillBlock(block, row->short_name);
+    FillSettingsBlock(block, row->short_name);
     row->page = row->CreatePage(area, block);
   }
   QWidget* shown = nullptr;
@@ -145,12 +139,12 @@ bool RunSaveDialog(QWidget* parent, const SaveSource& source, const std::string&
   if (confirmed && row && row->page) {
     // The block holds the last page's start strings: the chosen row's go in first, so a page
     // that writes fewer than three keeps its own in the others.
-    FillBlock(block, row->short_name);
+    FillSettingsBlock(block, row->short_name);
     SendUiMessage(static_cast<QWidget*>(row->page), kMsgCommand, kPageCommit);
-    StoreEncoderSettings(options, row->short_name, BlockStrings(block));
+    StoreEncoderSettings(options, row->short_name, SettingsBlockStrings(block));
   }
   options.saveTypeIndex = static_cast<int16_t>(typeIndex);
-  DestroyPages();
+  DestroyEncoderPages();
   if (!confirmed || !row) return false;
 
   std::string typed = dialog.selectedFiles().first().toStdString();

@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "image/plugins/glanc_plugin.h"
+#include "settings/options.h"
 
 class QWidget;
 
@@ -23,6 +25,20 @@ struct SaveSource {
   int32_t dpiX = 96;
   int32_t dpiY = 96;
 };
+
+// The option pages' area: 260 x 62 dialog units.
+constexpr int kPageAreaWidth = 390;
+constexpr int kPageAreaHeight = 100;
+
+// The block an option page reads and writes, filled from the saved strings of the encoder
+// shortName; and the strings a committed page left in it.
+void FillSettingsBlock(char (*block)[kSettingSize], std::string_view shortName);
+EncoderStrings SettingsBlockStrings(const char (*block)[kSettingSize]);
+
+// Every encoder's option page goes, by the row's own slot, else directly; a page window
+// shared by rows without a slot is deleted once. Each dialog that shows the pages calls it
+// when it ends.
+void DestroyEncoderPages();
 
 // One filter per encoder in table order: short name, " - ", description, and its patterns.
 QStringList SaveDialogFilters();

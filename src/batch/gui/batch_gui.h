@@ -1,0 +1,32 @@
+// The GUI's side of batch conversion: command "Batch convert" runs dialog 201 (inputs,
+// type, naming, folder), 202 (the chain) and, once the output folder exists, 203, which runs
+// the conversion.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/command_owners.h"
+
+namespace glanc {
+
+struct Options;
+struct PictureList;
+
+class BatchGui final : public CommandHandler {
+ public:
+  BatchGui(QWidget* mainWindow, Options& options, PictureList& list);
+  bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
+  BatchGui(const BatchGui&) = delete;
+  BatchGui& operator=(const BatchGui&) = delete;
+
+  // The command; nothing when the current level holds no picture.
+  void Run();
+
+ private:
+  QPointer<QWidget> owner_;
+  Options& options_;
+  PictureList& list_;
+};
+
+}  // namespace glanc
