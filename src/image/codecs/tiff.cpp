@@ -166,8 +166,10 @@ bool TakesStripPath(const TiffFields& f) {
     case PHOTOMETRIC_CIELAB:
       return f.samples >= 3 && f.bits >= 8;
     case PHOTOMETRIC_RGB:
-      // The library's RGBA reader takes 8 and 16 bits only; fewer are widened here.
-      return f.samples >= 3 && f.bits < 8;
+      // The library's RGBA reader takes 8 and 16 bits only; fewer are widened here. 8 bits
+      // are read here too: straight into the picture's rows, without the RGBA reader's
+      // whole-picture raster beside the picture. 16 bits stay with that reader.
+      return f.samples >= 3 && f.bits <= 8;
     default:
       return false;
   }
@@ -358,6 +360,25 @@ void PutRow(Image* im, const TiffFields& f, uint8_t* src, size_t file_row_bytes,
     for (int32_t x = 0; x < w; x++) {
       dst[x] = src[2 * x];
       if (alpha) alpha[x] = src[2 * x + 1];
+    }
+    return;
+  }
+  if (f.photometric == PHOTOMETRIC_RGB && f.bits == 8) {
+    // As the RGBA reader takes them: the first extra sample is the alpha, as it stands.
+    const size_t step = f.samples;
+    if (alpha) {
+      for (int32_t x = 0; x < w; x++, src += step, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+        alpha[x] = src[3];
+      }
+    } else {
+      for (int32_t x = 0; x < w; x++, src += step, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+      }
     }
     return;
   }
