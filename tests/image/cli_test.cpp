@@ -115,5 +115,28 @@ TEST(GlancCli, HelpListsEveryCommandAndItsOptions) {
   }
 }
 
+#if defined(__x86_64__)
+// glanc loads libtiff, libarchive and Cairo when a command first needs them, not at start
+// (the system's loader spent most of a small command's time on them and theirs); a TIFF,
+// a RAR and a CAB still read through them.
+TEST(GlancCli, StartsWithoutTheLibrariesItLoadsOnFirstUse) {
+  if (!test::HaveTool("readelf")) GTEST_SKIP() << "readelf is not installed";
+  const CommandResult dynamic = test::RunCommand("readelf -d " + test::Glanc());
+  ASSERT_EQ(dynamic.status, 0);
+  EXPECT_NE(dynamic.out.find("libc.so"), std::string::npos) << dynamic.out;
+  for (const char* library : {"libtiff", "libarchive", "libcairo"})
+    EXPECT_EQ(dynamic.out.find(library), std::string::npos) << library;
+  const std::string fixtures = GLANC_TEST_DATA;
+  const CommandResult tiff = RunGlanc("info " + Quote(fixtures + "/image/codecs/tiff/rgb_lzw.tif"));
+  EXPECT_EQ(tiff.status, 0) << tiff.out;
+  EXPECT_NE(tiff.out.find("\tTIF\t"), std::string::npos) << tiff.out;
+  for (const char* archive : {"/workspace/pictures.rar", "/workspace/pictures.cab"}) {
+    const CommandResult list = RunGlanc("list " + Quote(fixtures + archive));
+    EXPECT_EQ(list.status, 0) << archive << ": " << list.out;
+    EXPECT_NE(list.out.find("p1.bmp"), std::string::npos) << archive << ": " << list.out;
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace glanc

@@ -1,0 +1,71 @@
+#!/bin/sh
+# What glanc costs before any work, against /usr/bin/true, and the small jobs where that
+# shows: glanc info on a 1-megapixel JPEG, glanc convert of it against djpeg, glanc list of a
+# 300-member ZIP against unzip -l. Each row runs its commands N times in turns (true, glanc,
+# peer), ROUNDS rounds; the medians of the per-run milliseconds are printed, with glanc's
+# time over true and the ratio glanc / peer.
+#   bench/startup.sh [GLANC] [ROUNDS] [N]
+# GLANC defaults to build/release/glanc (scripts/run.sh builds it).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+glanc=${1:-$root/build/release/glanc}
+rounds=${2:-7}
+n=${3:-40}
+magick=$(command -v convert-im6.q16 || command -v convert)
+work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
+"$magick" -size 1000x1000 plasma:fractal -seed 1 -quality 90 "$work/small.jpg"
+mkdir "$work/m"
+i=0
+while [ $i -lt 300 ]; do
+  echo "member $i" >"$work/m/f$i.txt"
+  i=$((i + 1))
+done
+(cd "$work/m" && zip -q ../a.zip ./*.txt)
+
+# Milliseconds per run of a command over n runs.
+per_run() {
+  s=$(date +%s%N)
+  i=0
+  while [ $i -lt "$n" ]; do
+    "$@" >/dev/null 2>&1
+    i=$((i + 1))
+  done
+  e=$(date +%s%N)
+  echo "($e - $s) / $n / 1000000" | bc -l
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# row NAME "GLANC ARGS" PEER...: true, glanc and the peer in turns.
+row() {
+  name=$1 args=$2
+  shift 2
+  : >"$work/t" && : >"$work/g" && : >"$work/p"
+  r=0
+  while [ $r -lt "$rounds" ]; do
+    per_run /usr/bin/true >>"$work/t"
+    # shellcheck disable=SC2086
+    per_run "$glanc" $args >>"$work/g"
+    if [ $# -gt 0 ]; then per_run "$@" >>"$work/p"; fi
+    r=$((r + 1))
+  done
+  t=$(median <"$work/t")
+  g=$(median <"$work/g")
+  if [ $# -gt 0 ]; then
+    p=$(median <"$work/p")
+    printf '  %-26s %6.2f %7.2f %7.2f %8.2f %6.2f\n' "$name" "$t" "$g" "$(echo "$g - $t" | bc -l)" \
+      "$p" "$(echo "$g / $p" | bc -l)"
+  else
+    printf '  %-26s %6.2f %7.2f %7.2f %8s %6s\n' "$name" "$t" "$g" "$(echo "$g - $t" | bc -l)" - -
+  fi
+}
+
+echo "milliseconds per run, medians of $rounds rounds of $n runs"
+printf '  %-26s %6s %7s %7s %8s %6s\n' "" true glanc "- true" peer ratio
+row "glanc --help" "--help"
+row "info 1 MP JPEG" "info $work/small.jpg"
+row "convert 1 MP JPEG / djpeg" "convert $work/small.jpg $work/o.bmp" djpeg -bmp -outfile "$work/d.bmp" "$work/small.jpg"
+row "list 300 members / unzip" "list $work/a.zip" unzip -l "$work/a.zip"
