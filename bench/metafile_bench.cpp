@@ -69,11 +69,12 @@ struct Emf {
 Bytes Figures() {
   std::mt19937 rng(7);
   Emf e;
-  for (uint32_t i = 1; i <= 8; i++) e.Rec(39, {i, i % 3 == 0 ? 2u : 0u, rng() & 0xFFFFFF, i % 6});
+  for (uint32_t i = 1; i <= 8; i++)
+    e.Rec(39, {i, i % 3 == 0 ? 2u : 0u, uint32_t(rng() & 0xFFFFFF), i % 6});
   e.Rec(38, {9, 0, 3, 0, 0xFFFFFF});
   e.Rec(37, {9});
   for (int i = 0; i < 3000; i++) {
-    e.Rec(37, {1 + rng() % 8});
+    e.Rec(37, {uint32_t(1 + rng() % 8)});
     const uint32_t x = rng() % 1000, y = rng() % 740, w = 5 + rng() % 120, h = 5 + rng() % 90;
     switch (i % 4) {
       case 0:

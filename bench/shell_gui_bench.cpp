@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/gui/gui_port.h"

@@ -199,8 +199,13 @@ void NextPicture(benchmark::State& state, const char* encoder, const char* exten
     return;
   }
   ViewCore core;
-  std::atomic<bool> posted{false};
-  core.window().postPageReady = [&] { posted = true; };
+  // The loader's page-ready post, taken by the loop below instead of an event loop.
+  struct Window final : ViewWindow {
+    std::atomic<bool> posted{false};
+    void PostPageReady() override { posted = true; }
+  } window;
+  core.SetWindow(&window);
+  std::atomic<bool>& posted = window.posted;
   core.Attach(kClientWidth, kClientHeight);
   Screen screen;
   PaintSink sink = screen.Sink();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/folder_loader.h"
 #include "app/main_frame.h"
 #include "app/menus.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/dispatch.h"
 #include "app/key_names.h"
 #include "app/main_frame.h"

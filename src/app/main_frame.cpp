@@ -40,8 +40,10 @@ void TraceLine(std::string_view line) {
   std::fflush(stderr);
 }
 
-FrameConnection::FrameConnection(MainFrame& frame, const Components& components) : frame_(frame) {
+FrameConnection::FrameConnection(MainFrame& frame, const Components& components)
+    : frame_(frame), viewLinks_(frame) {
   frame.panes = components.panes;
+  if (frame.panes.view) frame.panes.view->ConnectProgram(&viewLinks_);
   frame.owners = components.owners;
   frame.navigator = components.navigator;
   frame.idleTimer = components.idleTimer;
@@ -51,6 +53,7 @@ FrameConnection::FrameConnection(MainFrame& frame, const Components& components)
 }
 
 void FrameConnection::Disconnect() {
+  if (frame_.panes.view) frame_.panes.view->ConnectProgram(nullptr);
   frame_.panes = Panes{};
   frame_.owners = CommandOwners{};
   frame_.navigator = nullptr;

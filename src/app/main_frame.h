@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/panes.h"
+#include "app/view_links.h"
 #include "settings/recent_entry.h"
 
 namespace glanc {
@@ -118,6 +119,7 @@ class FrameConnection {
 
  private:
   MainFrame& frame_;
+  ViewLinks viewLinks_;
 };
 
 // Every open ends here: the command line at start, a dropped file, a hand-over from a later

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/main_frame.h"
 #include "settings/command_table.h"
 

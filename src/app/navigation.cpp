@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/navigation_models.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/main_frame.h"
 #include "browse/open_dialog.h"
 #include "settings/command_table.h"

@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 
 namespace glanc {
 
+class ViewProgram;
 struct OpenDialogRequest;
 struct PopupRequest;
 
@@ -44,6 +45,8 @@ class ViewPane {
   // Stops loading pictures (the folder loader is about to change the list); wait ends the
   // loading thread too.
   virtual void StopLoading(bool wait) = 0;
+  // The program the view reports to and asks (null: none); the frame's connection sets it.
+  virtual void ConnectProgram(ViewProgram* /*program*/) {}
 };
 
 // The explorer list; rows are rows of the current level, -1 for none.

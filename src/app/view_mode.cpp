@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/folder_loader.h"
 #include "app/layout_word.h"
 #include "app/navigation.h"

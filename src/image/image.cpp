@@ -1,5 +1,7 @@
 #include "image/image.h"
 
+#include <atomic>
+
 #include <sys/mman.h>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +62,8 @@ void* ZeroedBlock(uint64_t bytes) {
   return p;
 }
 
-ColourReducerFn g_reducer = nullptr;
+// Set by each program at start; tests may set it from any thread.
+std::atomic<ColourReducerFn> g_reducer{nullptr};
 
 // Without a quantizer: pictures that already fit into 2^bpp colours map exactly.
 int ReduceExactly(Image* destination, const Image* source, int32_t bpp) {
@@ -372,7 +375,7 @@ void SetColumn(Image* image, int32_t x, const uint32_t* in) {
 int ReduceColours(Image* destination, const Image* source, int32_t bpp) {
   if (!source->dib || destination == source) return 0;
   if (bpp != 1 && bpp != 4 && bpp != 8) return 0;
-  if (g_reducer) return g_reducer(destination, source, bpp);
+  if (ColourReducerFn reducer = g_reducer.load()) return reducer(destination, source, bpp);
   return ReduceExactly(destination, source, bpp);
 }
 

@@ -55,9 +55,9 @@ void GetColumnIndices(const Image* image, int32_t x, uint8_t* out);
 void SetRow(Image* image, int32_t y, const uint32_t* in);
 void SetColumn(Image* image, int32_t x, const uint32_t* in);
 
-// Makes destination a palette picture of bpp bits (1, 4 or 8) from source. The colour
-// quantizer installs itself with SetColourReducer; without one only pictures that already
-// fit (a palette picture of at most 2^bpp entries, or a true-colour one with at most 2^bpp
+// Makes destination a palette picture of bpp bits (1, 4 or 8) from source. Each program puts
+// its colour quantizer in place with SetColourReducer at start; without one only pictures that
+// already fit (a palette picture of at most 2^bpp entries, or a true-colour one with at most 2^bpp
 // distinct colours) are converted exactly. 0 on failure.
 int ReduceColours(Image* destination, const Image* source, int32_t bpp);
 using ColourReducerFn = int (*)(Image* destination, const Image* source, int32_t bpp);

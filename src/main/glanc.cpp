@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "image/image.h"
 #include "main/cli.h"
 #include "process/reduce_colours.h"
 
@@ -74,7 +75,7 @@ int HelpOn(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  glanc::InstallColourReducer();  // writers reduce depth through the Wu quantizer
+  glanc::SetColourReducer(glanc::WuReduceColours);  // writers reduce depth through the Wu quantizer
   if (argc < 2) return Help(stderr);
   if (!std::strcmp(argv[1], "help") && argc > 2) return HelpOn(argv[2]);
   if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||

@@ -22,6 +22,7 @@
 #include "browse/random_order.h"
 #include "image/codec_table.h"
 #include "image/gui/option_pages.h"
+#include "image/image.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
 #include "process/operation_registry.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   // encoders are sorted; then the save dialog's option pages join their rows.
   CreateCodecTables((options.generalFlags & kOptNoBuiltInCodecs) == 0);
   FinishCodecTables();
-  InstallColourReducer();  // writers reduce depth through the Wu quantizer
+  SetColourReducer(WuReduceColours);  // writers reduce depth through the Wu quantizer
   InstallOptionPages();
   MainWindow window(frame, options, lockState == LockState::Owned ? &server : nullptr);
   WatchExitSignals(window);

@@ -126,7 +126,7 @@ const OperationRow kBlurOperation = {
                // 0 < radius <= 10, checked by the kernel with its own messages.
                {"radius", ParamType::kReal, 0, 0, kDefaultBlurRadius, "Invalid radius"}},
     .compute = RunBlur,
-    .dialog = ShowSessionDialog<BlurSession, &EditDialogs::blur>,
+    .dialog = ShowSessionDialog<BlurSession, &EditDialogs::Blur>,
 };
 
 }  // namespace glanc

@@ -18,9 +18,20 @@
 
 namespace glanc {
 
-EditDialogs& TheEditDialogs() {
-  static EditDialogs dialogs;
-  return dialogs;
+namespace {
+EditDialogs* dialogsInUse = nullptr;
+}  // namespace
+
+EditDialogs* CurrentEditDialogs() {
+  return dialogsInUse;
+}
+
+EditDialogsInUse::EditDialogsInUse(EditDialogs* dialogs) : before_(dialogsInUse) {
+  dialogsInUse = dialogs;
+}
+
+EditDialogsInUse::~EditDialogsInUse() {
+  dialogsInUse = before_;
 }
 
 namespace {

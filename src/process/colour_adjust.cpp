@@ -217,7 +217,7 @@ const OperationRow kAdjustOperation = {
                {"red, green, blue threshold", ParamType::kTriple, 0, 0, 0,
                 "Invalid color threshold"}},
     .compute = WholePicture<RunAdjust>,
-    .dialog = ShowSessionDialog<AdjustSession, &EditDialogs::adjust>,
+    .dialog = ShowSessionDialog<AdjustSession, &EditDialogs::Adjust>,
 };
 
 void PreviewSize(int32_t width, int32_t height, int32_t* pw, int32_t* ph) {

@@ -97,7 +97,7 @@ const OperationRow kIncreaseBppOperation = {
     // 4, 8 or 24 within the range.
     .params = {{"target depth", ParamType::kInteger, 4, 24, 24, "Invalid depth"}},
     .compute = WholePicture<RunIncreaseBpp>,
-    .dialog = ShowSessionDialog<IncreaseBppSession, &EditDialogs::increaseBpp>,
+    .dialog = ShowSessionDialog<IncreaseBppSession, &EditDialogs::IncreaseBpp>,
     // The dialog only chooses the depth; the run then widens the picture.
     .dialogApplies = false,
     .asksAbout = HasDeeperDepth,

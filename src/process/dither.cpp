@@ -87,7 +87,7 @@ const OperationRow kDitherOperation = {
     .params = {{"method", ParamType::kInteger, 0, kDitherCount - 1, kDitherOstromoukhov,
                 "Invalid method"}},
     .compute = WholePicture<RunDither>,
-    .dialog = ShowSessionDialog<DitherSession, &EditDialogs::dither>,
+    .dialog = ShowSessionDialog<DitherSession, &EditDialogs::Dither>,
 };
 
 }  // namespace glanc

@@ -327,7 +327,7 @@ const OperationRow kEdgeOperation = {
                {"high threshold", ParamType::kInteger, 0, 255, 80, "Invalid high threshold"},
                {"low threshold", ParamType::kInteger, 0, 255, 40, "Invalid low threshold"}},
     .compute = WholePicture<RunEdges>,
-    .dialog = ShowSessionDialog<EdgeSession, &EditDialogs::edge>,
+    .dialog = ShowSessionDialog<EdgeSession, &EditDialogs::Edge>,
 };
 
 }  // namespace glanc

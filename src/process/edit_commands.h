@@ -6,7 +6,7 @@
 //   - FillEditFacts() when the facts are gathered (undo and redo labels, plug-ins).
 #pragma once
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "process/clipboard_compose.h"
 
 namespace glanc {

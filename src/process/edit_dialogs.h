@@ -1,11 +1,10 @@
-// The dialogs of the edit operations as the core sees them: one slot per dialog, filled by
-// the GUI, each showing its dialog modally over the session and returning when it closed
-// (true for OK). The session does the work; the widgets only show it and forward the
-// buttons. An empty slot means there is no dialog to show: the operation then reports
+// The dialogs of the edit operations as the core sees them: the GUI implements EditDialogs
+// and puts its object in place for as long as it exists (EditDialogsInUse). Each call shows
+// its dialog modally over the session and returns when it closed (true for OK). The session
+// does the work; the widgets only show it and forward the buttons. With no dialogs in place
+// (the command line, a test without a GUI) an operation's dialog reports
 // "Function not available".
 #pragma once
-
-#include <functional>
 
 namespace glanc {
 
@@ -17,16 +16,31 @@ struct EdgeSession;
 struct IncreaseBppSession;
 struct ResampleSession;
 
-struct EditDialogs {
-  std::function<bool(ResampleSession&)> resample;        // 194 "Resample"
-  std::function<bool(DecreaseBppSession&)> decreaseBpp;  // 191 "Decrease BPP"
-  std::function<bool(IncreaseBppSession&)> increaseBpp;  // 192 "Increase BPP"
-  std::function<bool(AdjustSession&)> adjust;            // 193 "Color Adjustment"
-  std::function<bool(EdgeSession&)> edge;                // 198 "Edge detector"
-  std::function<bool(BlurSession&)> blur;                // 199 "Blur/sharpen"
-  std::function<bool(DitherSession&)> dither;            // 204 "Dither"
+class EditDialogs {
+ public:
+  virtual ~EditDialogs() = default;
+  virtual bool Resample(ResampleSession& session) = 0;        // 194 "Resample"
+  virtual bool DecreaseBpp(DecreaseBppSession& session) = 0;  // 191 "Decrease BPP"
+  virtual bool IncreaseBpp(IncreaseBppSession& session) = 0;  // 192 "Increase BPP"
+  virtual bool Adjust(AdjustSession& session) = 0;            // 193 "Color Adjustment"
+  virtual bool Edge(EdgeSession& session) = 0;                // 198 "Edge detector"
+  virtual bool Blur(BlurSession& session) = 0;                // 199 "Blur/sharpen"
+  virtual bool Dither(DitherSession& session) = 0;            // 204 "Dither"
 };
 
-EditDialogs& TheEditDialogs();
+// The dialogs in place, or null.
+EditDialogs* CurrentEditDialogs();
+
+// Puts dialogs in place for its own lifetime and gives back what was there before.
+class EditDialogsInUse {
+ public:
+  explicit EditDialogsInUse(EditDialogs* dialogs);
+  ~EditDialogsInUse();
+  EditDialogsInUse(const EditDialogsInUse&) = delete;
+  EditDialogsInUse& operator=(const EditDialogsInUse&) = delete;
+
+ private:
+  EditDialogs* before_;
+};
 
 }  // namespace glanc

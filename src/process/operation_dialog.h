@@ -1,7 +1,7 @@
-// The dialog slot of an operation row, the same for every session type: the session opens
-// on the picture, the GUI's dialog in slot shows it, the session closes and writes the
-// strings back. The session is opened before the slot is looked at, as a plug-in's dialog
-// would read its strings first.
+// The dialog of an operation row, the same for every session type: the session opens on the
+// picture, the GUI's dialog (show, a member of EditDialogs) shows it, the session closes and
+// writes the strings back. The session is opened before the dialogs are looked at, as a
+// plug-in's dialog would read its strings first.
 #pragma once
 
 #include <type_traits>
@@ -27,13 +27,13 @@ bool OpenSession(Session& session, OperationHost* host, const Image* picture) {
   }
 }
 
-template <class Session, auto slot>
+template <class Session, bool (EditDialogs::*show)(Session&)>
 DialogOutcome ShowSessionDialog(OperationHost* host, const Image* picture) {
   Session session;
   if (!OpenSession(session, host, picture)) return DialogOutcome::kNotOpened;
-  const auto& show = TheEditDialogs().*slot;
-  if (!show) return DialogOutcome::kUnavailable;
-  const bool confirmed = show(session);
+  EditDialogs* dialogs = CurrentEditDialogs();
+  if (!dialogs) return DialogOutcome::kUnavailable;
+  const bool confirmed = (dialogs->*show)(session);
   session.Close();
   return confirmed ? DialogOutcome::kConfirmed : DialogOutcome::kCancelled;
 }

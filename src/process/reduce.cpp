@@ -128,7 +128,7 @@ const OperationRow kDecreaseBppOperation = {
                // 1, 4 or 8 within the range.
                {"target depth", ParamType::kInteger, 1, 8, 8, "Invalid depth"}},
     .compute = WholePicture<RunDecreaseBpp>,
-    .dialog = ShowSessionDialog<DecreaseBppSession, &EditDialogs::decreaseBpp>,
+    .dialog = ShowSessionDialog<DecreaseBppSession, &EditDialogs::DecreaseBpp>,
     .asksAbout = HasColoursToReduce,
 };
 

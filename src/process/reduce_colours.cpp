@@ -1,7 +1,6 @@
 #include "process/reduce_colours.h"
 
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "image/image.h"
@@ -24,11 +23,6 @@ int WuReduceColours(Image* destination, const Image* source, int32_t bpp) {
   }
   out.MoveTo(destination);
   return 1;
-}
-
-void InstallColourReducer() {
-  static std::once_flag once;
-  std::call_once(once, [] { SetColourReducer(WuReduceColours); });
 }
 
 }  // namespace glanc

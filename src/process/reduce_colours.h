@@ -9,11 +9,9 @@
 namespace glanc {
 
 // destination becomes a bpp-bit palette picture (1, 4 or 8) of source; an alpha plane of the
-// source is carried over. 1, or 0 when memory is short or bpp is not a palette depth.
+// source is carried over. 1, or 0 when memory is short or bpp is not a palette depth. The
+// programs make it the picture model's ReduceColours (the CodecIo and plug-in service):
+// SetColourReducer(WuReduceColours).
 int WuReduceColours(Image* destination, const Image* source, int32_t bpp);
-
-// Makes WuReduceColours the picture model's ReduceColours (the CodecIo and plug-in service).
-// Runs once; later calls, from any thread, do nothing.
-void InstallColourReducer();
 
 }  // namespace glanc

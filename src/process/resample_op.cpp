@@ -58,7 +58,7 @@ const OperationRow kResampleOperation = {
                {"width", ParamType::kInteger, 1, kMaxResampleSize, 0, "Invalid width"},
                {"height", ParamType::kInteger, 1, kMaxResampleSize, 0, "Invalid height"}},
     .compute = WholePicture<RunResample>,
-    .dialog = ShowSessionDialog<ResampleSession, &EditDialogs::resample>,
+    .dialog = ShowSessionDialog<ResampleSession, &EditDialogs::Resample>,
 };
 
 }  // namespace glanc

@@ -136,7 +136,7 @@ void ViewCore::ShiftWindow(int32_t direction) {
     state_.scrollX = static_cast<int32_t>(std::clamp<int64_t>(at, 0, state_.rangeX));
   else
     state_.scrollY = static_cast<int32_t>(std::clamp<int64_t>(at, 0, state_.rangeY));
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
   // The loader keeps the window's pictures and reads the next one ahead; a scroll past more
   // than one page shifts again when that one is there.

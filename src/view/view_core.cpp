@@ -4,16 +4,13 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/command_owners.h"
-#include "app/folder_loader.h"
-#include "app/main_frame.h"
-#include "app/navigation.h"
 #include "base/key_code.h"
 #include "base/path.h"
 #include "base/port.h"
 #include "browse/picture_list.h"
 #include "image/image.h"
 #include "process/edit_commands.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
 #include "view/view_geometry.h"
 
@@ -60,32 +57,37 @@ ViewCore::ViewCore() {
   state_.viewModeWord = TheOptions().pictureLayout &
                         (kViewContinuous | kViewFitWidth | kViewFitHeight | kViewHorizontal);
   state_.viewModeWord |= kViewDefaultWord;
-  loader_.SetNotify([this] {
-    if (window_.postPageReady) window_.postPageReady();
-  });
+  loader_.SetNotify([this] { window_->PostPageReady(); });
 }
 
 ViewCore::~ViewCore() {
   loader_.Stop(true);
 }
 
+void ViewCore::SetWindow(ViewWindow* window) {
+  window_ = window ? window : &noWindow_;
+}
+
+void ViewCore::SetProgram(ViewProgram* program) {
+  program_ = program ? program : &noProgram_;
+}
+
 void ViewCore::Repaint() {
-  if (window_.repaint) window_.repaint();
+  window_->Repaint();
 }
 
 bool ViewCore::ShiftHeld() const {
-  return window_.shiftHeld && window_.shiftHeld();
+  return window_->ShiftHeld();
 }
 
 bool ViewCore::CtrlHeld() const {
-  return window_.ctrlHeld && window_.ctrlHeld();
+  return window_->CtrlHeld();
 }
 
 void ViewCore::SetActivity(int32_t* flag, bool on) {
   *flag = on ? 1 : 0;
   const bool any = state_.keyboardActive || state_.autoActive || state_.slideShowActive;
-  MainFrame& frame = TheMainFrame();
-  if (frame.idleActive != any) SetIdleActivity(frame, any);
+  program_->IdleNeeded(any);
 }
 
 void ViewCore::Attach(int32_t width, int32_t height) {
@@ -95,13 +97,13 @@ void ViewCore::Attach(int32_t width, int32_t height) {
   const int slot = state_.currentIndex - state_.firstIndex;
   if (state_.currentIndex >= 0 && slot >= 0 && slot < state_.pageCount &&
       !state_.Page(slot).ready && state_.listGeneration == ThePictureList().generation &&
-      !FolderLoaderRunning())
+      !program_->ListBusy())
     Load(state_.currentIndex);
 }
 
 void ViewCore::Detach() {
   if (state_.dragging || state_.dragLock || state_.selecting) {
-    if (window_.capture) window_.capture(false);
+    window_->Capture(false);
   }
   state_.dragging = state_.dragLock = state_.selecting = 0;
   StopAutoScroll();
@@ -111,7 +113,7 @@ void ViewCore::Detach() {
 
 void ViewCore::Resize(int32_t width, int32_t height) {
   ResizeClient(state_, width, height);
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
 }
 
@@ -119,7 +121,7 @@ void ViewCore::Relayout() {
   for (int slot = 0; slot < state_.pageCount; slot++)
     if (state_.Page(slot).ready) LayoutPage(state_, state_.Page(slot));
   UpdateScrollRanges(state_);
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
   UpdateStatus();  // the zoom it shows may have changed
 }
@@ -148,7 +150,7 @@ void ViewCore::DropPictures() {
 void ViewCore::Empty() {
   DropPictures();
   StopAutoScroll();
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
   UpdateStatus();
 }
@@ -169,7 +171,7 @@ void ViewCore::ShowPage(SharedPicture picture) {
   LayoutPage(state_, page);
   UpdateScrollRanges(state_);
   state_.scrollX = StartScrollX(state_);
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
   UpdateStatus();
 }
@@ -341,10 +343,10 @@ void ViewCore::PageReady() {
                            ? uint16_t(r.picture->fileBpp)
                            : 0;
       }
-      if (window_.thumbnailSeen && !r.picture->placeholder && image.dib &&
+      if (!r.picture->placeholder && image.dib &&
           (TheOptions().generalFlags & kOptThumbnailWhileViewing) &&
           (!list.browsingArchive || !(TheOptions().generalFlags & kOptNoArchivesInExplorer)))
-        window_.thumbnailSeen(r.index, r.picture);
+        window_->ThumbnailSeen(r.index, r.picture);
       any = true;
       if (slot == currentSlot) currentArrived = true;
       if (!passedCurrent && anyReadyBefore)
@@ -381,16 +383,16 @@ void ViewCore::PageReady() {
     if (!horizontal && ViewAlignment() == 2)
       state_.scrollX = Clamp32(int64_t(state_.rangeX) - distanceFromRight, 0, state_.rangeX);
   }
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
   if (currentArrived) info_.clear();
   UpdateStatus();
-  if (currentArrived) PictureShown(state_.currentIndex);
+  if (currentArrived) program_->PictureShown(state_.currentIndex);
   if (pendingShift_) ShiftWhenNeeded(pendingShift_);
 }
 
 void ViewCore::CurrentShown() {
-  PictureShown(state_.currentIndex);
+  program_->PictureShown(state_.currentIndex);
 }
 
 void ViewCore::SetInfoText(std::string_view text) {
@@ -401,13 +403,13 @@ void ViewCore::SetInfoText(std::string_view text) {
 void ViewCore::UpdateStatus() {
   StatusFacts f;
   // While the folder loader fills the list it is the loader's: nothing is read from it.
-  const bool listFree = !FolderLoaderRunning();
+  const bool listFree = !program_->ListBusy();
   const PictureList& list = ThePictureList();
   f.index = state_.currentIndex;
   f.listSize = listFree && f.index >= 0 ? list.currentLevel->PictureCount() : 0;
   for (int slot = 0; slot < state_.pageCount; slot++)
     if (!state_.Page(slot).ready) f.notReady++;
-  f.menuBarVisible = !window_.menuBarVisible || window_.menuBarVisible();
+  f.menuBarVisible = window_->MenuBarVisible();
   f.hasSelection = SelectionInImage(state_, &f.selection);
   // The page of the current picture (the only one outside continuous pages).
   const int currentSlot = state_.currentIndex - state_.firstIndex;
@@ -433,7 +435,7 @@ void ViewCore::UpdateStatus() {
                         ? ZoomPercent(first.displayWidth, first.imageWidth)
                         : state_.zoom;
   status_ = ComposeStatus(f);
-  if (window_.status) window_.status(status_);
+  window_->Status(status_);
 }
 
 bool ViewCore::Command(CommandId command) {
@@ -500,7 +502,7 @@ void ViewCore::SetAlignment(int32_t alignment) {
   TheOptions().alignment = static_cast<int16_t>(std::clamp(alignment, 0, 2));
   UpdateScrollRanges(state_);
   if (state_.rangeX > 0) state_.scrollX = StartScrollX(state_);
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
 }
 
@@ -553,13 +555,13 @@ int ViewCore::ScrollBy(int32_t dx, int32_t dy) {
   const int32_t moveY = state_.scrollY - y;
   state_.scrollX = x;
   state_.scrollY = y;
-  if (state_.HasSelection() || !window_.scroll) {
+  if (state_.HasSelection()) {
     // The outline would move with the pixels: everything is drawn again instead.
     Repaint();
   } else {
-    window_.scroll(moveX, moveY);
+    window_->Scroll(moveX, moveY);
   }
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   FollowScroll(along, true);
   return 1;
 }
@@ -743,7 +745,7 @@ void ViewCore::IdleStep() {
     }
     return;
   }
-  if (state_.slideShowActive && window_.slideShowTick) window_.slideShowTick();
+  if (state_.slideShowActive) window_->SlideShowTick();
 }
 
 void ViewCore::MoveSelectionByKeys() {
@@ -789,7 +791,7 @@ void ViewCore::MouseDown(int32_t x, int32_t y) {
       if (SelectionInImage(state_, &target)) {
         SetZoom(state_, state_.zoom, &target);
         state_.selection = Corners{};
-        if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+        window_->ScrollBarsChanged();
         Repaint();
         UpdateStatus();
       }
@@ -797,20 +799,20 @@ void ViewCore::MouseDown(int32_t x, int32_t y) {
     }
     if (!state_.pages[0].ready || !NearImage(state_, cx, cy, 5)) return;
     state_.selecting = 1;
-    if (window_.setCursor) window_.setCursor(ViewCursor::kCross);
-    if (window_.capture) window_.capture(true);
-    if (window_.hideTip) window_.hideTip();
+    window_->SetCursor(ViewCursor::kCross);
+    window_->Capture(true);
+    window_->HideTip();
     state_.selection = {cx, cy, cx, cy};
     Repaint();
     UpdateStatus();
     return;
   }
-  if (window_.focusFrame) window_.focusFrame();
-  if (window_.setCursor) window_.setCursor(ViewCursor::kHand);
+  window_->FocusFrame();
+  window_->SetCursor(ViewCursor::kHand);
   PauseAutoScroll();
   dragX0_ = x;
   dragY0_ = y;
-  if (window_.capture) window_.capture(true);
+  window_->Capture(true);
   state_.dragging = 1;
 }
 
@@ -824,7 +826,7 @@ void ViewCore::MouseMove(int32_t x, int32_t y, bool leftHeld) {
     if (o.generalFlags & kOptReverseDrag) speed = -speed;
     ScrollBy(Clamp32(int64_t(speed) * (int64_t(x) - dragX0_), INT32_MIN / 2, INT32_MAX / 2),
              Clamp32(int64_t(speed) * (int64_t(y) - dragY0_), INT32_MIN / 2, INT32_MAX / 2));
-    if (window_.warpCursor) window_.warpCursor(dragX0_, dragY0_);
+    window_->WarpCursor(dragX0_, dragY0_);
     return;
   }
   if (state_.selecting) {
@@ -842,8 +844,7 @@ void ViewCore::MouseMove(int32_t x, int32_t y, bool leftHeld) {
   if (state_.mode == kEditMode && state_.editSubmode == kSelectSubmode && !leftHeld) {
     const int32_t cx = Clamp32(int64_t(x) + state_.scrollX, INT32_MIN, INT32_MAX);
     const int32_t cy = Clamp32(int64_t(y) + state_.scrollY, INT32_MIN, INT32_MAX);
-    if (window_.setCursor)
-      window_.setCursor(InsideSelection(cx, cy, 4) ? ViewCursor::kSizeAll : ViewCursor::kArrow);
+    window_->SetCursor(InsideSelection(cx, cy, 4) ? ViewCursor::kSizeAll : ViewCursor::kArrow);
     if (TheOptions().generalFlags & kOptTooltipWhileEditing) ShowPixelTip(x, y);
   }
 }
@@ -854,31 +855,30 @@ void ViewCore::ShowPixelTip(int32_t x, int32_t y) {
   const int32_t cx = x + state_.scrollX, cy = y + state_.scrollY;
   const Corners& r = state_.imageRect;
   if (!page.ready || !image || !image->dib || cx < r.x1 || cx > r.x2 || cy < r.y1 || cy > r.y2) {
-    if (window_.hideTip) window_.hideTip();
+    window_->HideTip();
     return;
   }
   ImagePoint p = ContentToImage(state_, cx, cy);
   const uint32_t rgb = GetPixel(image, p.x, image->height - 1 - p.y) & 0x00FFFFFF;
-  if (window_.showTip)
-    window_.showTip(PlacePixelTip(x, y, state_.clientHeight), PixelTipText(p.x, p.y, rgb));
+  window_->ShowTip(PlacePixelTip(x, y, state_.clientHeight), PixelTipText(p.x, p.y, rgb));
 }
 
 void ViewCore::MouseUp(int32_t, int32_t) {
   if (state_.dragging) {
     state_.dragging = 0;
     if (state_.dragLock) {
-      if (window_.setCursor) window_.setCursor(ViewCursor::kSizeAll);
+      window_->SetCursor(ViewCursor::kSizeAll);
     } else {
-      if (window_.setCursor) window_.setCursor(ViewCursor::kArrow);
-      if (window_.capture) window_.capture(false);
+      window_->SetCursor(ViewCursor::kArrow);
+      window_->Capture(false);
     }
     ResumeAutoScroll();
     return;
   }
   if (state_.selecting) {
     state_.selecting = 0;
-    if (window_.capture) window_.capture(false);
-    if (window_.setCursor) window_.setCursor(ViewCursor::kArrow);
+    window_->Capture(false);
+    window_->SetCursor(ViewCursor::kArrow);
     UpdateStatus();
   }
 }
@@ -887,16 +887,16 @@ void ViewCore::ToggleDragLock(int32_t cursorX, int32_t cursorY) {
   if (state_.mode == kEditMode && state_.editSubmode == kSelectSubmode) return;
   if (!state_.dragLock) {
     state_.dragLock = 1;
-    if (window_.setCursor) window_.setCursor(ViewCursor::kSizeAll);
+    window_->SetCursor(ViewCursor::kSizeAll);
     PauseAutoScroll();
     dragX0_ = cursorX;
     dragY0_ = cursorY;
-    if (window_.capture) window_.capture(true);
+    window_->Capture(true);
   } else {
     state_.dragLock = 0;
-    if (window_.setCursor) window_.setCursor(ViewCursor::kArrow);
+    window_->SetCursor(ViewCursor::kArrow);
     ResumeAutoScroll();
-    if (window_.capture) window_.capture(false);
+    window_->Capture(false);
   }
 }
 
@@ -935,7 +935,7 @@ void ViewCore::EnterEditMode() {
   ResetEditHistory();
   Collapse();
   UpdateScrollRanges(state_);
-  if (window_.editModeChanged) window_.editModeChanged(true);
+  window_->EditModeChanged(true);
   Repaint();
   UpdateStatus();
 }
@@ -945,8 +945,8 @@ void ViewCore::LeaveEditMode() {
   state_.mode = kViewMode;
   state_.selection = Corners{};
   state_.selecting = 0;
-  if (window_.hideTip) window_.hideTip();
-  if (window_.editModeChanged) window_.editModeChanged(false);
+  window_->HideTip();
+  window_->EditModeChanged(false);
   // A changed picture comes back from its file; continuous pages get their window again.
   if ((state_.pictureChanged || state_.Continuous()) && state_.currentIndex >= 0) {
     state_.pictureChanged = 0;
@@ -986,7 +986,7 @@ void ViewCore::PictureEdited() {
   PageSlot& page = state_.pages[0];
   if (page.ready) LayoutPage(state_, page);
   UpdateScrollRanges(state_);
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
   UpdateStatus();
 }
@@ -1000,7 +1000,7 @@ void ViewCore::PictureReplaced() {
   if (page.ready) LayoutPage(state_, page);
   UpdateScrollRanges(state_);
   state_.scrollX = StartScrollX(state_);
-  if (window_.scrollBarsChanged) window_.scrollBarsChanged();
+  window_->ScrollBarsChanged();
   Repaint();
   UpdateStatus();
 }

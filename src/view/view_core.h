@@ -6,13 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "settings/command_table.h"
 #include "view/page_loader.h"
 #include "view/view_paint.h"
+#include "view/view_program.h"
 #include "view/view_state.h"
 #include "view/view_status.h"
 
@@ -22,31 +22,36 @@ struct CommandFacts;
 
 enum class ViewCursor { kArrow, kHand, kSizeAll, kCross };
 
-// What the view asks of its window. Every slot is optional.
-struct ViewWindow {
-  std::function<void()> repaint;  // the whole client area
+// What the view asks of its window. This base class is the view without a window (tests, a
+// view not shown yet): it draws nothing, holds no keys and shows the menu bar; the window
+// layer (view/gui) overrides what it does.
+class ViewWindow {
+ public:
+  virtual ~ViewWindow() = default;
+  virtual void Repaint() {}  // the whole client area
   // The contents moved by (dx, dy) window pixels; the part uncovered is to be painted.
-  std::function<void(int32_t dx, int32_t dy)> scroll;
-  std::function<void()> scrollBarsChanged;
-  std::function<void(ViewCursor cursor)> setCursor;
-  std::function<void(bool on)> capture;
-  std::function<void(int32_t x, int32_t y)> warpCursor;  // window pixels
-  std::function<void()> focusFrame;
-  std::function<void(const StatusTexts& texts)> status;
-  std::function<void(const TipPlace& place, const std::string& text)> showTip;
-  std::function<void()> hideTip;
-  std::function<bool()> shiftHeld;
-  std::function<bool()> ctrlHeld;
-  std::function<bool()> menuBarVisible;
-  std::function<void(bool on)> editModeChanged;
+  // Without a window that can move pixels everything is painted again.
+  virtual void Scroll(int32_t /*dx*/, int32_t /*dy*/) { Repaint(); }
+  virtual void ScrollBarsChanged() {}
+  virtual void SetCursor(ViewCursor /*cursor*/) {}
+  virtual void Capture(bool /*on*/) {}
+  virtual void WarpCursor(int32_t /*x*/, int32_t /*y*/) {}  // window pixels
+  virtual void FocusFrame() {}
+  virtual void Status(const StatusTexts& /*texts*/) {}
+  virtual void ShowTip(const TipPlace& /*place*/, const std::string& /*text*/) {}
+  virtual void HideTip() {}
+  virtual bool ShiftHeld() const { return false; }
+  virtual bool CtrlHeld() const { return false; }
+  virtual bool MenuBarVisible() const { return true; }
+  virtual void EditModeChanged(bool /*on*/) {}
   // Runs PageReady on the main thread later; called from the loader thread.
-  std::function<void()> postPageReady;
+  virtual void PostPageReady() {}
   // The slide show's tick, run by the idle step while it is on.
-  std::function<void()> slideShowTick;
+  virtual void SlideShowTick() {}
   // A picture was shown for the first time (for the explorer's thumbnails); only called
   // with "Create thumbnail while viewing" on and not inside an archive whose content the
   // explorer does not show.
-  std::function<void(int32_t index, const SharedPicture& picture)> thumbnailSeen;
+  virtual void ThumbnailSeen(int32_t /*index*/, const SharedPicture& /*picture*/) {}
 };
 
 // One scroll bar as the window shows it.
@@ -70,7 +75,11 @@ class ViewCore {
   ViewState& state() { return state_; }
   const ViewState& state() const { return state_; }
   PageLoader& loader() { return loader_; }
-  ViewWindow& window() { return window_; }
+  ViewWindow& window() { return *window_; }
+  // The window the view works through; null: none (the base ViewWindow).
+  void SetWindow(ViewWindow* window);
+  // The program around the view; null: none (the base ViewProgram).
+  void SetProgram(ViewProgram* program);
 
   // Picture mode on and off: the client size, or the loader stopped and the drags ended.
   void Attach(int32_t width, int32_t height);
@@ -186,7 +195,10 @@ class ViewCore {
   ViewState state_;
   PageLoader loader_;
   PageRenderer renderer_;
-  ViewWindow window_;
+  ViewWindow noWindow_;
+  ViewWindow* window_ = &noWindow_;
+  ViewProgram noProgram_;
+  ViewProgram* program_ = &noProgram_;
   StatusTexts status_;
   std::string info_;
   int32_t direction_ = 1;     // of the last step or scroll, for reading ahead

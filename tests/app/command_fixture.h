@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/folder_loader.h"
 #include "app/main_frame.h"
 #include "app/navigation.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/command_fixture.h"
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "browse/list_entry.h"
 #include "browse/recent_lists.h"
 

@@ -44,16 +44,6 @@ const Rank kProgramOrder[] = {
     {"main", "main/cli"},  // glancerly, glanc and glanc's commands
 };
 
-// Upward includes still waiting for the wiring work to turn them around; each goes from the
-// list when its include goes from the tree.
-const KnownUpwardInclude kProgramKnown[] = {
-    {"process/edit_commands.h", "app/command_owners.h"},
-    {"view/view_core.cpp", "app/command_owners.h"},
-    {"view/view_core.cpp", "app/folder_loader.h"},
-    {"view/view_core.cpp", "app/main_frame.h"},
-    {"view/view_core.cpp", "app/navigation.h"},
-};
-
 const std::string_view kProgramQtPlaces[] = {"ui", "ui/*", "*/gui", "main/glancerly.cpp"};
 
 // True when path (folders separated by '/') matches pattern, where a "*" part matches any
@@ -114,7 +104,8 @@ std::vector<Include> ReadIncludes(const fs::path& file) {
 }  // namespace
 
 const LayerRules& ProgramLayerRules() {
-  static const LayerRules rules{kProgramOrder, kProgramKnown, kProgramQtPlaces};
+  // Every include of the program goes downward: no upward include is known.
+  static const LayerRules rules{kProgramOrder, {}, kProgramQtPlaces};
   return rules;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/codec_table.h"
+#include "image/image.h"
 #include "image/picture_info.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
@@ -276,7 +277,7 @@ TEST(DecreaseBpp, ParametersAreCheckedInTheRun) {
 }
 
 TEST(ReduceColours, WritersGetWuThroughThePictureModel) {
-  InstallColourReducer();
+  SetColourReducer(WuReduceColours);
   Picture src, out;
   ASSERT_TRUE(LoadFixture("rose.bmp", &src));
   ASSERT_TRUE(ReduceColours(out.get(), src.get(), 8));

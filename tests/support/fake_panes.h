@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
 #include "app/navigation_models.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_frame.h"
+#include "app/view_links.h"
 #include "browse/picture_list.h"
 #include "settings/options.h"
 #include "view/view_core.h"
@@ -22,11 +23,8 @@ class ViewInput : public ::testing::Test {
     Create(list);
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
       list.root.pictures.push_back(MakePictureEntry(name, name));
-    core_.window().shiftHeld = [this] { return shift_; };
-    core_.window().ctrlHeld = [this] { return ctrl_; };
-    core_.window().warpCursor = [this](int32_t x, int32_t y) { warps_.push_back({x, y}); };
-    core_.window().setCursor = [this](ViewCursor c) { cursor_ = c; };
-    core_.window().capture = [this](bool on) { captured_ = on; };
+    core_.SetWindow(&window_);
+    core_.SetProgram(&program_);
   }
   void TearDown() override {
     core_.StopAutoScroll();
@@ -53,12 +51,25 @@ class ViewInput : public ::testing::Test {
     core_.Attach(400, 300);
   }
 
-  ViewCore core_;
+  // The window's keys, cursor and mouse capture as the view sets and asks them.
+  struct Window final : ViewWindow {
+    ViewInput& test;
+    explicit Window(ViewInput& t) : test(t) {}
+    bool ShiftHeld() const override { return test.shift_; }
+    bool CtrlHeld() const override { return test.ctrl_; }
+    void WarpCursor(int32_t x, int32_t y) override { test.warps_.push_back({x, y}); }
+    void SetCursor(ViewCursor c) override { test.cursor_ = c; }
+    void Capture(bool on) override { test.captured_ = on; }
+  };
+
   bool shift_ = false;
   bool ctrl_ = false;
   std::vector<std::pair<int32_t, int32_t>> warps_;
   ViewCursor cursor_ = ViewCursor::kArrow;
   bool captured_ = false;
+  Window window_{*this};
+  ViewLinks program_{TheMainFrame()};  // the idle step is the main frame's
+  ViewCore core_;
 };
 
 TEST_F(ViewInput, PagingKeysMoveByTheWindowAndStopAtTheEnd) {

@@ -2,17 +2,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 
-#include "app/command_owners.h"
 #include "app/main_frame.h"
 #include "app/navigation.h"
 #include "app/navigation_models.h"
+#include "app/view_links.h"
 #include "base/port.h"
 #include "browse/picture_list.h"
 #include "image/picture_info.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
 #include "support/fake_port.h"
 #include "support/temp_folder.h"
@@ -35,11 +37,8 @@ class ViewLoading : public ::testing::Test {
     CreateOptions();
     UsePort(&port_);
     core_ = std::make_unique<ViewCore>();
-    core_->window().postPageReady = [this] { posted_ = true; };
-    core_->window().status = [this](const StatusTexts& t) {
-      std::lock_guard<std::mutex> hold(mutex_);
-      statuses_.push_back(t);
-    };
+    core_->SetWindow(&window_);
+    core_->SetProgram(&program_);
     core_->Attach(800, 600);
   }
   void TearDown() override {
@@ -93,13 +92,30 @@ class ViewLoading : public ::testing::Test {
     PumpUntil([&] { return core_->loader().State() == LoaderState::kIdle; });
   }
 
+  // The window as the view uses it: the loader's posts, every status, the tips (when set).
+  struct Window final : ViewWindow {
+    ViewLoading& test;
+    std::function<void(const TipPlace& place, const std::string& text)> tip;
+    explicit Window(ViewLoading& t) : test(t) {}
+    void PostPageReady() override { test.posted_ = true; }
+    void Status(const StatusTexts& t) override {
+      std::lock_guard<std::mutex> hold(test.mutex_);
+      test.statuses_.push_back(t);
+    }
+    void ShowTip(const TipPlace& place, const std::string& text) override {
+      if (tip) tip(place, text);
+    }
+  };
+
   test::TempFolder folder_{"view"};
   FakePort port_;
-  std::unique_ptr<ViewCore> core_;
   std::atomic<bool> posted_{false};
   std::vector<int32_t> shown_;
   std::mutex mutex_;
   std::vector<StatusTexts> statuses_;
+  Window window_{*this};
+  ViewLinks program_{TheMainFrame()};  // connected as the main frame connects the view
+  std::unique_ptr<ViewCore> core_;
 };
 
 TEST_F(ViewLoading, ShowsThePictureWithItsStatus) {
@@ -327,7 +343,7 @@ TEST_F(ViewLoading, PixelTipInEditMode) {
   TheOptions().generalFlags |= kOptTooltipWhileEditing;
   TheOptions().alignment = 0;
   std::vector<std::pair<TipPlace, std::string>> tips;
-  core_->window().showTip = [&](const TipPlace& place, const std::string& text) {
+  window_.tip = [&](const TipPlace& place, const std::string& text) {
     tips.push_back({place, text});
   };
   core_->GoTo(0, 1);

@@ -153,9 +153,16 @@ TEST_F(ViewPaint, ScrollThenPaintTheStripEqualsAFullRepaint) {
     TheOptions().alignment = static_cast<int16_t>(c.alignment);
     ViewCore core;
     Framebuffer fb(cw, ch);
-    core.window().scroll = [&](int32_t dx, int32_t dy) {
-      for (const ViewRect& strip : fb.Scroll(dx, dy)) core.Paint(strip, fb.Sink());
-    };
+    // A window that moves its pixels and has the view paint the uncovered strips.
+    struct Window final : ViewWindow {
+      ViewCore& core;
+      Framebuffer& fb;
+      Window(ViewCore& c, Framebuffer& f) : core(c), fb(f) {}
+      void Scroll(int32_t dx, int32_t dy) override {
+        for (const ViewRect& strip : fb.Scroll(dx, dy)) core.Paint(strip, fb.Sink());
+      }
+    } window(core, fb);
+    core.SetWindow(&window);
     ViewState& view = core.state();
     view.zoom = c.zoom;
     view.clientWidth = cw;

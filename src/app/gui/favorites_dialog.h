@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/favorites_editor.h"
 
 class QLineEdit;

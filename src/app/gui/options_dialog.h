@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/options_pages.h"
 
 class QCheckBox;

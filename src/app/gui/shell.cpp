@@ -11,7 +11,7 @@
 #include <QStackedLayout>
 #include <QWheelEvent>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/gui/explorer_stand_in.h"
@@ -303,20 +303,11 @@ uint32_t Shell::ComposeLayout() const {
 }
 
 void Shell::ConnectComponents() {
-  view_->SetStatusCallback(
-      [this](const StatusTexts& texts) { SetStatus(texts.counter, texts.info); });
+  view_->SetHost(this);
   // The view has nothing to say yet: the bars keep their first texts ("Ready").
   for (int b : {0, 2})
     for (const BarItem& row : rows_[b])
       if (row.kind == BarItemKind::kText) bars_[b]->SetItemText(row.command, row.text);
-  view_->SetMenuBarQuery([this] { return dock_->PaneVisible(kPaneMenuBar); });
-  // Edit mode shows its group of the secondary toolbar; the view says when it changes.
-  ViewWindow& viewWindow = view_->core().window();
-  auto before = viewWindow.editModeChanged;
-  viewWindow.editModeChanged = [this, before](bool on) {
-    if (before) before(on);
-    SetEditTools(on);
-  };
 
   // Edit mode's operations, dialogs and clipboard work on the view's picture.
   editSurface_ = std::make_unique<ShellEditSurface>(*view_, window_, [this](std::string_view text) {
@@ -324,7 +315,6 @@ void Shell::ConnectComponents() {
                              text.empty() ? counter_ : std::string(text));
   });
   editCommands_ = std::make_unique<EditCommands>(*editSurface_);
-  InstallEditDialogs();
   archives_ = std::make_unique<ArchiveGui>(&window_, ThePictureList());
   duplicates_ = std::make_unique<DuplicateGui>(&window_, TheOptions(), ThePictureList());
   printing_ = std::make_unique<PrintGui>(&window_, *editSurface_, ThePictureList(), TheOptions());
@@ -373,7 +363,7 @@ void Shell::ConnectComponents() {
   StartNavigation();
   RebuildShortcutMap();
 
-  listPane_->contextMenu = [this](QPoint) {
+  connect(listPane_, &QWidget::customContextMenuRequested, this, [this] {
     PopupRequest request;
     request.kind = kMenuContext;
     MenuLine line;
@@ -384,7 +374,7 @@ void Shell::ConnectComponents() {
     items.push_back(
         MakeHeading(PictureListPane::kPaneOrientationCommand, EscapeAmpersands(line.text)));
     bar->ShowMenu(listPane_, CommandNumber(kCmdContextMenu), std::move(items));
-  };
+  });
 
   // The paste commands follow what the clipboard offers.
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -453,6 +443,7 @@ void Shell::StorePanes(Options& options) {
 
 void Shell::DestroyPanes() {
   connection_->Disconnect();
+  view_->SetHost(nullptr);
   // The folder watch goes with the rest of the navigation's state.
   ResetNavigation();
 }
@@ -524,6 +515,14 @@ void Shell::SyncBars() {
     }
     if (changed) bars_[b]->LayoutBar();
   }
+}
+
+void Shell::ViewStatus(const StatusTexts& texts) {
+  SetStatus(texts.counter, texts.info);
+}
+
+bool Shell::MenuBarShown() const {
+  return dock_->PaneVisible(kPaneMenuBar);
 }
 
 void Shell::SetStatus(const std::string& counter, const std::string& info) {

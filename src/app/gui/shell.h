@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "app/bars.h"
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/layout_word.h"
 #include "app/main_frame.h"
 #include "app/navigation.h"
 #include "app/panes.h"
 #include "app/startup.h"
+#include "process/gui/edit_dialogs_gui.h"
 #include "ui/toolbar_images.h"
+#include "view/gui/picture_view.h"
 
 class QWheelEvent;
 
@@ -38,7 +40,6 @@ class MainWindow;
 class NavigationControls;
 class OptionsGui;
 class PictureListPane;
-class PictureView;
 class PrintGui;
 class SlideShowView;
 class Toolbar;
@@ -46,7 +47,11 @@ class UiMessage;
 struct PopupRequest;
 struct SaveSource;
 
-class Shell : public QObject, public WindowPane, public ShutdownSteps, public CommandHandler {
+class Shell : public QObject,
+              public WindowPane,
+              public ShutdownSteps,
+              public CommandHandler,
+              public PictureViewHost {
  public:
   explicit Shell(MainWindow& window);
   ~Shell() override;
@@ -87,6 +92,11 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   uint32_t ExitLayout() override;
   void StorePanes(Options& options) override;
   void DestroyPanes() override;
+
+  // The view's status texts go to the bars; its edit mode shows the edit tools.
+  void ViewStatus(const StatusTexts& texts) override;
+  void ViewEditMode(bool on) override { SetEditTools(on); }
+  bool MenuBarShown() const override;
 
   // Exit, the panes' commands and the save commands.
   bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
@@ -163,6 +173,8 @@ class Shell : public QObject, public WindowPane, public ShutdownSteps, public Co
   CommandFunction helpContents_;
   std::unique_ptr<EditSurface> editSurface_;
   std::unique_ptr<EditCommands> editCommands_;
+  QtEditDialogs editDialogs_;
+  EditDialogsInUse editDialogsInUse_{&editDialogs_};
   std::unique_ptr<ArchiveGui> archives_;
   std::unique_ptr<DuplicateGui> duplicates_;
   std::unique_ptr<PrintGui> printing_;

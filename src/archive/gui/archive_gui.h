@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "archive/archive_level.h"
 #include "archive/gui/extraction_window.h"
 #include "archive/gui/password_dialog.h"

@@ -153,7 +153,7 @@ bool PictureListPane::eventFilter(QObject* watched, QEvent* e) {
   if (watched == list_->viewport() && e->type() == QEvent::MouseButtonPress) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (m->button() == Qt::RightButton) {
-      if (contextMenu) contextMenu(m->globalPosition().toPoint());
+      Q_EMIT customContextMenuRequested(mapFromGlobal(m->globalPosition().toPoint()));
       return true;
     }
     return false;

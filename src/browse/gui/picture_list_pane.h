@@ -7,8 +7,6 @@
 #include <QAbstractListModel>
 #include <QWidget>
 
-#include <functional>
-
 class QListView;
 
 namespace glanc {
@@ -37,9 +35,9 @@ class PictureListPane : public QWidget {
   QListView* list() const { return list_; }
   bool singleColumn() const { return singleColumn_; }
 
-  // The right-button click: the owner shows the one-item menu at the global point; the
-  // item's command comes back as kPaneOrientationCommand to this widget.
-  std::function<void(QPoint global)> contextMenu;
+  // A right-button click on the list is reported as the widget's customContextMenuRequested;
+  // the owner shows the one-item menu, whose command comes back as kPaneOrientationCommand
+  // to this widget.
   static constexpr int kPaneOrientationCommand = 1;
 
  protected:

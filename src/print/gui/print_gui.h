@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "print/print_job.h"
 
 class QPrinter;

@@ -1,7 +1,8 @@
-// The Qt dialogs of the edit operations, each a small window over its session, and the one
-// call that puts them into the core's dialog slots. The GUI calls InstallEditDialogs() once
-// at start-up.
+// The Qt dialogs of the edit operations, each a small window over its session, and the
+// object that offers them to the core's operation rows.
 #pragma once
+
+#include "process/edit_dialogs.h"
 
 namespace glanc {
 
@@ -22,7 +23,16 @@ bool ShowEdgeDialog(EdgeSession& session);                // 198 "Edge detector"
 bool ShowBlurDialog(BlurSession& session);                // 199 "Blur/sharpen"
 bool ShowDitherDialog(DitherSession& session);            // 204 "Dither"
 
-// Fills TheEditDialogs() with the functions above.
-void InstallEditDialogs();
+// The functions above as the core's EditDialogs.
+class QtEditDialogs final : public EditDialogs {
+ public:
+  bool Resample(ResampleSession& session) override { return ShowResampleDialog(session); }
+  bool DecreaseBpp(DecreaseBppSession& session) override { return ShowDecreaseBppDialog(session); }
+  bool IncreaseBpp(IncreaseBppSession& session) override { return ShowIncreaseBppDialog(session); }
+  bool Adjust(AdjustSession& session) override { return ShowAdjustDialog(session); }
+  bool Edge(EdgeSession& session) override { return ShowEdgeDialog(session); }
+  bool Blur(BlurSession& session) override { return ShowBlurDialog(session); }
+  bool Dither(DitherSession& session) override { return ShowDitherDialog(session); }
+};
 
 }  // namespace glanc

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "tools/gui/duplicate_results_dialog.h"
 
 namespace glanc {

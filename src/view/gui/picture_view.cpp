@@ -162,12 +162,12 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   grid->addWidget(verticalBar_, 0, 1);
   grid->addWidget(horizontalBar_, 1, 0);
   setFocusProxy(canvas_);
-  FillWindow();
+  core_.SetWindow(this);
 }
 
 PictureView::~PictureView() {
   core_.StopLoading(true);
-  core_.window() = ViewWindow{};
+  core_.SetWindow(nullptr);
 }
 
 QWidget* PictureView::canvas() const {
@@ -187,52 +187,66 @@ bool PictureView::Command(CommandId command) {
   return core_.Command(command);
 }
 
-void PictureView::SetStatusCallback(std::function<void(const StatusTexts& texts)> callback) {
-  statusCallback_ = std::move(callback);
-  if (statusCallback_) statusCallback_(core_.status());
+void PictureView::SetHost(PictureViewHost* host) {
+  host_ = host;
+  if (host_) host_->ViewStatus(core_.status());
 }
 
-void PictureView::SetMenuBarQuery(std::function<bool()> query) {
-  menuBarQuery_ = std::move(query);
+void PictureView::Repaint() {
+  canvas_->update();
 }
 
-void PictureView::FillWindow() {
-  ViewWindow& w = core_.window();
-  w.repaint = [this] { canvas_->update(); };
-  w.scroll = [this](int32_t dx, int32_t dy) { canvas_->scroll(dx, dy); };
-  w.scrollBarsChanged = [this] { UpdateScrollBars(); };
-  w.setCursor = [this](ViewCursor cursor) { SetCursorShape(cursor); };
-  w.capture = [this](bool on) {
-    if (on)
-      canvas_->grabMouse();
-    else
-      canvas_->releaseMouse();
-  };
-  w.warpCursor = [this](int32_t x, int32_t y) {
-    QCursor::setPos(canvas_->mapToGlobal(QPoint(x, y)));
-  };
-  w.focusFrame = [this] {
-    if (frame_) frame_->activateWindow();
-    canvas_->setFocus();
-  };
-  w.status = [this](const StatusTexts& texts) {
-    if (statusCallback_) statusCallback_(texts);
-  };
-  w.showTip = [this](const TipPlace& place, const std::string& text) {
-    QString shown = QString::fromStdString(text).replace("\r\n", "\n");
-    QRect area(place.area.left, place.area.top, place.area.Width(), place.area.Height());
-    TooltipPopup::Instance()->ShowTip(area, canvas_->mapToGlobal(QPoint(place.x, place.y)), canvas_,
-                                      shown);
-  };
-  w.hideTip = [] { TooltipPopup::Instance()->HideTip(); };
-  w.shiftHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
-  w.ctrlHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); };
-  w.menuBarVisible = [this] { return !menuBarQuery_ || menuBarQuery_(); };
-  // The loader thread asks for the page-ready step; it runs here, on the widget's thread.
-  w.postPageReady = [this] {
-    QMetaObject::invokeMethod(
-        this, [this] { core_.PageReady(); }, Qt::QueuedConnection);
-  };
+void PictureView::Scroll(int32_t dx, int32_t dy) {
+  canvas_->scroll(dx, dy);
+}
+
+void PictureView::Capture(bool on) {
+  if (on)
+    canvas_->grabMouse();
+  else
+    canvas_->releaseMouse();
+}
+
+void PictureView::WarpCursor(int32_t x, int32_t y) {
+  QCursor::setPos(canvas_->mapToGlobal(QPoint(x, y)));
+}
+
+void PictureView::FocusFrame() {
+  if (frame_) frame_->activateWindow();
+  canvas_->setFocus();
+}
+
+void PictureView::Status(const StatusTexts& texts) {
+  if (host_) host_->ViewStatus(texts);
+}
+
+void PictureView::ShowTip(const TipPlace& place, const std::string& text) {
+  QString shown = QString::fromStdString(text).replace("\r\n", "\n");
+  QRect area(place.area.left, place.area.top, place.area.Width(), place.area.Height());
+  TooltipPopup::Instance()->ShowTip(area, canvas_->mapToGlobal(QPoint(place.x, place.y)), canvas_,
+                                    shown);
+}
+
+void PictureView::HideTip() {
+  TooltipPopup::Instance()->HideTip();
+}
+
+bool PictureView::ShiftHeld() const {
+  return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+}
+
+bool PictureView::CtrlHeld() const {
+  return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+}
+
+void PictureView::EditModeChanged(bool on) {
+  if (host_) host_->ViewEditMode(on);
+}
+
+// The loader thread asks for the page-ready step; it runs here, on the widget's thread.
+void PictureView::PostPageReady() {
+  QMetaObject::invokeMethod(
+      this, [this] { core_.PageReady(); }, Qt::QueuedConnection);
 }
 
 void PictureView::UpdateScrollBars() {

@@ -9,7 +9,8 @@
 //                                                    drag lock, edit mode
 //   SetViewModeWord(word), ViewModeWord()            the fit and continuous bits
 //   IdleStep()                                       run by the main loop's precise timer
-//   SetStatusCallback(fn)                            the counter and information texts
+//   SetHost(host)                                    where the status texts and edit
+//                                                    mode go, whether the menu bar shows
 //   FillFacts(facts)                                 what the menus and the dispatcher ask
 // It is the controller's ViewPane (what the navigation, the view modes, the keys and the idle
 // step reach) and the owner of the view's commands; the shell connects it.
@@ -17,7 +18,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -30,7 +30,19 @@ namespace glanc {
 
 class ViewCanvas;
 
-class PictureView : public QWidget, public ViewPane, public CommandHandler {
+// What the view tells the main window around it and asks of it; the shell implements it.
+class PictureViewHost {
+ public:
+  virtual ~PictureViewHost() = default;
+  // The counter and information texts changed.
+  virtual void ViewStatus(const StatusTexts& texts) = 0;
+  // Edit mode went on or off.
+  virtual void ViewEditMode(bool on) = 0;
+  // Whether the menu bar shows (the counter field is there then).
+  virtual bool MenuBarShown() const = 0;
+};
+
+class PictureView : public QWidget, public ViewPane, public CommandHandler, private ViewWindow {
  public:
   explicit PictureView(QWidget* parent = nullptr);
   ~PictureView() override;
@@ -70,14 +82,13 @@ class PictureView : public QWidget, public ViewPane, public CommandHandler {
   uint32_t ViewModeWord() const { return core_.state().viewModeWord; }
   void IdleStep() override { core_.IdleStep(); }
   void StopLoading(bool wait) override { core_.StopLoading(wait); }
+  void ConnectProgram(ViewProgram* program) override { core_.SetProgram(program); }
   void FillFacts(CommandFacts& facts) const { core_.FillFacts(facts); }
   void KeyDown(uint32_t key) override { core_.KeyDown(key); }
   void KeyUp(uint32_t key) override { core_.KeyUp(key); }
 
-  // Where the counter and information texts go; called at once with the current ones.
-  void SetStatusCallback(std::function<void(const StatusTexts& texts)> callback);
-  // Whether the menu bar shows (the counter field is there then); true without it.
-  void SetMenuBarQuery(std::function<bool()> query);
+  // The window around the view (null: none); it is told the current status texts at once.
+  void SetHost(PictureViewHost* host);
   // The frame window that takes the focus on a click.
   void SetFrameWindow(QWidget* frame) { frame_ = frame; }
 
@@ -90,7 +101,23 @@ class PictureView : public QWidget, public ViewPane, public CommandHandler {
 
  private:
   friend class ViewCanvas;
-  void FillWindow();
+  // The view's window: the canvas, its bars and the cursor.
+  void Repaint() override;
+  void Scroll(int32_t dx, int32_t dy) override;
+  void ScrollBarsChanged() override { UpdateScrollBars(); }
+  void SetCursor(ViewCursor cursor) override { SetCursorShape(cursor); }
+  void Capture(bool on) override;
+  void WarpCursor(int32_t x, int32_t y) override;
+  void FocusFrame() override;
+  void Status(const StatusTexts& texts) override;
+  void ShowTip(const TipPlace& place, const std::string& text) override;
+  void HideTip() override;
+  bool ShiftHeld() const override;
+  bool CtrlHeld() const override;
+  bool MenuBarVisible() const override { return !host_ || host_->MenuBarShown(); }
+  void EditModeChanged(bool on) override;
+  void PostPageReady() override;
+
   void UpdateScrollBars();
   void SetCursorShape(ViewCursor cursor);
 
@@ -99,8 +126,7 @@ class PictureView : public QWidget, public ViewPane, public CommandHandler {
   QScrollBar* horizontalBar_ = nullptr;
   QScrollBar* verticalBar_ = nullptr;
   QPointer<QWidget> frame_;
-  std::function<void(const StatusTexts& texts)> statusCallback_;
-  std::function<bool()> menuBarQuery_;
+  PictureViewHost* host_ = nullptr;
   bool updatingBars_ = false;
   bool barsStale_ = false;
 };

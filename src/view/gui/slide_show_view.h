@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/panes.h"
 #include "view/slide_show.h"
 

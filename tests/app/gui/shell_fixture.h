@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/folder_loader.h"
 #include "app/gui/gui_port.h"
 #include "app/gui/main_window.h"

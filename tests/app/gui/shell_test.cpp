@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QTimer>
@@ -249,13 +250,15 @@ TEST_F(ShellTest, EscapeClosingAContextMenuGoesNoFurther) {
   ProcessUntil([&] { return window->isActiveWindow(); }, 2000);
   shell.ApplyLayout(shell.ComposeLayout() | kLayoutPictureList);
   ProcessFor(20);
-  ASSERT_TRUE(shell.pictureListPane()->contextMenu);
-  shell.pictureListPane()->contextMenu(shell.pictureListPane()->mapToGlobal(QPoint(10, 10)));
+  auto* list = shell.pictureListPane()->findChild<QAbstractItemView*>();
+  ASSERT_NE(list, nullptr);
+  const QPoint at(10, 10);
+  QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list->viewport(), &press);
   ProcessFor(20);
   ASSERT_TRUE(SharedPopupModel().shown);
   // The pane floats in a window of its own: the keyboard stays with its list.
-  auto* list = shell.pictureListPane()->findChild<QAbstractItemView*>();
-  ASSERT_NE(list, nullptr);
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(list, &escape);
   ProcessFor(20);

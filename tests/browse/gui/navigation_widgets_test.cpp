@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/main_frame.h"
 #include "app/navigation.h"
 #include "app/navigation_models.h"

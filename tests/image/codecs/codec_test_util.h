@@ -151,7 +151,7 @@ inline void MakePicture(Kind kind, Image* im) {
 // Saves im with the encoder of short name to path; "" on success, else the message.
 inline std::string SaveAs(const Image* im, const std::string& short_name, const std::string& path) {
   EnsureCodecTables();
-  InstallColourReducer();  // as both programs do at start: writers reduce through Wu's quantizer
+  SetColourReducer(WuReduceColours);  // as both programs do at start: writers reduce through Wu's quantizer
   SaveContext context;
   context.info.frames = const_cast<Image*>(im);
   context.info.frame_count = 1;
@@ -207,7 +207,7 @@ namespace glanc::codec_test {
 inline std::string SaveWith(const Image* im, const std::string& short_name, const std::string& path,
                             std::string_view option) {
   EnsureCodecTables();
-  InstallColourReducer();  // as both programs do at start: writers reduce through Wu's quantizer
+  SetColourReducer(WuReduceColours);  // as both programs do at start: writers reduce through Wu's quantizer
   SaveContext context;
   SetSaveSettings(&context, option, "", "");
   context.info.frames = const_cast<Image*>(im);

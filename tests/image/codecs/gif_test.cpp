@@ -318,7 +318,7 @@ TEST(GifWrite, BothModesReadIdenticallyInThePeers) {
     int w, h, bpp, used;
   } cases[] = {{37, 21, 1, 2},    {64, 33, 4, 16},  {200, 150, 8, 256}, {1, 1, 8, 1},
                {301, 97, 8, 100}, {120, 80, 24, 0}, {700, 300, 8, 256}};
-  InstallColourReducer();
+  SetColourReducer(WuReduceColours);
   TempFolder dir("gif");
   for (const Case& c : cases)
     for (const char* mode : {"1", "0"}) {
@@ -393,7 +393,7 @@ TEST(GifWrite, LayoutOfTheFile) {
 
 TEST(GifWrite, SavesOnSeveralThreadsAtOnce) {
   // The writer keeps its state per save: simultaneous saves do not mix their codes.
-  InstallColourReducer();
+  SetColourReducer(WuReduceColours);
   TempFolder dir("gif");
   std::vector<std::thread> threads;
   std::vector<int> good(6, 0);

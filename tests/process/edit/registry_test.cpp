@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "image/image_transform.h"
 #include "process/dither.h"
 #include "process/dither_session.h"
@@ -14,6 +16,7 @@
 #include "process/transforms.h"
 #include "process/undo_history.h"
 #include "settings/options.h"
+#include "support/fake_edit_dialogs.h"
 #include "support/fake_port.h"
 
 namespace glanc {
@@ -31,7 +34,6 @@ class Registry : public testing::Test {
     test::MakeRandomPicture(&view.picture, 20, 10, 24, 1);
   }
   void TearDown() override {
-    TheEditDialogs() = EditDialogs{};
     BuildOperationRegistry();
     UsePort(nullptr);
     CreateOptions();
@@ -232,15 +234,15 @@ TEST_F(Registry, EveryRowRefusesAStringOutsideItsSpecWithItsMessage) {
 
 // The one menu run and setup of every row follow what the dialog answered.
 TEST_F(Registry, TheMenusRunAndTheSetupFollowTheDialog) {
-  EditDialogs& dialogs = TheEditDialogs();
+  auto dialogs = std::make_unique<FakeEditDialogs>();
   bool answer = false;
   int asked = 0;
-  dialogs.increaseBpp = [&](IncreaseBppSession& s) {
+  dialogs->increaseBpp = [&](IncreaseBppSession& s) {
     asked++;
     s.choice = 1;  // 256 colours
     return answer;
   };
-  dialogs.dither = [&](DitherSession& s) {
+  dialogs->dither = [&](DitherSession& s) {
     s.method = kDitherOrdered;
     return answer;
   };
@@ -278,7 +280,7 @@ TEST_F(Registry, TheMenusRunAndTheSetupFollowTheDialog) {
   EXPECT_EQ(strings[0], "2");
 
   // Without the GUI's dialog neither can ask.
-  dialogs = EditDialogs{};
+  dialogs.reset();
   EXPECT_FALSE(SetupOperation(dither, &strings, nullptr));
   EXPECT_FALSE(RunOperation(dither, view.surface, history));
   ASSERT_EQ(fake.shown.size(), 1u);

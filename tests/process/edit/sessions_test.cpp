@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "process/adjust_session.h"
 #include "process/blur_session.h"
 #include "process/blur_sharpen.h"
@@ -16,6 +18,7 @@
 #include "process/resampler.h"
 #include "process/undo_history.h"
 #include "settings/options.h"
+#include "support/fake_edit_dialogs.h"
 #include "support/fake_port.h"
 
 namespace glanc {
@@ -37,7 +40,6 @@ class Sessions : public testing::Test {
   }
   void TearDown() override {
     UsePort(nullptr);
-    TheEditDialogs() = EditDialogs{};
     CreateOptions();
   }
   void Open(bool batch = false) {
@@ -315,7 +317,8 @@ TEST_F(Sessions, TheMenuRunsTheDialogAndStoresWhatItClosedWith) {
   test::FakeSurface view;
   test::MakePhotoLike(&view.picture, 40, 30, 3);
   int shown = 0;
-  TheEditDialogs().blur = [&](BlurSession& s) {
+  auto dialogs = std::make_unique<FakeEditDialogs>();
+  dialogs->blur = [&](BlurSession& s) {
     shown++;
     EXPECT_EQ(s.dialog.host->owner, nullptr);
     s.radius = "3.5";
@@ -329,7 +332,7 @@ TEST_F(Sessions, TheMenuRunsTheDialogAndStoresWhatItClosedWith) {
   EXPECT_EQ(UndoLabel(history), "Blur");
   EXPECT_EQ(GetOperationParameters(TheOptions(), "Blur"), (OperationStrings{"1", "2.50", "", ""}));
   // The dialog opens from them the next time.
-  TheEditDialogs().blur = [&](BlurSession& s) {
+  dialogs->blur = [&](BlurSession& s) {
     EXPECT_EQ(s.radius, "2.50");
     s.Cancel();
     return false;
@@ -338,7 +341,7 @@ TEST_F(Sessions, TheMenuRunsTheDialogAndStoresWhatItClosedWith) {
   ASSERT_TRUE(RunOperation(FindOperation("Blur"), view.surface, history));
   EXPECT_TRUE(Snap(view.picture.get()) == now);
   // The batch setup asks through the same dialog.
-  TheEditDialogs().blur = [&](BlurSession& s) {
+  dialogs->blur = [&](BlurSession& s) {
     EXPECT_TRUE(s.dialog.batch);
     s.blur = false;
     return s.Ok();
@@ -347,7 +350,7 @@ TEST_F(Sessions, TheMenuRunsTheDialogAndStoresWhatItClosedWith) {
   ASSERT_TRUE(SetupOperation(FindOperation("Blur"), &strings, nullptr));
   EXPECT_EQ(strings, (OperationStrings{"0", "4.00", "", ""}));
   // Without a dialog to show the operation is not available.
-  TheEditDialogs() = EditDialogs{};
+  dialogs.reset();
   fake.shown.clear();
   EXPECT_FALSE(RunOperation(FindOperation("Resample"), view.surface, history));
   EXPECT_EQ(fake.shown.back().text, "Function not available");

@@ -18,7 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "base/port.h"
 #include "base/size_text.h"
 #include "browse/picture_list.h"

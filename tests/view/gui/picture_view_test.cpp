@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 #include <functional>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "app/main_frame.h"
 #include "browse/picture_list.h"
 #include "process/edit_commands.h"
@@ -53,7 +53,7 @@ class PictureViewTest : public ::testing::Test {
     view_ = std::make_unique<PictureView>();
     view_->resize(200, 150);
     view_->show();
-    view_->SetStatusCallback([this](const StatusTexts& t) { status_ = t; });
+    view_->SetHost(&host_);
     // Connected as the shell connects it: the keys and the idle step, its commands and edit
     // mode's.
     surface_ = std::make_unique<PictureEditSurface>(*view_);
@@ -89,7 +89,16 @@ class PictureViewTest : public ::testing::Test {
   std::unique_ptr<PictureEditSurface> surface_;
   std::unique_ptr<EditCommands> edit_;
   std::unique_ptr<FrameConnection> connection_;
+  // The main window as the view reports to it: the last status texts.
+  struct Host final : PictureViewHost {
+    StatusTexts& status;
+    explicit Host(StatusTexts& s) : status(s) {}
+    void ViewStatus(const StatusTexts& texts) override { status = texts; }
+    void ViewEditMode(bool) override {}
+    bool MenuBarShown() const override { return true; }
+  };
   StatusTexts status_;
+  Host host_{status_};
 };
 
 TEST_F(PictureViewTest, ShowsThePictureAndScrollsWithTheKeys) {

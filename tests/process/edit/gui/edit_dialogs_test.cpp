@@ -87,10 +87,7 @@ class EditDialogs : public testing::Test {
     run.history = &history;
     BuildHost(&host, &run, nullptr, false);
   }
-  void TearDown() override {
-    UsePort(nullptr);
-    TheEditDialogs() = glanc::EditDialogs{};
-  }
+  void TearDown() override { UsePort(nullptr); }
   FakePort fake;
   Picture picture;
   UndoHistory history;
@@ -229,7 +226,8 @@ TEST_F(EditDialogs, AdjustPreviewFollowsTheSliders) {
 }
 
 TEST_F(EditDialogs, TheMenuOpensTheInstalledDialog) {
-  InstallEditDialogs();
+  QtEditDialogs dialogs;
+  EditDialogsInUse inUse(&dialogs);
   BuildOperationRegistry();
   test::FakeSurface view;
   test::MakePhotoLike(&view.picture, 30, 20, 5);

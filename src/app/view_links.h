@@ -1,0 +1,23 @@
+// The controller's side of the picture view: its idle activity drives the main frame's
+// idle timer, the folder loader's run makes the list busy, and a shown picture moves the
+// navigation's selection.
+#pragma once
+
+#include "view/view_program.h"
+
+namespace glanc {
+
+struct MainFrame;
+
+class ViewLinks final : public ViewProgram {
+ public:
+  explicit ViewLinks(MainFrame& frame) : frame_(frame) {}
+  void IdleNeeded(bool any) override;
+  bool ListBusy() const override;
+  void PictureShown(int32_t index) override;
+
+ private:
+  MainFrame& frame_;
+};
+
+}  // namespace glanc

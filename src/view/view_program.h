@@ -1,0 +1,22 @@
+// What the picture view tells the program around it and asks of it. The controller
+// implements it (the main frame's connection hands it to the view); this base class is the
+// view on its own, as the view's tests run it: nobody follows it and the list is never busy.
+#pragma once
+
+#include <cstdint>
+
+namespace glanc {
+
+class ViewProgram {
+ public:
+  virtual ~ViewProgram() = default;
+  // Keyboard scrolling, auto scroll or the slide show need the idle step (any) or no longer
+  // do.
+  virtual void IdleNeeded(bool /*any*/) {}
+  // The folder loader is filling the picture list: the view must not read it.
+  virtual bool ListBusy() const { return false; }
+  // Picture index of the current level arrived and is shown; the navigation follows it.
+  virtual void PictureShown(int32_t /*index*/) {}
+};
+
+}  // namespace glanc
