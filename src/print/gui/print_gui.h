@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "settings/command_owners.h"
 #include "print/print_job.h"
+#include "settings/command_owners.h"
 
 class QPrinter;
 
