@@ -121,8 +121,13 @@ void BM_ScrollStrip(benchmark::State& state) {
   int64_t dropped = 0, stalled = 0, frames = 0;
   for (auto _ : state) {
     ViewCore core;
-    std::atomic<bool> posted{false};
-    core.window().postPageReady = [&] { posted = true; };
+    // The loader's page-ready post, taken by the loop below instead of an event loop.
+    struct Window final : ViewWindow {
+      std::atomic<bool> posted{false};
+      void PostPageReady() override { posted = true; }
+    } window;
+    core.SetWindow(&window);
+    std::atomic<bool>& posted = window.posted;
     core.state().viewModeWord |= kViewContinuous | kViewFitWidth;
     core.Attach(kClientWidth, kClientHeight);
     core.GoTo(0, 0);

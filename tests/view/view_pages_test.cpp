@@ -12,6 +12,7 @@
 
 #include "app/main_frame.h"
 #include "app/navigation_models.h"
+#include "app/view_links.h"
 #include "base/port.h"
 #include "browse/picture_list.h"
 #include "image/picture_info.h"
@@ -96,7 +97,8 @@ class StripView : public ::testing::Test {
     CreateOptions();
     UsePort(&port_);
     core_ = std::make_unique<ViewCore>();
-    core_->window().postPageReady = [this] { posted_ = true; };
+    core_->SetWindow(&window_);
+    core_->SetProgram(&program_);
     core_->Attach(400, 300);
   }
   void TearDown() override {
@@ -182,10 +184,19 @@ class StripView : public ::testing::Test {
     ASSERT_EQ(core_->state().currentIndex, index);
   }
 
+  // The loader's page-ready posts, taken by the test's own loop.
+  struct Window final : ViewWindow {
+    std::atomic<bool>& posted;
+    explicit Window(std::atomic<bool>& p) : posted(p) {}
+    void PostPageReady() override { posted = true; }
+  };
+
   test::TempFolder folder_{"strip"};
   FakePort port_;
-  std::unique_ptr<ViewCore> core_;
   std::atomic<bool> posted_{false};
+  Window window_{posted_};
+  ViewLinks program_{TheMainFrame()};  // connected as the main frame connects the view
+  std::unique_ptr<ViewCore> core_;
 };
 
 // The page window: where it starts for the current picture, and short lists.
