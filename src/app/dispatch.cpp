@@ -303,7 +303,10 @@ bool ApplySortCommand(CommandId command) {
   if (newKind == kind && newDescending == descending && command != kCmdSortRandom) return true;
   options.sortOrder = static_cast<uint32_t>(newKind) | (newDescending ? kSortDescending : 0);
   // While the loader scans, the list is its own; the finished scan sorts with the option.
-  if (!FolderLoaderRunning()) Sort(ThePictureList(), newKind, !newDescending);
+  if (!FolderLoaderRunning()) {
+    if (ExplorerPane* explorer = TheMainFrame().panes.explorer) explorer->BeforeSort();
+    Sort(ThePictureList(), newKind, !newDescending);
+  }
   CallOwner(kExplorer, command, MakeCommandParam(command));
   return true;
 }

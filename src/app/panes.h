@@ -60,6 +60,8 @@ class ExplorerPane {
   virtual bool HasFocus() const = 0;
   // "Delete file" on the selected rows; false when the list cannot delete.
   virtual bool DeleteSelection() = 0;
+  // The pictures are about to be sorted: the list notes what it must keep selected.
+  virtual void BeforeSort() {}
 };
 
 // The slide show, while the main pane is in SlideShow mode.

@@ -74,13 +74,16 @@ std::optional<std::string> ProgramDataFolder() {
   return std::nullopt;
 }
 
-std::optional<std::string> PicturesFolder() {
+namespace {
+
+// An XDG user folder (key in user-dirs.dirs), else ~/fallbackName when it exists.
+std::optional<std::string> UserFolder(std::string_view key, const char* fallbackName) {
   std::string home = HomeFolder();
   std::string config = EnvOr("XDG_CONFIG_HOME", JoinPath(home, ".config"));
   TextFileReader reader(1024);
   if (reader.Open(config + "/user-dirs.dirs")) {
     while (auto pair = reader.ReadPair()) {
-      if (pair->first != "XDG_PICTURES_DIR") continue;
+      if (pair->first != key) continue;
       std::string_view v = pair->second;
       if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
       std::string dir(v);
@@ -88,9 +91,28 @@ std::optional<std::string> PicturesFolder() {
       if (IsFolder(dir)) return std::string(StripTrailingSeparator(dir));
     }
   }
-  std::string fallback = JoinPath(home, "Pictures");
+  std::string fallback = JoinPath(home, fallbackName);
   if (IsFolder(fallback)) return fallback;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PicturesFolder() {
+  return UserFolder("XDG_PICTURES_DIR", "Pictures");
+}
+
+std::optional<std::string> DesktopFolder() {
+  return UserFolder("XDG_DESKTOP_DIR", "Desktop");
+}
+
+std::string HomePath() {
+  return std::string(StripTrailingSeparator(HomeFolder()));
+}
+
+std::string CacheHome() {
+  return std::string(
+      StripTrailingSeparator(EnvOr("XDG_CACHE_HOME", JoinPath(HomeFolder(), ".cache"))));
 }
 
 bool EnsurePrivateFolder(const std::string& path) {

@@ -25,6 +25,12 @@ std::optional<std::string> ProgramDataFolder();
 // The user's pictures folder (XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures when it
 // exists); none when there is no such folder.
 std::optional<std::string> PicturesFolder();
+// The user's desktop folder (XDG_DESKTOP_DIR, else ~/Desktop when it exists).
+std::optional<std::string> DesktopFolder();
+// $HOME without a trailing separator ("/" when unset).
+std::string HomePath();
+// $XDG_CACHE_HOME, else ~/.cache; not created here.
+std::string CacheHome();
 
 // The per-user temporary root, $TMPDIR (or /tmp) + "/brows145-<uid>", created with mode
 // 0700. None when it exists but is not a real folder owned by this user with no access

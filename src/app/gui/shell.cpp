@@ -14,7 +14,6 @@
 #include "settings/command_owners.h"
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
-#include "app/gui/explorer_stand_in.h"
 #include "app/gui/favorites_dialog.h"
 #include "app/gui/main_window.h"
 #include "app/gui/options_dialog.h"
@@ -46,8 +45,10 @@
 #include "process/gui/qt_clipboard.h"
 #include "settings/options.h"
 #include "tools/gui/duplicate_gui.h"
+#include "tools/gui/explorer_list.h"
 #include "ui/dock_manager.h"
 #include "ui/help_viewer.h"
+#include "ui/list_control.h"
 #include "ui/menu_item.h"
 #include "ui/texture_maker.h"
 #include "ui/toolbar.h"
@@ -230,9 +231,9 @@ void Shell::BuildPanes() {
   stack->setContentsMargins(0, 0, 0, 0);
   view_ = new PictureView(host_);
   view_->SetFrameWindow(&window_);
-  explorer_ = new ExplorerStandIn(host_);
+  explorer_ = std::make_unique<ExplorerList>(host_, ThePictureList(), options);
   stack->addWidget(view_);
-  stack->addWidget(explorer_);
+  stack->addWidget(explorer_->control());
   tree_ = MakeTreeStandIn(&window_);
   listPane_ = new PictureListPane(&window_);
 
@@ -246,7 +247,7 @@ void Shell::BuildPanes() {
 
 void Shell::ShowMainHalf(bool view) {
   auto* stack = static_cast<QStackedLayout*>(host_->layout());
-  stack->setCurrentWidget(view ? static_cast<QWidget*>(view_) : explorer_);
+  stack->setCurrentWidget(view ? static_cast<QWidget*>(view_) : explorer_->control());
 }
 
 bool Shell::WindowFramed() const {
@@ -277,10 +278,12 @@ bool Shell::CtrlHeld() const {
 
 void Shell::ShowExplorer(bool shown) {
   if (shown) ShowMainHalf(false);
+  explorer_->Show(shown);
 }
 
 void Shell::ShowView(bool shown) {
   if (shown) ShowMainHalf(true);
+  if (shown) explorer_->Show(false);
 }
 
 bool Shell::TreeVisible() const {
@@ -334,7 +337,7 @@ void Shell::ConnectComponents() {
   Components parts;
   parts.panes.view = view_;
   parts.panes.slideShow = slideShow_.get();
-  parts.panes.explorer = explorer_;
+  parts.panes.explorer = explorer_.get();
   parts.panes.window = this;
   CommandOwners& owners = parts.owners;
   owners[CommandOwner::kShell] = this;
@@ -354,6 +357,7 @@ void Shell::ConnectComponents() {
   owners[CommandOwner::kFavorites] = favorites_.get();
   owners[CommandOwner::kOptionsDialog] = optionsGui_.get();
   owners[CommandOwner::kBatch] = batch_.get();
+  owners[CommandOwner::kExplorer] = explorer_.get();
   owners[CommandOwner::kToolbarExport] = &toolbarExport_;
   owners[CommandOwner::kHelp] = &helpContents_;
   parts.navigator = &navigation_;
@@ -397,6 +401,7 @@ CommandFacts Shell::Facts() const {
   facts.treeVisible = p.tree;
   facts.pictureListVisible = p.pictureList;
   facts.helpFileExists = TheOptions().helpAvailable != 0;
+  facts.explorerStyle = explorer_->StyleCommand();
   return facts;
 }
 
@@ -424,6 +429,7 @@ void Shell::CloseFolderWatch() {
 void Shell::StopWorkers() {
   StopLoading(true);
   view_->core().StopLoading(true);
+  explorer_->maker().Stop();
 }
 
 uint32_t Shell::ExitLayout() {
@@ -452,6 +458,7 @@ void Shell::Start(const StartPlan& plan) {
   MainFrame& frame = TheMainFrame();
   Options& options = TheOptions();
   ShowMainHalf(frame.viewMode != ViewMode::Explorer);
+  if (frame.viewMode == ViewMode::Explorer) explorer_->Show(true);
   uint32_t word = StartLayoutWord(frame.viewMode);
   // The placement first, so that a start in full screen keeps the window to return to.
   window_.RestorePlacement();
@@ -597,8 +604,9 @@ void Shell::Wheel(QWheelEvent* event) {
   bool leftHeld = (event->buttons() & Qt::LeftButton) != 0;
   bool editMode = view_->core().state().mode == kEditMode;
   if (leftHeld && RunMouseAction(MouseEvent::kWheel, true, delta, editMode)) return;
-  QWidget* to = TheMainFrame().viewMode == ViewMode::Explorer ? static_cast<QWidget*>(explorer_)
-                                                              : view_->canvas();
+  QWidget* to = TheMainFrame().viewMode == ViewMode::Explorer
+                    ? static_cast<QWidget*>(explorer_->control())
+                    : view_->canvas();
   // A turn the main pane itself let go comes back up here: it is not sent down again.
   if (!to || forwardingWheel_ || host_->isAncestorOf(window_.childAt(event->position().toPoint())))
     return;

@@ -34,7 +34,7 @@ class DockManager;
 class DuplicateGui;
 class EditCommands;
 class EditSurface;
-class ExplorerStandIn;
+class ExplorerList;
 class FavoritesGui;
 class MainWindow;
 class NavigationControls;
@@ -116,7 +116,7 @@ class Shell : public QObject,
   NavigationControls* controls() const { return controls_.get(); }
   PictureView* view() const { return view_; }
   SlideShowView* slideShow() const { return slideShow_.get(); }
-  ExplorerStandIn* explorer() const { return explorer_; }
+  ExplorerList* explorer() const { return explorer_.get(); }
   PictureListPane* pictureListPane() const { return listPane_; }
   QWidget* mainHost() const { return host_; }
   const ToolbarImages& images() const { return images_; }
@@ -150,7 +150,7 @@ class Shell : public QObject,
   std::unique_ptr<NavigationControls> controls_;
   QWidget* host_ = nullptr;  // the main pane's window
   PictureView* view_ = nullptr;
-  ExplorerStandIn* explorer_ = nullptr;
+  std::unique_ptr<ExplorerList> explorer_;
   QWidget* tree_ = nullptr;
   PictureListPane* listPane_ = nullptr;
   ToolbarImages images_;

@@ -89,6 +89,8 @@ class ShellFixture : public testing::Test {
     EnsureCodecTables();
     UsePort(&port);
     std::filesystem::remove(std::filesystem::path(SettingsFolder()) / "glanc.ini");
+    // Thumbnails go to a cache of the test's own, never the user's.
+    setenv("XDG_CACHE_HOME", cacheHome.path().c_str(), 1);
   }
   void TearDown() override {
     window.reset();
@@ -144,6 +146,7 @@ class ShellFixture : public testing::Test {
   } port{fake};
   std::unique_ptr<MainWindow> window;
   PictureFolder pictures;
+  test::TempFolder cacheHome{"cache"};
 };
 
 }  // namespace glanc

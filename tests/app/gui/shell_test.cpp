@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStackedLayout>
@@ -12,15 +13,16 @@
 #include <QWheelEvent>
 
 #include "app/dispatch.h"
-#include "app/gui/explorer_stand_in.h"
 #include "app/layout_word.h"
 #include "browse/gui/navigation_controls.h"
 #include "browse/gui/picture_list_pane.h"
 #include "settings/settings_file.h"
 #include "shell_fixture.h"
 #include "tools/gui/duplicate_search_dialog.h"
+#include "tools/gui/explorer_list.h"
 #include "ui/combo_field.h"
 #include "ui/dock_manager.h"
+#include "ui/list_control.h"
 #include "ui/popup_model.h"
 #include "ui/ui_message.h"
 #include "ui/window_classes.h"
@@ -277,7 +279,7 @@ TEST_F(ShellTest, ExplorerViewSwapsTheMainPaneAndTheBarItems) {
   EXPECT_EQ(stack->currentWidget(), shell.view());
   Command(kCmdExplorerView);
   EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
-  EXPECT_EQ(stack->currentWidget(), shell.explorer());
+  EXPECT_EQ(stack->currentWidget(), shell.explorer()->control());
   EXPECT_TRUE(Visible(shell.menuBar(), kCmdModeMenu));
   EXPECT_FALSE(Visible(shell.toolbar(), kCmdNextFile));
   // Explorer mode's own panes: toolbar and tree.
@@ -345,9 +347,11 @@ TEST_F(ShellTest, AFileOpenedInExplorerIsTheCurrentPictureAndTheListKeepsTheKeys
       [&] { return !FolderLoaderRunning() && ThePictureList().folderPath == pictures.root(); }));
   ProcessFor(20);
   EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
-  EXPECT_EQ(QApplication::focusWidget(), shell.explorer());
+  EXPECT_EQ(QApplication::focusWidget(), shell.explorer()->control());
   EXPECT_EQ(shell.controls()->folders()->shownText(), "winter.png");
-  EXPECT_EQ(shell.explorer()->currentIndex().data().toString(), "winter.png");
+  ListControl* list = shell.explorer()->control();
+  EXPECT_EQ(list->SelectedItems(), std::vector<int>{list->focusItem()});
+  EXPECT_EQ(shell.explorer()->RowText(list->focusItem(), 0), "winter.png");
 
   // T reaches the list, not the address field, and shows the opened file.
   QWidget* focus = QApplication::focusWidget();
@@ -386,7 +390,7 @@ TEST_F(ShellTest, AFileOpenedInExplorerIsTheCurrentPictureAndTheListKeepsTheKeys
   }));
   ProcessFor(20);
   // The list was a window of its own: what the main window gives the keys to when active.
-  EXPECT_EQ(window->focusWidget(), shell.explorer());
+  EXPECT_EQ(window->focusWidget(), shell.explorer()->control());
 }
 
 TEST_F(ShellTest, TheWheelWithTheLeftButtonHeldRunsItsMouseShortcutOverTheBars) {

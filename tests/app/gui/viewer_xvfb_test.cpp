@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -172,7 +173,7 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
       bool ours = false;
       for (const char* name : {"QT_QPA_PLATFORM=", "GLANCERLY_CONFIG_DIR=", "XDG_RUNTIME_DIR=",
                                "TMPDIR=", "GLANCERLY_TRACE=", "DISPLAY=", "ASAN_OPTIONS=",
-                               "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME="})
+                               "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="})
         ours = ours || v.starts_with(name);
       if (!ours) env.emplace_back(v);
     }
@@ -183,6 +184,7 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     env.push_back("TMPDIR=" + root_ + "/tmp");
     env.push_back("GLANCERLY_TRACE=1");
     env.push_back("XDG_CONFIG_HOME=" + root_ + "/config");
+    env.push_back("XDG_CACHE_HOME=" + root_ + "/cache");
     // The X platform's session bus library keeps a buffer to the end; that is not ours.
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     return env;
@@ -747,6 +749,56 @@ TEST_P(ViewerXvfbTest, ASlideShowShowsEachPictureInTurnAndEscapeEndsIt) {
             std::string::npos);
   const std::string last = TitleOf(WindowOf(viewer));
   EXPECT_TRUE(last == "d.png" || last == "e.png") << last;
+  Terminate(viewer);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
+// Pixels within 8 of colour in each channel.
+int CountNear(const QImage& shot, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < shot.height(); y++)
+    for (int x = 0; x < shot.width(); x++) {
+      QRgb p = shot.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(colour)) <= 8 && std::abs(qGreen(p) - qGreen(colour)) <= 8 &&
+          std::abs(qBlue(p) - qBlue(colour)) <= 8)
+        n++;
+    }
+  return n;
+}
+
+// Explorer mode on a folder of 200 pictures: the thumbnails of those in view are drawn;
+// Enter opens a folder and Backspace comes back; End and Enter show the last picture.
+TEST_P(ViewerXvfbTest, TheExplorerShowsThumbnailsAndOpensWithTheKeys) {
+  for (int i = 0; i < 200; i++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "pics/p%03d.png", i);
+    Picture(name, 160, 120, kPurple, kPurple);
+  }
+  fs::create_directories(root_ + "/pics/inner");
+  Picture("pics/inner/green.png", 160, 120, kGreen, kGreen);
+  Proc& viewer = StartViewer({root_ + "/pics"});
+  ASSERT_TRUE(ShowsTitle(viewer, "p000.png")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  Key("Escape");  // a start with a path shows the picture; Esc goes to the explorer
+  // A 120 x 90 thumbnail each; at least two rows of four are in view.
+  const int kThumb = 120 * 90;
+  ASSERT_TRUE(Eventually([&] { return CountNear(Screenshot(), kPurple) >= 8 * kThumb; }))
+      << ReadFile(viewer.log);
+  if (const char* keep = std::getenv("GLANC_EXPLORER_SCREENSHOT")) Screenshot().save(keep);
+  // The thumbnails went to the desktop's cache.
+  EXPECT_TRUE(fs::is_directory(root_ + "/cache/thumbnails/normal"));
+
+  // Home is "..", Right the folder after it.
+  Key("Home");
+  Key("Right");
+  Key("Return");
+  ASSERT_TRUE(Eventually([&] { return CountNear(Screenshot(), kGreen) >= kThumb; }));
+  EXPECT_LT(CountNear(Screenshot(), kPurple), kThumb);
+  Key("BackSpace");
+  ASSERT_TRUE(Eventually([&] { return CountNear(Screenshot(), kPurple) >= 8 * kThumb; }));
+  Key("End");
+  Key("Return");
+  EXPECT_TRUE(ShowsTitle(viewer, "p199.png")) << ReadFile(viewer.log);
   Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
