@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 
 namespace glanc {
 

@@ -127,7 +127,8 @@ struct BatchFolder {
 };
 
 TEST(BatchDialogs, TenPicturesThroughRotateAndResample) {
-  InstallEditDialogs();
+  QtEditDialogs dialogs;
+  EditDialogsInUse inUse(&dialogs);
   BatchFolder f;
   ASSERT_EQ(f.list.currentLevel->pictures.size(), 10u);
   StoreOperationParameters(f.options, "Resample", {"0", "0", "5", "4"});
