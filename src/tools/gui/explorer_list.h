@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "app/command_owners.h"
 #include "app/panes.h"
+#include "settings/command_owners.h"
 #include "tools/thumbnail_maker.h"
 #include "tools/thumbnails.h"
 
