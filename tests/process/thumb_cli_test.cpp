@@ -63,9 +63,9 @@ TEST_F(Thumb, FitTheSquareAndMatchTheFullDecodeResampled) {
     int width, height;
     bool jpeg;
   } cases[] = {
-      {"wide.png", "wide.png", 100, 67, false},
-      {"tall.png", "tall.png", 43, 100, false},
-      {"photo.jpg", "photo.png", 100, 67, true},
+      {"wide.png", "wide.png", 100, 66, false},
+      {"tall.png", "tall.png", 42, 100, false},
+      {"photo.jpg", "photo.png", 100, 66, true},
       {"small.png", "small.png", 60, 40, false},  // never enlarged
   };
   const fs::path out = Path("out");
@@ -102,6 +102,13 @@ TEST_F(Thumb, FitTheSquareAndMatchTheFullDecodeResampled) {
     EXPECT_LE(Compare(thumb, reduced).largest, 1) << c.in;
     EXPECT_LE(ours.mean, 3.0) << c.in;
     EXPECT_GT(ours.mean, 0.0) << c.in << ": the reduced decode was not used";
+    // convert --fit first in the chain takes the same road.
+    ASSERT_EQ(test::RunGlanc("convert --fit 100x100 " + Quote(Path(c.in)) + " " + Quote(reference))
+                  .status,
+              0);
+    test::Rgba fitted;
+    ASSERT_TRUE(test::MagickRgba(reference, c.width, c.height, &fitted)) << c.in;
+    EXPECT_EQ(fitted.px, thumb.px) << c.in;
   }
 }
 

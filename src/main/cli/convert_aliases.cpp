@@ -50,6 +50,16 @@ bool ReadResample(const std::vector<std::string_view>& parts, ConvertStep* step,
   return true;
 }
 
+// "WxH[,KERNEL]": the largest size of the picture's proportion within W x H, triangle by
+// default. As the first operation it lets the decoder read the picture reduced.
+bool ReadFit(const std::vector<std::string_view>& parts, ConvertStep* step, std::string* why) {
+  if (!ReadResample(parts, step, why)) return false;
+  if (parts.size() < 2) step->strings[0] = IntText(kTriangleKernel);
+  step->strings[1] = "1";
+  step->fit = true;
+  return true;
+}
+
 // "256|16|2[,neural|octree|wu[,diffuse]]": Wu without diffusion by default.
 bool ReadColours(const std::vector<std::string_view>& parts, ConvertStep* step, std::string* why) {
   static const char* const kCounts[] = {"2", "16", "256"};
@@ -132,6 +142,7 @@ bool ToNextDepth(const std::vector<std::string_view>&, ConvertStep* step, std::s
 // transform the menu runs.
 constexpr OperationAlias kAliases[] = {
     {"--resample", "Resample", kCmdNone, "WxH[,KERNEL]", ReadResample},
+    {"--fit", "Resample", kCmdNone, "WxH[,KERNEL]", ReadFit},
     {"--colors", "Decrease Bpp", kCmdNone, "256|16|2[,neural|octree|wu[,diffuse]]", ReadColours},
     {"--dither", "Dither", kCmdNone, "average|floyd|ordered|ostromoukhov", ReadDither},
     {"--gray", "Gray Scale", kCmdNone, nullptr, nullptr},
@@ -159,6 +170,8 @@ const OperationAlias* FindOperationAlias(std::string_view option) {
 const char kOperationAliasUsage[] =
     "        --resample WxH[,KERNEL]   (kernel: point, box, triangle, bell, bessel, b-spline,\n"
     "                                  filter, gaussian, mitchell, lanczos, sinc; default sinc)\n"
+    "        --fit WxH[,KERNEL]        (the proportion kept, within WxH; default triangle; first,\n"
+    "                                  it lets JPEG be decoded at 1/2, 1/4 or 1/8)\n"
     "        --colors 256|16|2[,neural|octree|wu[,diffuse]]   (default wu, no diffusion)\n"
     "        --dither average|floyd|ordered|ostromoukhov\n"
     "        --negative, --gray, --flip-h, --flip-v, --rotate-left, --rotate-right\n"

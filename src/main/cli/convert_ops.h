@@ -26,6 +26,7 @@ struct ConvertStep {
   std::string operation;           // the row's name
   OperationStrings strings;        // its parameters
   bool toNextDepth = false;        // "Increase Bpp": the depth above the picture's own
+  bool fit = false;                // "Resample" within a size, the proportion kept
 };
 
 struct ConvertOps {

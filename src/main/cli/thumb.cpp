@@ -25,6 +25,7 @@
 #include "image/save.h"
 #include "main/cli.h"
 #include "process/parallel.h"
+#include "process/resample_op.h"
 #include "process/resample_kernels.h"
 #include "process/resampler.h"
 
@@ -56,13 +57,13 @@ struct ThumbSize {
   int32_t width, height;
 };
 
-// The longer side becomes side and the other keeps the proportion (at least 1); a picture
-// that fits already keeps its size.
+// Within side x side with the proportion kept, sized as convert's --fit sizes (the shorter
+// side truncated, at least 1); a picture that fits already keeps its size.
 ThumbSize FitThumb(int32_t width, int32_t height, int side) {
   if (width <= side && height <= side) return {width, height};
-  if (width >= height)
-    return {side, std::max<int32_t>(1, int32_t((int64_t(height) * side + width / 2) / width))};
-  return {std::max<int32_t>(1, int32_t((int64_t(width) * side + height / 2) / height)), side};
+  ThumbSize size{};
+  BatchResampleSize(width, height, side, side, true, &size.width, &size.height);
+  return size;
 }
 
 // Reads one picture into a thumbnail that fits side x side and writes it; the reason for a
