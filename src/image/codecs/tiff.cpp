@@ -3,6 +3,7 @@
 // is converted here; RGB, CMYK, YCbCr and the LogLuv kinds go through the library's RGBA
 // reader into 24-bit pictures. The orientation tag is applied at the end for both.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -87,17 +91,59 @@ void SilenceLibrary() {
   });
 }
 
-TIFF* OpenClient(CodecIo* io) {
+TIFF* OpenHandle(thandle_t handle, TIFFReadWriteProc read, TIFFSeekProc seek, TIFFSizeProc size) {
   SilenceLibrary();
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return nullptr;
   TIFFOpenOptionsSetErrorHandlerExtR(options, SilentHandler, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, SilentHandler, nullptr);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, kLibraryAllocation);
-  TIFF* tif = TIFFClientOpenExt("TIFF IMAGE", "r", io, ReadProc, WriteProc, SeekProc, CloseProc,
-                                SizeProc, MapProc, UnmapProc, options);
+  TIFF* tif = TIFFClientOpenExt("TIFF IMAGE", "r", handle, read, WriteProc, seek, CloseProc, size,
+                                MapProc, UnmapProc, options);
   TIFFOpenOptionsFree(options);
   return tif;
+}
+
+TIFF* OpenClient(CodecIo* io) {
+  return OpenHandle(io, ReadProc, SeekProc, SizeProc);
+}
+
+// Handles of their own over the one byte source, for threads that decode strips side by
+// side: each keeps its position, and the reads take turns at the source.
+struct SharedSource {
+  CodecIo* io;
+  int64_t size;
+  std::mutex lock;
+};
+
+struct Cursor {
+  SharedSource* shared;
+  int64_t position = 0;
+};
+
+tmsize_t CursorRead(thandle_t handle, void* buffer, tmsize_t size) {
+  if (size <= 0) return 0;
+  Cursor* c = static_cast<Cursor*>(handle);
+  const std::lock_guard<std::mutex> turn(c->shared->lock);
+  CodecIo* io = c->shared->io;
+  size_t got = 0;
+  if (!io->Seek(io, c->position, kSeekSet) || !io->Read(io, buffer, size_t(size), &got)) return 0;
+  c->position += int64_t(got);
+  return static_cast<tmsize_t>(got);
+}
+
+toff_t CursorSeek(thandle_t handle, toff_t offset, int whence) {
+  Cursor* c = static_cast<Cursor*>(handle);
+  // Offsets relative to the current position or the end come as two's complement values.
+  const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? c->position : c->shared->size;
+  const int64_t at = base + static_cast<int64_t>(offset);
+  if (at < 0) return static_cast<toff_t>(-1);
+  c->position = at;
+  return static_cast<toff_t>(at);
+}
+
+toff_t CursorSize(thandle_t handle) {
+  return static_cast<toff_t>(static_cast<Cursor*>(handle)->shared->size);
 }
 
 bool HasSignature(CodecIo* io) {
@@ -452,6 +498,85 @@ int ReadStrips(TIFF* tif, CodecIo* io, PictureInfo* info, Image* im, const TiffF
   return 1;
 }
 
+// Strips decoded on several threads, each through a handle of its own, into rows of the
+// picture that no other thread writes: the same bytes as one thread's. Each thread's buffers
+// (a band and the library's raw strip) are kept within an eighth of the picture's size.
+// 0 with nothing read when the handles cannot be had: the caller reads on one thread then.
+int ReadStripsTogether(CodecIo* io, PictureInfo* info, Image* im, const TiffFields& f,
+                       const Bands& b, bool* failed) {
+  *failed = false;
+  const uint32_t strips = (f.height + f.rows_per_strip - 1) / f.rows_per_strip;
+  const uint64_t band_bytes = uint64_t(f.rows_per_strip) * b.file_row_bytes;
+  const uint64_t picture_bytes = uint64_t(im->stride) * uint64_t(im->height);
+  const uint64_t by_memory = picture_bytes / 8 / (2 * band_bytes + 65536);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const uint64_t threads =
+      std::min<uint64_t>({uint64_t(cores), uint64_t(strips / 2), by_memory, uint64_t(16)});
+  if (threads < 2) return 0;
+
+  SharedSource source{io, 0, {}};
+  source.size = static_cast<int64_t>(SizeProc(io));
+  if (source.size <= 0) return 0;
+  struct Worker {
+    Cursor cursor;
+    TIFF* tif = nullptr;
+    uint8_t* band = nullptr;
+    ~Worker() {
+      if (tif) TIFFClose(tif);
+      std::free(band);
+    }
+  };
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (uint64_t k = 0; k < threads; k++) {
+    auto w = std::make_unique<Worker>();
+    w->cursor.shared = &source;
+    w->tif = OpenHandle(&w->cursor, CursorRead, CursorSeek, CursorSize);
+    w->band = static_cast<uint8_t*>(std::malloc(size_t(band_bytes)));
+    if (!w->tif || !w->band || !TIFFSetDirectory(w->tif, 0)) break;
+    workers.push_back(std::move(w));
+  }
+  if (workers.size() < 2) return 0;
+
+  std::atomic<uint32_t> next{0}, rows_done{0};
+  std::atomic<bool> broken{false}, stopped{false};
+  auto work = [&](Worker& w, bool reports) {
+    RowProgress progress(io, f.height);
+    for (uint32_t strip; !broken.load() && (strip = next.fetch_add(1)) < strips;) {
+      if (AbortRequested(info)) {
+        stopped.store(true);
+        return;
+      }
+      const uint32_t row = strip * f.rows_per_strip;
+      const uint32_t rows = std::min(f.rows_per_strip, f.height - row);
+      const tmsize_t want = static_cast<tmsize_t>(size_t(rows) * b.file_row_bytes);
+      const tmsize_t got =
+          TIFFReadEncodedStrip(w.tif, TIFFComputeStrip(w.tif, row, 0), w.band, want);
+      if (got < 0) {
+        broken.store(true);
+        return;
+      }
+      if (got < want) std::memset(w.band + got, 0, size_t(want - got));  // a short strip
+      for (uint32_t i = 0; i < rows; i++)
+        PutRow(im, f, w.band + size_t(i) * b.file_row_bytes, b.file_row_bytes, int32_t(row + i));
+      const uint32_t done = rows_done.fetch_add(rows) + rows;
+      if (reports) progress.Reached(done);  // the caller's thread alone reports
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (size_t k = 1; k < workers.size(); k++) {
+    try {
+      helpers.emplace_back(work, std::ref(*workers[k]), false);
+    } catch (const std::system_error&) {
+      break;  // the threads there are share the strips
+    }
+  }
+  work(*workers[0], true);
+  for (std::thread& t : helpers) t.join();
+  if (!stopped.load() && !broken.load()) return 1;
+  *failed = true;
+  return broken.load() ? Fail(info, "Corrupted TIFF file!") : 0;
+}
+
 int ReadTiles(TIFF* tif, CodecIo* io, PictureInfo* info, Image* im, const TiffFields& f,
               const Bands& b, uint32_t tile_width, uint32_t tile_height) {
   const size_t tile_row_bytes = static_cast<size_t>(TIFFTileRowSize(tif));
@@ -513,8 +638,11 @@ int ReadBands(TIFF* tif, CodecIo* io, PictureInfo* info, Image* im, const TiffFi
   io->private_words[1] = b.band;
   if (!b.band) return Fail(info, "Not enough memory");
 
-  return f.tiled ? ReadTiles(tif, io, info, im, f, b, tile_width, tile_height)
-                 : ReadStrips(tif, io, info, im, f, b);
+  if (f.tiled) return ReadTiles(tif, io, info, im, f, b, tile_width, tile_height);
+  bool failed = false;
+  if (ReadStripsTogether(io, info, im, f, b, &failed)) return 1;
+  if (failed) return 0;
+  return ReadStrips(tif, io, info, im, f, b);
 }
 
 int32_t StripDepth(const TiffFields& f) {

@@ -437,6 +437,62 @@ TEST(TiffRead, DamagedFilesGiveOurMessages) {
   }
 }
 
+// Pictures of many strips are decoded on several threads, each strip into its own rows: the
+// picture is still what tiff2rgba reads, from a file and from memory, and a strip that cannot
+// be read fails the picture with our message.
+TEST(TiffRead, ManyStripsOnSeveralThreadsMatchTiff2rgba) {
+  NEED_TOOL("tiff2rgba");
+  NEED_TOOL("tiffcp");
+  NEED_TOOL("convert");
+  test::TempFolder dir;
+  const struct {
+    const char* name;
+    const char* make;
+    const char* copy;
+    int32_t bpp;
+  } cases[] = {
+      {"rgb", "-size 1200x1000 plasma:fractal -seed 7 -type TrueColor", "-c lzw:2 -r 4", 24},
+      {"gray", "-size 1500x1100 gradient:white-black -swirl 120 -type Grayscale", "-c zip -r 3", 8},
+      {"rgb_none", "-size 1300x900 plasma:fractal -seed 8 -type TrueColor", "-c none -r 2", 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string made = dir / (std::string(c.name) + "_made.tif");
+    const std::string path = dir / (std::string(c.name) + ".tif");
+    ASSERT_TRUE(RunTool(std::string("convert ") + c.make + " -depth 8 " + Quote(made)));
+    ASSERT_TRUE(RunTool(std::string("tiffcp ") + c.copy + " " + Quote(made) + " " + Quote(path)));
+    Raster peer;
+    ASSERT_TRUE(Tiff2rgba(path, dir / "peer.tif"));
+    ASSERT_TRUE(ReadRgbaTiff(dir / "peer.tif", &peer));
+    for (bool from_memory : {false, true}) {
+      Loaded ours;
+      if (from_memory)
+        LoadBytes(&ours, test::ReadBytes(path));
+      else
+        LoadFile(&ours, path);
+      ASSERT_TRUE(ours.ok) << ours.message();
+      EXPECT_EQ(ours.image()->bpp, c.bpp);
+      EXPECT_EQ(Compare(ours.image(), peer, Comparison{}), "") << from_memory;
+    }
+    if (std::string(c.copy).starts_with("-c none")) continue;  // no damage to be seen
+    // A strip in the middle overwritten: its decoder fails, and so does the picture.
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    ASSERT_TRUE(tif);
+    uint64_t *offsets = nullptr, *sizes = nullptr;
+    TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets);
+    TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &sizes);
+    ASSERT_TRUE(offsets && sizes);
+    const uint64_t at = offsets[100], size = sizes[100];
+    TIFFClose(tif);
+    std::vector<uint8_t> b = test::ReadBytes(path);
+    for (uint64_t k = 0; k < size; k++) b[at + k] = uint8_t(0xFF - k * 13);
+    Loaded damaged;
+    LoadBytes(&damaged, b);
+    EXPECT_FALSE(damaged.ok);
+    EXPECT_EQ(damaged.message(), "Corrupted TIFF file!");
+  }
+}
+
 TEST(TiffRead, HugeSizesAreRefusedBeforeAllocating) {
   test::TempFolder dir;
   TiffSpec s;
