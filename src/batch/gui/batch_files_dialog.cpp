@@ -13,12 +13,14 @@
 
 #include <algorithm>
 
+#include "app/help.h"
 #include "base/port.h"
 #include "batch/batch_naming.h"
 #include "batch/output_folder.h"
 #include "image/codec_table.h"
 #include "image/gui/save_dialog.h"
 #include "ui/choose_folder.h"
+#include "ui/help_viewer.h"
 #include "ui/ui_message.h"
 
 namespace glanc {
@@ -135,6 +137,9 @@ BatchFilesDialog::BatchFilesDialog(QWidget* parent, Options& options,
   QPushButton* next = Button(this, "1104", "Next step");
   next->setDefault(true);
   QPushButton* cancel = Button(this, "2", "Cancel");
+  QPushButton* help = Button(this, "13", "?");
+  ConnectHelp(this, help, kHelpBatch);
+  buttons->addWidget(help);
   buttons->addStretch();
   buttons->addWidget(next);
   buttons->addWidget(cancel);
