@@ -258,6 +258,20 @@ TEST(BatchDialogs, InputsMoveAsBlocks) {
   EXPECT_EQ(available->count(), 2);
 }
 
+TEST(BatchDialogs, OptionPagesComeBackForTheNextDialog) {
+  BatchFolder f;
+  std::vector<std::string> names = {"a"};
+  for (int round = 0; round < 2; round++) {
+    BatchFilesDialog dialog(nullptr, f.options, names, {0}, f.dir / "in");
+    for (const char* type : {"GIF", "PPM", "PGM", "JPG", "PNG"}) {
+      const CodecEntry* row = EncoderAt(FindEncoder(type));
+      ASSERT_NE(row, nullptr);
+      EXPECT_NE(row->page, nullptr) << type << " in round " << round;
+    }
+  }
+  EXPECT_EQ(EncoderAt(FindEncoder("GIF"))->page, nullptr);  // gone with the dialog
+}
+
 class FileInputs final : public BatchInputs {
  public:
   explicit FileInputs(std::vector<std::string> paths) : paths_(std::move(paths)) {}
