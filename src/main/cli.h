@@ -18,5 +18,7 @@ int Thumb(int argc, char** argv);
 
 // The operations of convert, for the help texts.
 void PrintConvertOperations(FILE* out);
+// The options of batch, with the operations, for the help texts.
+void PrintBatchOptions(FILE* out);
 
 }  // namespace glanc::cli

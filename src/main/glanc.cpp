@@ -35,7 +35,8 @@ const CliCommand kCommands[] = {
      glanc::cli::PrintConvertOperations},
     {"batch", glanc::cli::Batch,
      "batch [--type SHORT] [--settings A,B,C] [--pattern P] [--overwrite] [--jobs N] [OPERATIONS] --out DIR FILE...\n"
-     "      convert every FILE into DIR, the operations of convert applied to each; the log on standard output"},
+     "      convert every FILE into DIR, the operations of convert applied to each; the log on standard output",
+     glanc::cli::PrintBatchOptions},
     {"dups", glanc::cli::Dups,
      "dups [--recursive] [--pictures-only] [--delete-dups-keep-first] [--threads N] FOLDER...\n"
      "      files of equal content, one path a line, a blank line after each group"},

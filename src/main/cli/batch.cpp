@@ -14,7 +14,6 @@
 #include "image/codec_table.h"
 #include "image/picture_loader.h"
 #include "main/cli.h"
-#include "main/cli/convert_aliases.h"
 #include "main/cli/convert_ops.h"
 #include "process/operation_registry.h"
 #include "process/parallel.h"
@@ -25,16 +24,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: glanc batch [--type SHORT] [--settings A,B,C] [--pattern P] [--overwrite] "
-               "[--jobs N] [--allow-truncated] [OPERATIONS] --out DIR FILE...\n"
-               "        --type SHORT              (the encoder's short name; default PNG)\n"
-               "        --pattern P               (output names: the first run of # numbers "
-               "them, pic### gives pic001...)\n"
-               "        --overwrite               replace files of the same name in DIR\n"
-               "        --jobs N                  (pictures converted at once; default: every "
-               "core)\n"
-               "        --allow-truncated         write what a damaged FILE still holds\n"
-               "%s%s\n      operations by name, with their values in order:\n%s",
-               kConvertOpsUsage, kOperationAliasUsage, OperationListing().c_str());
+               "[--jobs N] [--allow-truncated] [OPERATIONS] --out DIR FILE...\n");
+  PrintBatchOptions(stderr);
   return 1;
 }
 
@@ -83,6 +74,17 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+void PrintBatchOptions(FILE* out) {
+  std::fprintf(out,
+               "        --type SHORT              (the encoder's short name; default PNG)\n"
+               "        --pattern P               (output names: the first run of # numbers "
+               "them, pic### gives pic001...)\n"
+               "        --overwrite               replace files of the same name in DIR\n"
+               "        --jobs N                  (pictures converted at once; default: every "
+               "core)\n");
+  PrintConvertOperations(out);
+}
 
 int Batch(int argc, char** argv) {
   const char* type = "PNG";
