@@ -11,7 +11,6 @@
 #include <QStackedLayout>
 #include <QWheelEvent>
 
-#include "settings/command_owners.h"
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/gui/favorites_dialog.h"
@@ -43,7 +42,9 @@
 #include "process/edit_surface.h"
 #include "process/gui/edit_dialogs_gui.h"
 #include "process/gui/qt_clipboard.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
+#include "tools/gui/directory_tree.h"
 #include "tools/gui/duplicate_gui.h"
 #include "tools/gui/explorer_list.h"
 #include "ui/dock_manager.h"
@@ -158,15 +159,6 @@ class ShellEditSurface final : public PictureEditSurface {
   std::function<void(std::string_view)> status_;
 };
 
-QWidget* MakeTreeStandIn(QWidget* parent) {
-  auto* tree = new QWidget(parent);
-  tree->setAutoFillBackground(true);
-  QPalette pal = tree->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  tree->setPalette(pal);
-  return tree;
-}
-
 }  // namespace
 
 Shell::Shell(MainWindow& window)
@@ -234,7 +226,7 @@ void Shell::BuildPanes() {
   explorer_ = std::make_unique<ExplorerList>(host_, ThePictureList(), options);
   stack->addWidget(view_);
   stack->addWidget(explorer_->control());
-  tree_ = MakeTreeStandIn(&window_);
+  tree_ = new DirectoryTree(&window_);
   listPane_ = new PictureListPane(&window_);
 
   QString empty, treeCaption = "Directory Tree", listCaption = "Picture List";
@@ -338,6 +330,7 @@ void Shell::ConnectComponents() {
   parts.panes.view = view_;
   parts.panes.slideShow = slideShow_.get();
   parts.panes.explorer = explorer_.get();
+  parts.panes.tree = tree_;
   parts.panes.window = this;
   CommandOwners& owners = parts.owners;
   owners[CommandOwner::kShell] = this;
@@ -379,6 +372,14 @@ void Shell::ConnectComponents() {
         MakeHeading(PictureListPane::kPaneOrientationCommand, EscapeAmpersands(line.text)));
     bar->ShowMenu(listPane_, CommandNumber(kCmdContextMenu), std::move(items));
   });
+
+  // The tree's one context command, "Refresh", comes back to the tree.
+  tree_->contextMenu = [this](QPoint) {
+    Toolbar* bar = dock_->PaneVisible(kPaneSecondaryToolbar) ? bars_[2] : statusBar();
+    PtrList<MenuItem> items;
+    items.push_back(MakeHeading(DirectoryTree::kRefreshCommand, "Refresh"));
+    bar->ShowMenu(tree_, CommandNumber(kCmdContextMenu), std::move(items));
+  };
 
   // The paste commands follow what the clipboard offers.
   QClipboard* clipboard = QGuiApplication::clipboard();

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "app/bars.h"
-#include "settings/command_owners.h"
 #include "app/layout_word.h"
 #include "app/main_frame.h"
 #include "app/navigation.h"
 #include "app/panes.h"
 #include "app/startup.h"
 #include "process/gui/edit_dialogs_gui.h"
+#include "settings/command_owners.h"
 #include "ui/toolbar_images.h"
 #include "view/gui/picture_view.h"
 
@@ -31,6 +31,7 @@ namespace glanc {
 class ArchiveGui;
 class BatchGui;
 class DockManager;
+class DirectoryTree;
 class DuplicateGui;
 class EditCommands;
 class EditSurface;
@@ -117,6 +118,7 @@ class Shell : public QObject,
   PictureView* view() const { return view_; }
   SlideShowView* slideShow() const { return slideShow_.get(); }
   ExplorerList* explorer() const { return explorer_.get(); }
+  DirectoryTree* tree() const { return tree_; }
   PictureListPane* pictureListPane() const { return listPane_; }
   QWidget* mainHost() const { return host_; }
   const ToolbarImages& images() const { return images_; }
@@ -151,7 +153,7 @@ class Shell : public QObject,
   QWidget* host_ = nullptr;  // the main pane's window
   PictureView* view_ = nullptr;
   std::unique_ptr<ExplorerList> explorer_;
-  QWidget* tree_ = nullptr;
+  DirectoryTree* tree_ = nullptr;
   PictureListPane* listPane_ = nullptr;
   ToolbarImages images_;
   QPointer<Toolbar> menuRequester_;  // the bar whose heading asked for the popup

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "app/dispatch.h"
+#include "browse/gui/navigation_controls.h"
 #include "shell_fixture.h"
+#include "tools/gui/directory_tree.h"
 #include "tools/gui/explorer_list.h"
+#include "ui/combo_field.h"
 #include "ui/list_control.h"
 
 namespace glanc {
@@ -198,6 +201,59 @@ TEST_F(ExplorerTest, F2RenamesInPlaceAndDeleteAsksFirst) {
   EXPECT_FALSE(std::filesystem::exists(pictures.Path("three.png")));
   EXPECT_FALSE(std::filesystem::exists(pictures.Path("two.png")));
   EXPECT_EQ(Names(), (std::vector<std::string>{"..", "uno.png"}));
+}
+
+// The tree beside the explorer: the user's namespace at the top, following a folder typed in
+// the address bar, and opening the folder chosen in it.
+TEST_F(ExplorerTest, TheTreeFollowsTheAddressBarAndOpensWhatIsChosen) {
+  std::filesystem::create_directories(pictures.Path("one/two"));
+  pictures.Picture("one/two/deep.png", 20, 20, qRgb(9, 9, 9));
+  pictures.Picture("top.png", 20, 20, qRgb(9, 9, 9));
+  TheOptions().explorerListStyle = 0;
+  Open(pictures.root());
+  DirectoryTree* tree = window->shell()->tree();
+  ASSERT_TRUE(window->shell()->Panes().tree);
+  ASSERT_TRUE(ProcessUntil([&] { return tree->selected() != nullptr; }));
+  std::vector<std::string> tops;
+  for (const auto& root : tree->model().roots()) tops.push_back(root->name);
+  EXPECT_EQ(tops.front(), "Home");
+  EXPECT_NE(std::find(tops.begin(), tops.end(), "/"), tops.end());
+  EXPECT_EQ(tree->selected()->path, pictures.root());
+
+  // A folder typed in the address bar: the tree expands down to it.
+  ComboField* address = window->shell()->controls()->address();
+  address->FocusField();
+  address->editBox()->setText(QString::fromStdString(pictures.Path("one/two")));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(address->editBox(), &enter);
+  ASSERT_TRUE(ProcessUntil([&] {
+    return !FolderLoaderRunning() && ThePictureList().folderPath == pictures.Path("one/two");
+  }));
+  ASSERT_NE(tree->selected(), nullptr);
+  EXPECT_EQ(tree->selected()->path, pictures.Path("one/two"));
+  ASSERT_TRUE(ProcessUntil([&] { return tree->Tested(); }));
+
+  // A click on the row of "one" opens it.
+  int row = -1;
+  for (int r = 0; r < tree->rowCount(); r++)
+    if (tree->RowNode(r)->path == pictures.Path("one")) row = r;
+  ASSERT_GE(row, 0);
+  // On the name, right of the expand button.
+  QPointF at(tree->RowRect(row).right() - 10, tree->RowRect(row).center().y());
+  QMouseEvent press(QEvent::MouseButtonPress, at, tree->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tree, &press);
+  ASSERT_TRUE(ProcessUntil([&] {
+    return !FolderLoaderRunning() && ThePictureList().folderPath == pictures.Path("one");
+  }));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"..", "two"}));
+
+  // Refresh makes the tree again and keeps the folder selected.
+  uint32_t before = tree->model().generation();
+  tree->Refresh();
+  EXPECT_GT(tree->model().generation(), before);
+  ASSERT_NE(tree->selected(), nullptr);
+  EXPECT_EQ(tree->selected()->path, pictures.Path("one"));
 }
 
 }  // namespace

@@ -787,6 +787,10 @@ TEST_P(ViewerXvfbTest, TheExplorerShowsThumbnailsAndOpensWithTheKeys) {
   if (const char* keep = std::getenv("GLANC_EXPLORER_SCREENSHOT")) Screenshot().save(keep);
   // The thumbnails went to the desktop's cache.
   EXPECT_TRUE(fs::is_directory(root_ + "/cache/thumbnails/normal"));
+  // The directory tree beside the list selected the folder.
+  EXPECT_TRUE(Eventually([&] {
+    return ReadFile(viewer.log).find("tree " + root_ + "/pics\n") != std::string::npos;
+  })) << ReadFile(viewer.log);
 
   // Home is "..", Right the folder after it.
   Key("Home");
@@ -794,6 +798,10 @@ TEST_P(ViewerXvfbTest, TheExplorerShowsThumbnailsAndOpensWithTheKeys) {
   Key("Return");
   ASSERT_TRUE(Eventually([&] { return CountNear(Screenshot(), kGreen) >= kThumb; }));
   EXPECT_LT(CountNear(Screenshot(), kPurple), kThumb);
+  // The tree follows into the folder.
+  EXPECT_TRUE(Eventually([&] {
+    return ReadFile(viewer.log).find("tree " + root_ + "/pics/inner\n") != std::string::npos;
+  })) << ReadFile(viewer.log);
   Key("BackSpace");
   ASSERT_TRUE(Eventually([&] { return CountNear(Screenshot(), kPurple) >= 8 * kThumb; }));
   Key("End");

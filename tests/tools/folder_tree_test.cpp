@@ -1,0 +1,161 @@
+#include "tools/folder_tree.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace glanc {
+namespace {
+
+using test::TempFolder;
+
+void Folder(const std::string& path) {
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+}
+void File(const std::string& path) {
+  std::ofstream(path) << "x";
+}
+
+std::vector<std::string> Names(const std::vector<std::unique_ptr<FolderNode>>& nodes) {
+  std::vector<std::string> names;
+  for (const auto& n : nodes) names.push_back(n->name);
+  return names;
+}
+
+TEST(FolderTree, HasSubfolderStopsAtTheFirstAndCountsLinksToFolders) {
+  TempFolder dir("tree-test");
+  const std::string d = dir.path();
+  Folder(d + "/empty");
+  Folder(d + "/files");
+  File(d + "/files/a.jpg");
+  File(d + "/files/b.jpg");
+  Folder(d + "/nested");
+  Folder(d + "/nested/inner");
+  Folder(d + "/hidden");
+  Folder(d + "/hidden/.git");
+  Folder(d + "/linked");
+  ASSERT_EQ(::symlink((d + "/nested").c_str(), (d + "/linked/to-folder").c_str()), 0);
+  Folder(d + "/broken");
+  ASSERT_EQ(::symlink((d + "/nowhere").c_str(), (d + "/broken/gone").c_str()), 0);
+  ASSERT_EQ(::symlink((d + "/files/a.jpg").c_str(), (d + "/broken/to-file").c_str()), 0);
+  const struct {
+    const char* folder;
+    bool has;
+  } cases[] = {{"empty", false}, {"files", false},  {"nested", true},  {"hidden", false},
+               {"linked", true}, {"broken", false}, {"missing", false}};
+  for (const auto& c : cases) EXPECT_EQ(HasSubfolder(d + "/" + c.folder), c.has) << c.folder;
+}
+
+TEST(FolderTree, VolumesComeFromTheMountTable) {
+  const std::string mountinfo =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "30 22 0:25 / /home rw shared:2 - ext4 /dev/sda2 rw\n"
+      "41 22 8:17 / /media/usb\\040stick rw,nosuid shared:9 - vfat /dev/sdb1 rw\n"
+      "42 22 0:40 / /run/media/alice rw shared:10 - tmpfs tmpfs rw\n"
+      "43 42 8:33 / /run/media/alice/CARD rw shared:11 - exfat /dev/sdc1 rw\n"
+      "44 22 8:49 / /mnt/backup rw shared:12 - ext4 /dev/sdd1 rw\n"
+      "45 22 8:49 / /mnt/backup rw shared:13 - ext4 /dev/sdd1 rw\n"
+      "46 22 0:41 / /media rw shared:14 - tmpfs tmpfs rw\n";
+  EXPECT_EQ(VolumeMounts(mountinfo),
+            (std::vector<std::string>{"/media/usb stick", "/run/media/alice/CARD", "/mnt/backup"}));
+  EXPECT_TRUE(VolumeMounts("").empty());
+  EXPECT_TRUE(VolumeMounts("garbage\n\n1 2\n").empty());
+}
+
+struct FolderTreeModel : testing::Test {
+  TempFolder dir{"tree"};
+  std::string home, pictures;
+  FolderTree tree;
+  void SetUp() override {
+    home = dir / "home";
+    pictures = home + "/Pictures";
+    Folder(home);
+    Folder(pictures);
+    Folder(home + "/b");
+    Folder(home + "/B2");
+    Folder(home + "/a");
+    Folder(home + "/a/deep");
+    Folder(home + "/a/deep/er");
+    File(home + "/a/file.jpg");
+    tree.Reset(home, home + "/NoDesktop", pictures, {dir.path()});
+  }
+};
+
+TEST_F(FolderTreeModel, TopItemsAreTheNamespaceOfTheUser) {
+  EXPECT_EQ(Names(tree.roots()),
+            (std::vector<std::string>{"Home", "Pictures", "/",
+                                      std::string(dir.path().substr(dir.path().rfind('/') + 1))}));
+  EXPECT_EQ(tree.roots()[0]->kind, FolderKind::kHome);
+  EXPECT_EQ(tree.roots()[2]->path, "/");
+  EXPECT_EQ(tree.roots()[3]->kind, FolderKind::kVolume);
+}
+
+TEST_F(FolderTreeModel, RevealExpandsDownToTheFolderFromTheClosestTopItem) {
+  FolderNode* deep = tree.Reveal(home + "/a/deep/");
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(deep->path, home + "/a/deep");
+  // From Home, not from "/" or the volume that holds it too.
+  const FolderNode* top = deep;
+  while (top->parent) top = top->parent;
+  EXPECT_EQ(top->kind, FolderKind::kHome);
+  FolderNode* homeNode = tree.roots()[0].get();
+  EXPECT_TRUE(homeNode->expanded);
+  EXPECT_EQ(Names(homeNode->children), (std::vector<std::string>{"a", "b", "B2", "Pictures"}));
+  std::vector<std::string> rows;
+  for (const FolderRow& r : tree.Rows()) rows.push_back(std::string(r.depth, '-') + r.node->name);
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "Home", "-a", "--deep", "-b", "-B2", "-Pictures", "Pictures", "/",
+                      std::string(dir.path().substr(dir.path().rfind('/') + 1))}));
+  EXPECT_EQ(tree.Find(home + "/a/deep"), deep);
+  EXPECT_EQ(tree.Reveal(home + "/a/missing"), nullptr);
+  EXPECT_EQ(tree.Reveal("relative/path"), nullptr);
+  EXPECT_EQ(tree.Reveal("/"), tree.roots()[2].get());
+  // A folder outside the home goes through "/".
+  FolderNode* tmp = tree.Reveal(dir.path());
+  ASSERT_NE(tmp, nullptr);
+  EXPECT_EQ(tmp, tree.roots()[3].get());  // the volume is the closest top item
+}
+
+TEST_F(FolderTreeModel, LinksToFoldersAreShownButNeverFollowedIntoALoop) {
+  ASSERT_EQ(::symlink((home + "/a").c_str(), (home + "/a/deep/up").c_str()), 0);
+  ASSERT_EQ(::symlink((home + "/b").c_str(), (home + "/a/deep/side").c_str()), 0);
+  Folder(home + "/b/inside");
+  FolderNode* deep = tree.Reveal(home + "/a/deep");
+  ASSERT_NE(deep, nullptr);
+  tree.Fill(*deep);
+  EXPECT_EQ(Names(deep->children), (std::vector<std::string>{"er", "side", "up"}));
+  FolderNode* up = tree.Find(home + "/a/deep/up");
+  ASSERT_NE(up, nullptr);
+  EXPECT_TRUE(up->link);
+  tree.Expand(*up, true);
+  EXPECT_TRUE(up->children.empty());  // "up" is its own grandparent
+  EXPECT_FALSE(up->expanded);
+  EXPECT_EQ(up->hasChildren, 0);
+  FolderNode* side = tree.Find(home + "/a/deep/side");
+  tree.Expand(*side, true);
+  EXPECT_EQ(Names(side->children), std::vector<std::string>{"inside"});
+}
+
+TEST_F(FolderTreeModel, AnswersOfAnOlderTreeAreDropped) {
+  std::vector<std::string> untested = tree.Untested();
+  ASSERT_FALSE(untested.empty());
+  uint32_t asked = tree.generation();
+  EXPECT_TRUE(tree.SetHasChildren(asked, home, true));
+  EXPECT_EQ(tree.roots()[0]->hasChildren, 1);
+  // A Refresh came in between: the answer is for nodes that went.
+  tree.Reset(home, "", pictures, {});
+  EXPECT_NE(tree.generation(), asked);
+  EXPECT_FALSE(tree.SetHasChildren(asked, pictures, false));
+  EXPECT_EQ(tree.roots()[1]->hasChildren, -1);
+  EXPECT_FALSE(tree.SetHasChildren(tree.generation(), home + "/none", false));
+}
+
+}  // namespace
+}  // namespace glanc
