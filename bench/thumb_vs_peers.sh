@@ -72,6 +72,8 @@ g() { measure "$glanc" thumb --size 256 "$work/in.jpg" --out "$work/out"; }
 d() { measure djpeg -scale 1/8 -outfile /dev/null "$work/in.jpg"; }
 v() { measure "$vips" "$work/in.jpg" -s 256 -o "$work/vout/%s.png"; }
 row "thumb, one picture"
+g() { measure "$glanc" thumb --size 256 --type BMP "$work/in.jpg" --out "$work/out"; }
+row "thumb, one, BMP out"
 g() { measure "$glanc" convert --resample 750x500,box "$work/in.jpg" "$work/out/r.bmp"; }
 row "convert --resample 1/8"
 g() { measure "$glanc" thumb --size 256 "$work/many/"*.jpg --out "$work/out"; }

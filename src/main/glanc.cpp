@@ -44,10 +44,11 @@ const CliCommand kCommands[] = {
      "print-pdf [--size fit|fill|actual] [--paper A4|Letter] IN... OUT.pdf\n"
      "      the pictures one a page in a PDF file, placed as printing places them"},
     {"thumb", glanc::cli::Thumb,
-     "thumb [--size N] [--kernel K] [--type SHORT] [--threads N] IN... --out DIR\n"
+     "thumb [--size N] [--kernel K] [--type SHORT] [--settings A,B,C] [--threads N] IN... --out DIR\n"
      "      a copy of each IN that fits N x N (default 256; never enlarged) in DIR, named after\n"
-     "      IN with the extension of --type (default PNG); kernel as for --resample, default\n"
-     "      triangle; JPEG files are decoded at 1/2, 1/4 or 1/8 where that still covers N"},
+     "      IN with the extension of --type (default PNG), its settings as for convert; kernel as\n"
+     "      for --resample, default triangle; each picture on one thread, the pictures on all;\n"
+     "      JPEG files are decoded at 1/2, 1/4 or 1/8 where that still covers N"},
 };
 // clang-format on
 

@@ -119,7 +119,8 @@ TEST_F(Thumb, ManyInputsGiveTheSameFilesOnOneThreadAndOnAll) {
     Make("-size 400x300 plasma:fractal -seed " + std::to_string(i), name);
     inputs += " " + Quote(Path(name.c_str()));
   }
-  ASSERT_EQ(test::RunGlanc("thumb --size 64 --threads 1" + inputs + " --out " + Quote(Path("one")))
+  ASSERT_EQ(test::RunGlanc("thumb --size 64 --threads 1 --settings 1" + inputs + " --out " +
+                           Quote(Path("one")))
                 .status,
             0);
   ASSERT_EQ(

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -25,8 +26,8 @@
 #include "image/save.h"
 #include "main/cli.h"
 #include "process/parallel.h"
-#include "process/resample_op.h"
 #include "process/resample_kernels.h"
+#include "process/resample_op.h"
 #include "process/resampler.h"
 
 namespace glanc::cli {
@@ -41,8 +42,8 @@ struct ThumbJob {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: glanc thumb [--size N] [--kernel K] [--type SHORT] [--threads N] IN... "
-               "--out DIR\n");
+               "usage: glanc thumb [--size N] [--kernel K] [--type SHORT] [--settings A,B,C] "
+               "[--threads N] IN... --out DIR\n");
   return 1;
 }
 
@@ -68,7 +69,8 @@ ThumbSize FitThumb(int32_t width, int32_t height, int side) {
 
 // Reads one picture into a thumbnail that fits side x side and writes it; the reason for a
 // failure in *why.
-bool MakeThumb(const ThumbJob& job, int side, int kernel, int encoder, std::string* why) {
+bool MakeThumb(const ThumbJob& job, int side, int kernel, int encoder, const char* settings,
+               std::string* why) {
   PictureLoader loader;
   loader.identify_only = 1;
   errno = 0;
@@ -103,6 +105,10 @@ bool MakeThumb(const ThumbJob& job, int side, int kernel, int encoder, std::stri
   context.info.frame_count = 1;
   context.info.width = picture->width;
   context.info.height = picture->height;
+  std::string_view strings[3];
+  const std::vector<std::string_view> parts = SplitCommas(settings);
+  for (size_t i = 0; i < 3 && i < parts.size(); i++) strings[i] = parts[i];
+  SetSaveSettings(&context, strings[0], strings[1], strings[2]);
   if (!SaveImage(encoder, &context, job.out)) {
     *why = context.info.message;
     return false;
@@ -118,6 +124,7 @@ int Thumb(int argc, char** argv) {
   int threads = 0;
   const char* type = "PNG";
   const char* out_dir = nullptr;
+  const char* settings = "";
   std::vector<std::string> inputs;
   for (int i = 0; i < argc; i++) {
     const bool has_value = i + 1 < argc;
@@ -143,6 +150,8 @@ int Thumb(int argc, char** argv) {
       }
     } else if (!std::strcmp(argv[i], "--type") && has_value) {
       type = argv[++i];
+    } else if (!std::strcmp(argv[i], "--settings") && has_value) {
+      settings = argv[++i];
     } else if (!std::strcmp(argv[i], "--out") && has_value) {
       out_dir = argv[++i];
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
@@ -167,7 +176,12 @@ int Thumb(int argc, char** argv) {
     std::fprintf(stderr, "glanc thumb: cannot create the folder %s\n", out_dir);
     return 1;
   }
+  // The pictures go to the threads, and each picture stays on its thread: a thumbnail's
+  // resampling is too short to be worth waking other threads for (on a busy machine that
+  // wait is most of a single picture's time).
   SetWorkerThreads(threads);
+  const size_t count = std::min<size_t>(size_t(WorkerThreads()), inputs.size());
+  SetWorkerThreads(1);
 
   // One output per input, named after it; two inputs of the same name would write one file.
   std::vector<ThumbJob> jobs;
@@ -187,20 +201,19 @@ int Thumb(int argc, char** argv) {
     jobs.push_back({in, JoinPath(out_dir, name)});
   }
 
-  // Each thread takes the next picture; a picture's resampling uses the workers as well.
+  // Each thread takes the next picture.
   std::atomic<size_t> next{0};
   std::atomic<int> failed{0};
   std::mutex report;
   auto work = [&] {
     for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
       std::string why;
-      if (MakeThumb(jobs[k], side, kernel, encoder, &why)) continue;
+      if (MakeThumb(jobs[k], side, kernel, encoder, settings, &why)) continue;
       failed.store(1);
       const std::lock_guard<std::mutex> lock(report);
       std::fprintf(stderr, "glanc thumb: %s: %s\n", jobs[k].in.c_str(), why.c_str());
     }
   };
-  const size_t count = std::min<size_t>(size_t(WorkerThreads()), jobs.size());
   std::vector<std::thread> pool;
   for (size_t t = 1; t < count; t++) {
     try {
