@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/edit_guard.h"
 #include "browse/recent_lists.h"
 #include "settings/favorites.h"
 #include "settings/options.h"
@@ -81,6 +82,7 @@ void PutFolderFirst(RecentList& list, std::string_view folder, int32_t alignment
 
 bool RunShutdown(MainFrame& frame, const CloseState& state) {
   if (frame.shutdownDone) return true;
+  if (!MayLeaveEdits()) return false;
   Options& options = TheOptions();
   ShutdownSteps* steps = frame.shutdown;
   if (frame.viewMode == ViewMode::SlideShow) {

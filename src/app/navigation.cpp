@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "settings/command_owners.h"
 #include "app/dispatch.h"
+#include "app/edit_guard.h"
 #include "app/folder_loader.h"
 #include "app/navigation_models.h"
 #include "app/startup.h"
@@ -20,6 +20,7 @@
 #include "browse/series.h"
 #include "image/picture_loader.h"
 #include "platform/folder_watch.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
 
 namespace glanc {
@@ -395,6 +396,7 @@ void OpenPath(std::string_view requested, bool fromTree) {
 }
 
 void OpenPathFrom(std::string_view requested, bool fromTree, bool fromOutside) {
+  if (!MayLeaveEdits()) return;
   MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
   Panes& panes = frame.panes;
@@ -557,6 +559,7 @@ void ListReady(uint32_t generation) {
 }
 
 void GoToPicture(int32_t step, int32_t index, bool leaveExplorer) {
+  if (!MayLeaveEdits()) return;
   MainFrame& frame = TheMainFrame();
   Panes& panes = frame.panes;
   if (frame.viewMode == ViewMode::Explorer) {
@@ -577,6 +580,7 @@ void GoToPicture(int32_t step, int32_t index, bool leaveExplorer) {
 }
 
 void EnterRow(int32_t level, int32_t row, bool keepLoading) {
+  if (!MayLeaveEdits()) return;
   MainFrame& frame = TheMainFrame();
   PictureList& list = ThePictureList();
   // The list is the loader's while it runs.

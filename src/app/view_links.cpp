@@ -1,5 +1,6 @@
 #include "app/view_links.h"
 
+#include "app/edit_guard.h"
 #include "app/folder_loader.h"
 #include "app/main_frame.h"
 #include "app/navigation.h"
@@ -16,6 +17,10 @@ bool ViewLinks::ListBusy() const {
 
 void ViewLinks::PictureShown(int32_t index) {
   glanc::PictureShown(index);
+}
+
+bool ViewLinks::MayLeaveEdits() {
+  return glanc::MayLeaveEdits();
 }
 
 }  // namespace glanc

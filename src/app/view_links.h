@@ -1,6 +1,6 @@
 // The controller's side of the picture view: its idle activity drives the main frame's
 // idle timer, the folder loader's run makes the list busy, and a shown picture moves the
-// navigation's selection.
+// navigation's selection; edits not saved are not left without asking.
 #pragma once
 
 #include "view/view_program.h"
@@ -15,6 +15,7 @@ class ViewLinks final : public ViewProgram {
   void IdleNeeded(bool any) override;
   bool ListBusy() const override;
   void PictureShown(int32_t index) override;
+  bool MayLeaveEdits() override;
 
  private:
   MainFrame& frame_;

@@ -153,4 +153,12 @@ void ResetHistory(UndoHistory& h) {
   h.changes = 0;
 }
 
+bool HasUnsavedChanges(const UndoHistory& history) {
+  return history.changes != 0;
+}
+
+void MarkHistorySaved(UndoHistory& history) {
+  history.changes = 0;
+}
+
 }  // namespace glanc

@@ -24,7 +24,7 @@ struct UndoStep {
 };
 
 struct UndoHistory {
-  // Changes since the picture was loaded: +1 per record and redo, -1 per undo.
+  // Changes since the picture was loaded or saved: +1 per record and redo, -1 per undo.
   int32_t changes = 0;
   PtrList<UndoStep> steps;  // oldest first
   int32_t current = -1;     // the step the next undo takes back; -1 when all are undone
@@ -70,5 +70,12 @@ void DiscardRedo(UndoHistory& history);
 void ClearHistory(UndoHistory& history);
 // A picture was loaded or edit mode entered: no steps, no changes.
 void ResetHistory(UndoHistory& history);
+
+// The picture differs from what was loaded or last saved: changes were made and not all
+// undone, or it was saved and changed since.
+bool HasUnsavedChanges(const UndoHistory& history);
+// The picture as it is now was saved (or its changes are to be thrown away): the count of
+// changes starts again from here, while the steps stay for undo.
+void MarkHistorySaved(UndoHistory& history);
 
 }  // namespace glanc

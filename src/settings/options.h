@@ -31,6 +31,9 @@ constexpr uint32_t kOptDuplicatePicturesOnly = 0x40000;  // duplicate search: "P
 constexpr uint32_t kOptNoBuiltInCodecs = 0x80000;  // "Do not load built-in codecs (need restart)"
 constexpr uint32_t kOptApplyButtonDefault =
     0x100000;  // "Set apply button as default in edit dialog"
+// "Do not ask to save an edited picture": leaving edits that were not saved throws them
+// away without the "Save changes to NAME?" question.
+constexpr uint32_t kOptNoSavePrompt = 0x200000;
 
 // Bits of Options::displayFlags.
 constexpr uint32_t kDisplayFullScreen = 0x1;

@@ -477,13 +477,13 @@ bool ViewCore::Command(CommandId command) {
       ToggleDragLock(dragX0_, dragY0_);
       return true;
     case kCmdEditImage:
-      if (state_.mode == kEditMode)
-        LeaveEditMode();
-      else
+      if (state_.mode != kEditMode)
         EnterEditMode();
+      else if (program_->MayLeaveEdits())
+        LeaveEditMode();
       return true;
     case kCmdStopEdit:
-      LeaveEditMode();
+      if (program_->MayLeaveEdits()) LeaveEditMode();
       return true;
     case kCmdSelectMode:
       if (state_.mode != kEditMode) return false;

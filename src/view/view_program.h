@@ -17,6 +17,8 @@ class ViewProgram {
   virtual bool ListBusy() const { return false; }
   // Picture index of the current level arrived and is shown; the navigation follows it.
   virtual void PictureShown(int32_t /*index*/) {}
+  // Edit mode is about to end: false keeps it (the user kept edits that were not saved).
+  virtual bool MayLeaveEdits() { return true; }
 };
 
 }  // namespace glanc

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "browse/series.h"
 #include "image/codec_table.h"
 #include "platform/folder_watch.h"
+#include "process/undo_history.h"
 #include "support/fake_archive_levels.h"
 #include "support/temp_folder.h"
 
@@ -855,6 +857,88 @@ TEST_F(NavigationTest, AFileOpenedInExplorerModeBecomesTheCurrentPicture) {
   OpenPath(TheMainFrame(), folders.Path("other"));
   Settle();
   EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+}
+
+// Leaving a picture whose edits were not saved asks first; Cancel, or a save that wrote
+// nothing, keeps it, and so does a refused close of the window.
+TEST_F(NavigationTest, UnsavedEditsAreNotLeftWithoutAsking) {
+  struct Case {
+    const char* name;
+    bool editMode;
+    int32_t changes;
+    bool promptOff;
+    std::optional<MessageAnswer> answer;  // none: no question expected
+    bool saveWrites;
+    bool leaves;
+  };
+  const Case cases[] = {
+      {"not editing", false, 2, false, {}, false, true},
+      {"no changes", true, 0, false, {}, false, true},
+      {"changes undone after a save", true, -1, false, MessageAnswer::Cancel, false, false},
+      {"prompt turned off", true, 2, true, {}, false, true},
+      {"cancel", true, 2, false, MessageAnswer::Cancel, false, false},
+      {"discard", true, 2, false, MessageAnswer::No, false, true},
+      {"save", true, 2, false, MessageAnswer::Yes, true, true},
+      {"save dialog cancelled", true, 2, false, MessageAnswer::Yes, false, false},
+  };
+  for (const char* name : {"a.jpg", "b.jpg"}) folders.File(name);
+  Open(folders.root());
+  MainFrame& frame = TheMainFrame();
+  frame.panes.view = &view;
+  int saves = 0;
+  bool saveWrites = false;
+  FakeOwner save;
+  save.handle = [&](CommandOwner owner, CommandId command) {
+    EXPECT_EQ(owner, CommandOwner::kSave);
+    EXPECT_EQ(command, kCmdSaveAs);
+    saves++;
+    if (saveWrites) MarkHistorySaved(TheUndoHistory());
+    return true;
+  };
+  frame.owners[CommandOwner::kSave] = &save;
+  std::vector<int32_t> moves;
+  view.goTo = [&](int32_t step, int32_t) { moves.push_back(step); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool editing = c.editMode;
+    view.editMode = [&] { return editing; };
+    TheUndoHistory().changes = c.changes;
+    TheOptions().generalFlags = c.promptOff ? TheOptions().generalFlags | kOptNoSavePrompt
+                                            : TheOptions().generalFlags & ~kOptNoSavePrompt;
+    saveWrites = c.saveWrites;
+    saves = 0;
+    moves.clear();
+    fake.shown.clear();
+    fake.answers.clear();
+    if (c.answer) fake.answers.push_back(*c.answer);
+
+    Run(kCmdNextFile);
+    EXPECT_EQ(moves.size(), c.leaves ? 1u : 0u);
+    ASSERT_EQ(fake.shown.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+      EXPECT_EQ(fake.shown[0].text, "Save changes to a.jpg?");
+      EXPECT_EQ(fake.shown[0].buttons, MessageButtons::YesNoCancel);
+    }
+    EXPECT_EQ(saves, c.answer == MessageAnswer::Yes ? 1 : 0);
+    // After a discard or a save the same move asks nothing more; kept edits stay unsaved.
+    if (c.editMode && c.answer) {
+      EXPECT_EQ(HasUnsavedChanges(TheUndoHistory()), !c.leaves);
+    }
+
+    // The other ways out ask the same question: an open, and closing the window.
+    if (c.answer == MessageAnswer::Cancel) {
+      fake.answers = {MessageAnswer::Cancel, MessageAnswer::Cancel};
+      const std::string before = ThePictureList().folderPath;
+      OpenPath(folders.Folder("other"), false);
+      Settle();
+      EXPECT_EQ(ThePictureList().folderPath, before);
+      EXPECT_FALSE(RunShutdown(frame, {}));
+      EXPECT_EQ(fake.shown.size(), 3u);
+    }
+  }
+  frame.owners[CommandOwner::kSave] = nullptr;
+  frame.panes.view = nullptr;
+  ResetHistory(TheUndoHistory());
 }
 
 }  // namespace

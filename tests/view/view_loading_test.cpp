@@ -338,6 +338,34 @@ TEST_F(ViewLoading, DroppingPicturesForgetsThemAndTheirList) {
   EXPECT_EQ(core_->status().info, "");
 }
 
+// "Stop edit" and the edit toggle end edit mode only when the program lets the edits go.
+TEST_F(ViewLoading, EditModeEndsOnlyWhenTheEditsMayGo) {
+  MakeFolder(1);
+  struct Program final : ViewProgram {
+    bool allow = false;
+    int asked = 0;
+    bool MayLeaveEdits() override {
+      asked++;
+      return allow;
+    }
+  } program;
+  core_->SetProgram(&program);
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  core_->Command(kCmdEditImage);
+  ASSERT_EQ(core_->state().mode, kEditMode);
+  for (CommandId leave : {kCmdStopEdit, kCmdEditImage}) {
+    core_->Command(leave);
+    EXPECT_EQ(core_->state().mode, kEditMode);
+  }
+  EXPECT_EQ(program.asked, 2);
+  program.allow = true;
+  core_->Command(kCmdStopEdit);
+  EXPECT_EQ(core_->state().mode, kViewMode);
+  EXPECT_EQ(program.asked, 3);
+  core_->SetProgram(&program_);
+}
+
 TEST_F(ViewLoading, PixelTipInEditMode) {
   MakeFolder(2);
   TheOptions().generalFlags |= kOptTooltipWhileEditing;

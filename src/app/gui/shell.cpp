@@ -42,6 +42,7 @@
 #include "process/edit_surface.h"
 #include "process/gui/edit_dialogs_gui.h"
 #include "process/gui/qt_clipboard.h"
+#include "process/undo_history.h"
 #include "settings/command_owners.h"
 #include "settings/options.h"
 #include "tools/gui/directory_tree.h"
@@ -633,16 +634,22 @@ SaveSource Shell::ShownPicture() const {
   return source;
 }
 
+// The edited picture as it is now is on disk: leaving it asks nothing until it changes again.
+void Shell::EditsSaved() {
+  if (view_->InEditMode()) MarkHistorySaved(TheUndoHistory());
+}
+
 bool Shell::SaveCommand(CommandId command) {
   SaveSource source = ShownPicture();
   if (!source.image) return false;
   const std::string& folder = ThePictureList().folderPath;
   switch (command) {
     case kCmdSaveAs:
-      RunSaveDialog(&window_, source, folder, false);
+      if (RunSaveDialog(&window_, source, folder, false)) EditsSaved();
       return true;
     case kCmdSaveInPreviousFolder:
-      RunSaveDialog(&window_, source, PreviousSaveFolder(TheOptions(), folder), true);
+      if (RunSaveDialog(&window_, source, PreviousSaveFolder(TheOptions(), folder), true))
+        EditsSaved();
       return true;
     case kCmdSetWallpaper:
       SetAsWallpaper(source);

@@ -139,6 +139,7 @@ class Shell : public QObject,
   void MoveStatusItem(bool toToolbar);
   void TogglePane(int paneId);
   bool SaveCommand(CommandId command);
+  void EditsSaved();
   void ShowMainHalf(bool view);
   void ShowFullScreen();
   void PlaceFullScreen();
