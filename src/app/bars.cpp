@@ -163,6 +163,18 @@ bool ApplyNavigationButtons(std::vector<BarItem>& toolbar, const NavigationButto
   return changed;
 }
 
+bool ApplyAlignmentButtons(std::vector<BarItem>& secondary, int32_t alignment) {
+  bool changed = false;
+  const CommandId buttons[] = {kCmdAlignLeft, kCmdAlignCenter, kCmdAlignRight};
+  for (int32_t k = 0; k < 3; k++) {
+    BarItem* item = FindBarItem(secondary, CommandNumber(buttons[k]));
+    if (!item || item->pressed == (k == alignment)) continue;
+    item->pressed = k == alignment;
+    changed = true;
+  }
+  return changed;
+}
+
 std::optional<bool> SecondaryToolbarForEditMode(bool entering, bool visible,
                                                 int32_t* shownForEdit) {
   if (entering) {

@@ -67,6 +67,10 @@ struct NavigationButtonState {
 };
 bool ApplyNavigationButtons(std::vector<BarItem>& toolbar, const NavigationButtonState& state);
 
+// The three alignment buttons of the secondary toolbar act as one radio group: the one of
+// alignment (0 left, 1 center, 2 right) shows pressed. True when any changed.
+bool ApplyAlignmentButtons(std::vector<BarItem>& secondary, int32_t alignment);
+
 // What edit mode does to the secondary toolbar: entering shows it when hidden (and notes
 // that it did in *shownForEdit); leaving hides it again when entering had shown it. The
 // bar's new visibility, or none when it stays as it is.

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "settings/command_owners.h"
 #include "app/folder_loader.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
 #include "base/port.h"
 #include "browse/picture_list.h"
 #include "browse/recent_lists.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
 
 namespace glanc {
@@ -165,6 +165,8 @@ bool Align(CommandId command, uint32_t wParam) {
             CurrentRecentEntry(frame.recentFolders, frame.recentArchives, ThePictureList()))
       entry->alignment = alignment;
   }
+  // The secondary toolbar shows the alignment now in force pressed.
+  if (WindowPane* window = frame.panes.window) window->ModelsChanged();
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/bar_model.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/key_code.h"
 
@@ -180,15 +181,38 @@ void SetBarPictures(BarModel& bar, int cellWidth, int cellHeight) {
     }
 }
 
+namespace {
+
+// The cell of an item before any text gives way.
+int FullCell(const MenuItem& item) {
+  return item.width + 2 * kBarSideSpacing + (item.kind == kItemHeading ? kBarHeadingExtra : 0);
+}
+
+// A status text narrower than this is not shortened further.
+constexpr int kMinTextWidth = 40;
+
+}  // namespace
+
 void LayoutBar(BarModel& bar) {
+  // When the cells do not fit the bar, the status texts give way first (down to
+  // kMinTextWidth each, from the last one back), so that headings and buttons stay whole.
+  int overflow = -bar.width + kBarTopMargin;
+  for (const auto& up : bar.items)
+    if (up->Visible()) overflow += FullCell(*up);
+  std::vector<int> giveWay(bar.items.size(), 0);
+  for (size_t k = bar.items.size(); k-- > 0 && overflow > 0 && bar.width > 0;) {
+    const MenuItem& item = *bar.items[k];
+    if (!item.Visible() || item.kind != kItemText) continue;
+    giveWay[k] = std::clamp(overflow, 0, std::max(0, item.width - kMinTextWidth));
+    overflow -= giveWay[k];
+  }
   int x = kBarTopMargin;
   int rightEnd = bar.width;
   int row = bar.minRowHeight;
-  for (auto& up : bar.items) {
-    MenuItem& item = *up;
+  for (size_t k = 0; k < bar.items.size(); k++) {
+    MenuItem& item = *bar.items[k];
     if (!item.Visible()) continue;
-    int cell =
-        item.width + 2 * kBarSideSpacing + (item.kind == kItemHeading ? kBarHeadingExtra : 0);
+    int cell = FullCell(item) - giveWay[k];
     int left;
     if (item.Has(kItemRight)) {
       rightEnd -= cell;

@@ -397,7 +397,8 @@ void Toolbar::PaintItem(QPainter& p, const MenuItem& item) {
       break;
     }
     case kItemText: {
-      QRect box(item.x, item.y, item.width, item.height);
+      // The laid-out cell: a text gives way when the bar is too narrow for every item.
+      QRect box(item.x, item.y, item.rect.Width() - 2 * kBarSideSpacing, item.height);
       p.save();
       p.setClipRect(box);
       if (item.Disabled())

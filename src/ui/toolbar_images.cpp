@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "ui/paint.h"
 #include "ui/res/builtin_strip.h"
 
 namespace glanc {
@@ -26,13 +27,25 @@ QImage KeyedCopy(const QImage& source, QRgb key) {
   return out;
 }
 
-QImage GreyCopy(const QImage& source) {
-  QImage out = source.convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < out.height(); y++) {
+// The toolkit's disabled look, as for disabled text: the picture's shape (its pixels darker
+// than light grey, the transparent colour aside) once in the highlight colour one pixel down
+// and right, then in the shadow colour on top. Each cell is embossed on its own, so no
+// pixel crosses into the next picture.
+QImage EmbossedCopy(const QImage& rgb, QRgb key, int cell, QRgb shadow, QRgb highlight) {
+  constexpr int kInkBelow = 192;
+  auto ink = [&](int x, int y) {
+    const QRgb c = rgb.pixel(x, y);
+    return (c & 0xFFFFFFu) != (key & 0xFFFFFFu) && GreyValue(c) < kInkBelow;
+  };
+  QImage out(rgb.size(), QImage::Format_ARGB32);
+  out.fill(0);
+  for (int y = 0; y < rgb.height(); y++) {
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); x++) {
-      int g = GreyValue(line[x]);
-      line[x] = qRgb(g, g, g);
+    for (int x = 0; x < rgb.width(); x++) {
+      if (ink(x, y))
+        line[x] = shadow | 0xFF000000u;
+      else if (x % cell > 0 && y > 0 && ink(x - 1, y - 1))
+        line[x] = highlight | 0xFF000000u;
     }
   }
   return out;
@@ -53,9 +66,9 @@ bool MakeToolbarImages(const QImage& strip, ToolbarImages* out) {
   QImage rgb = strip.convertToFormat(QImage::Format_RGB32);
   images.normalKey = rgb.pixel(0, 0);
   images.normal = KeyedCopy(rgb, images.normalKey);
-  QImage grey = GreyCopy(rgb);
-  images.disabledKey = grey.pixel(0, 0);
-  images.disabled = KeyedCopy(grey, images.disabledKey);
+  images.disabled =
+      EmbossedCopy(rgb, images.normalKey, cell, SystemColor(SysColor::kButtonShadow).rgb(),
+                   SystemColor(SysColor::kButtonHighlight).rgb());
   images.cellWidth = cell;
   images.cellHeight = strip.height();
   *out = std::move(images);

@@ -1,5 +1,6 @@
-// The picture strip of the bars: fifteen cells of equal width, in a normal copy and a grey
-// copy for disabled buttons, each with its transparent colour (its top-left pixel).
+// The picture strip of the bars: fifteen cells of equal width, in a normal copy with its
+// transparent colour (its top-left pixel) cleared and an embossed grey copy for disabled
+// buttons.
 #pragma once
 
 #include <QImage>
@@ -14,9 +15,8 @@ inline constexpr int kStripCells = 15;
 struct ToolbarImages {
   QImage strip;     // as decoded; what "Export toolbar images" would write
   QImage normal;    // the strip with its transparent colour cleared
-  QImage disabled;  // the grey copy with its own transparent colour cleared
+  QImage disabled;  // the shape embossed in the shadow and highlight colours, on transparency
   QRgb normalKey = 0;
-  QRgb disabledKey = 0;
   int cellWidth = 0;
   int cellHeight = 0;
 

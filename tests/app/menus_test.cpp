@@ -415,6 +415,23 @@ TEST(Bars, NavigationButtonsTakeTheirStates) {
   EXPECT_FALSE(ApplyNavigationButtons(toolbar, state));
 }
 
+TEST(Bars, TheActiveAlignmentShowsPressed) {
+  std::vector<BarItem> bar = SecondaryToolbarItems();
+  auto pressed = [&] {
+    std::string marks;
+    for (CommandId c : {kCmdAlignLeft, kCmdAlignCenter, kCmdAlignRight})
+      marks += FindBarItem(bar, CommandNumber(c))->pressed ? 'x' : '-';
+    return marks;
+  };
+  EXPECT_TRUE(ApplyAlignmentButtons(bar, 1));
+  EXPECT_EQ(pressed(), "-x-");
+  EXPECT_FALSE(ApplyAlignmentButtons(bar, 1));
+  EXPECT_TRUE(ApplyAlignmentButtons(bar, 0));
+  EXPECT_EQ(pressed(), "x--");
+  EXPECT_TRUE(ApplyAlignmentButtons(bar, 2));
+  EXPECT_EQ(pressed(), "--x");
+}
+
 TEST(Bars, EditModeShowsTheSecondaryToolbarOnlyForItsDuration) {
   int32_t shown = 0;
   EXPECT_EQ(SecondaryToolbarForEditMode(true, false, &shown), true);

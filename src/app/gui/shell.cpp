@@ -493,10 +493,11 @@ void Shell::Sync() {
   controls_->Sync();
   listPane_->Sync();
   window_.setWindowTitle(Q(models.windowTitle));
+  // The counter field lives in the menu bar while it shows, else in the toolbar.
+  MoveStatusItem(frame.fullScreen != 0 || !dock_->PaneVisible(kPaneMenuBar));
   if (models.statusCleared) SetStatus("", "");
   ApplyNavigationButtons(rows_[1], models.buttons);
   SyncBars();
-  (void)frame;
 }
 
 void Shell::SyncBars() {
@@ -506,6 +507,7 @@ void Shell::SyncBars() {
   state.editMode = frame.editToolsEnabled != 0;
   state.pluginOperations = !CurrentFacts().pluginOperations.empty();
   state.fullScreen = frame.fullScreen != 0;
+  ApplyAlignmentButtons(rows_[2], CurrentFacts().alignment);
   for (int b = 0; b < 3; b++) {
     ApplyBarVisibility(rows_[b], state);
     bool changed = false;
@@ -521,6 +523,7 @@ void Shell::SyncBars() {
       if (item->Disabled() != row.disabled) {
         bars_[b]->SetEnabled(*item, !row.disabled);
       }
+      if (item->Has(kItemPressed) != row.pressed) bars_[b]->SetPressed(row.command, row.pressed);
     }
     if (changed) bars_[b]->LayoutBar();
   }

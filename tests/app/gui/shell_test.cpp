@@ -79,6 +79,21 @@ TEST_F(ShellTest, BuildsTheBarsAndPanesOfTheMainWindow) {
   EXPECT_TRUE(shell.images().Valid());
 }
 
+// The counter field shows where a bar shows: in the toolbar while the menu bar is hidden.
+TEST_F(ShellTest, TheCounterMovesToTheToolbarWhileTheMenuBarIsHidden) {
+  Shell& shell = Build();
+  shell.SetStatus("File 2 of 5", "");
+  Command(kCmdMenuBar);
+  EXPECT_FALSE(shell.Panes().menuBar);
+  EXPECT_EQ(shell.statusBar(), shell.toolbar());
+  EXPECT_EQ(StatusText(), "File 2 of 5");
+  EXPECT_EQ(shell.menuBar()->FindItem(CommandNumber(kCmdStatusText)), nullptr);
+  Command(kCmdMenuBar);
+  EXPECT_EQ(shell.statusBar(), shell.menuBar());
+  EXPECT_EQ(StatusText(), "File 2 of 5");
+  EXPECT_EQ(shell.toolbar()->FindItem(CommandNumber(kCmdStatusText)), nullptr);
+}
+
 TEST_F(ShellTest, TheStartLayoutWordDecidesThePanesAndIsComposedBack) {
   TheOptions().pictureLayout = 0xC000 | kViewFitWidth;
   Shell& shell = Build();

@@ -193,6 +193,30 @@ TEST_F(BarModelTest, LayoutPacksCellsFromBothEnds) {
   EXPECT_EQ(empty.height, 25);
 }
 
+// A bar too narrow for its items shortens its status texts (to 40 pixels at the least), so
+// the headings after them stay whole; with room again the texts get their width back.
+TEST_F(BarModelTest, StatusTextsGiveWayOnANarrowBar) {
+  AddBarItem(bar, MakeHeading(11, "&Image"));
+  AddBarItem(bar, MakeTextItem(30020, "Loading", 250, false));
+  AddBarItem(bar, MakeHeading(12, "I&nsert"));
+  LayoutBar(bar);
+  const MenuItem& text = *FindBarItem(bar, 30020);
+  const MenuItem& insert = *FindBarItem(bar, 12);
+  EXPECT_EQ(text.rect.Width(), 256);
+  const int full = insert.rect.right;
+  bar.width = full - 100;
+  LayoutBar(bar);
+  EXPECT_EQ(text.rect.Width(), 156);
+  EXPECT_EQ(insert.rect.right, bar.width);
+  bar.width = 100;  // more than the text can give
+  LayoutBar(bar);
+  EXPECT_EQ(text.rect.Width(), 40 + 6);
+  bar.width = 600;
+  LayoutBar(bar);
+  EXPECT_EQ(text.rect.Width(), 256);
+  EXPECT_EQ(insert.rect.right, full);
+}
+
 TEST_F(BarModelTest, PopupLayoutAndPlacement) {
   PopupModel menu;
   SetPopupItems(menu, SampleMenu(11));

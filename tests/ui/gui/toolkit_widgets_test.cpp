@@ -17,6 +17,7 @@
 #include "input.h"
 #include "toolkit_demo.h"
 #include "ui/choose_folder.h"
+#include "ui/paint.h"
 #include "ui/progress.h"
 #include "ui/system_bitmaps.h"
 #include "ui/texture_maker.h"
@@ -499,13 +500,24 @@ TEST(ToolbarStrip, ATooNarrowFileFallsBackToTheBuiltInStrip) {
   EXPECT_EQ(used.cellHeight, 18);
   EXPECT_EQ(qAlpha(used.normal.pixel(0, 0)), 0);
   EXPECT_EQ(used.normal.pixel(25, 5), qRgb(255, 0, 0));
-  // The disabled copy is grey, keyed on its own top-left colour.
+  // The disabled copy is the shape embossed: the shadow colour on the picture's dark pixels,
+  // the highlight one pixel down and right, everything else transparent; a light pixel is
+  // not part of the shape, and nothing spills into the next cell.
+  const QRgb shadow = SystemColor(SysColor::kButtonShadow).rgb();
+  const QRgb highlight = SystemColor(SysColor::kButtonHighlight).rgb();
   EXPECT_EQ(qAlpha(used.disabled.pixel(3, 3)), 0);
-  QRgb grey = used.disabled.pixel(25, 5);
-  EXPECT_EQ(qRed(grey), 76);
-  EXPECT_EQ(qRed(grey), qGreen(grey));
-  EXPECT_EQ(qGreen(grey), qBlue(grey));
-  EXPECT_EQ(used.disabledKey & 0xFFFFFF, 0x959595u);  // 255 * 601 / 1024 = 149
+  EXPECT_EQ(used.disabled.pixel(25, 5), shadow | 0xFF000000u);
+  EXPECT_EQ(used.disabled.pixel(26, 6), highlight | 0xFF000000u);
+  EXPECT_EQ(qAlpha(used.disabled.pixel(24, 4)), 0);
+  QImage edge(300, 18, QImage::Format_RGB32);
+  edge.fill(QColor(0, 255, 0));
+  edge.setPixel(19, 3, qRgb(0, 0, 128));      // the last column of the first cell
+  edge.setPixel(45, 7, qRgb(250, 250, 250));  // white: not part of the shape
+  ToolbarImages cut;
+  ASSERT_TRUE(MakeToolbarImages(edge, &cut));
+  EXPECT_EQ(cut.disabled.pixel(19, 3), shadow | 0xFF000000u);
+  EXPECT_EQ(qAlpha(cut.disabled.pixel(20, 4)), 0);
+  EXPECT_EQ(qAlpha(cut.disabled.pixel(45, 7)), 0);
 
   // The 4-bit strip holds only the sixteen standard colours.
   QImage four = BuiltinToolbarStrip(false);
