@@ -139,6 +139,7 @@ OptionsPages OpenOptionsPages(const Options& o) {
   a.noRecentHistory = Has(o.generalFlags, kOptNoRecentHistory);
   a.rememberAlignment = Has(o.generalFlags, kOptRememberAlignment);
   a.thumbnailWhileViewing = Has(o.generalFlags, kOptThumbnailWhileViewing);
+  a.noSavePrompt = Has(o.generalFlags, kOptNoSavePrompt);
   a.zoomFilter = Position(o.zoomFilter, 0, static_cast<size_t>(kKernelCount));
   a.undoMemory = IntText(o.undoMemoryKb);
   a.undoInUse = "Currently using: " + FormatSize(static_cast<uint64_t>(TheUndoHistory().total));
@@ -240,6 +241,7 @@ OptionsOkResult ApplyOptionsPages(const OptionsPages& pages, Options& o,
   Put(flags, kOptNoRecentHistory, a.noRecentHistory);
   Put(flags, kOptRememberAlignment, a.rememberAlignment);
   Put(flags, kOptThumbnailWhileViewing, a.thumbnailWhileViewing);
+  Put(flags, kOptNoSavePrompt, a.noSavePrompt);
   return result;
 }
 

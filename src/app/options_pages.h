@@ -102,10 +102,11 @@ struct AdvancedPageValues {
   bool noRecentHistory = false;
   bool rememberAlignment = false;
   bool thumbnailWhileViewing = false;
-  int zoomFilter = 0;      // position among the resampling kernels; -1 none
-  std::string undoMemory;  // the field's text, in kilobytes
-  std::string undoInUse;   // "Currently using: ..."
-  int printDither = 0;     // position in kPrintDitherChoices; -1 none
+  bool noSavePrompt = false;  // "Do not ask to save an edited picture"
+  int zoomFilter = 0;         // position among the resampling kernels; -1 none
+  std::string undoMemory;     // the field's text, in kilobytes
+  std::string undoInUse;      // "Currently using: ..."
+  int printDither = 0;        // position in kPrintDitherChoices; -1 none
 };
 
 // Everything the dialog edits; nothing reaches Options before OK.

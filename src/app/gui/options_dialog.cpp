@@ -345,6 +345,7 @@ QWidget* OptionsDialog::BuildAdvanced() {
   a.noRecent = check("Do not keep recent directories history", v.noRecentHistory);
   a.rememberAlign = check("Remember alignment for each folder", v.rememberAlignment);
   a.thumbnails = check("Create thumbnail while viewing", v.thumbnailWhileViewing);
+  a.noSavePrompt = check("Do not ask to save an edited picture", v.noSavePrompt);
 
   auto* form = new QFormLayout;
   a.zoomFilter = new QComboBox(page);
@@ -407,6 +408,7 @@ void OptionsDialog::ReadControls() {
   a.noRecentHistory = advanced.noRecent->isChecked();
   a.rememberAlignment = advanced.rememberAlign->isChecked();
   a.thumbnailWhileViewing = advanced.thumbnails->isChecked();
+  a.noSavePrompt = advanced.noSavePrompt->isChecked();
   a.zoomFilter = Index(advanced.zoomFilter);
   a.undoMemory = advanced.undoMemory->text().trimmed().toStdString();
   a.printDither = Index(advanced.printDither);

@@ -8,8 +8,8 @@
 #include <array>
 #include <functional>
 
-#include "settings/command_owners.h"
 #include "app/options_pages.h"
+#include "settings/command_owners.h"
 
 class QCheckBox;
 class QComboBox;
@@ -67,8 +67,9 @@ class OptionsDialog : public QDialog {
     QCheckBox* noRecent;         // 1071
     QCheckBox* rememberAlign;    // 1072
     QCheckBox* thumbnails;       // 1073
-    QComboBox* zoomFilter;       // 1053
-    QLineEdit* undoMemory;       // 1070
+    QCheckBox* noSavePrompt;
+    QComboBox* zoomFilter;  // 1053
+    QLineEdit* undoMemory;  // 1070
     QLabel* undoInUse;
     QComboBox* printDither;  // 1052, hidden
   } advanced{};

@@ -118,6 +118,8 @@ const std::vector<ControlCase>& Cases() {
        [](const Options& o) {
          return Bit(o, kOptApplyButtonDefault, !(kFresh & kOptApplyButtonDefault));
        }},
+      {"no save prompt", [](Dialog& d) { Tick(d.advanced.noSavePrompt); },
+       [](const Options& o) { return Bit(o, kOptNoSavePrompt, !(kFresh & kOptNoSavePrompt)); }},
       {"1071 no recent history", [](Dialog& d) { Tick(d.advanced.noRecent); },
        [](const Options& o) {
          return Bit(o, kOptNoRecentHistory, !(kFresh & kOptNoRecentHistory));
