@@ -10,11 +10,12 @@
 #include <QWheelEvent>
 #include <functional>
 
-#include "settings/command_owners.h"
 #include "app/main_frame.h"
 #include "browse/picture_list.h"
 #include "process/edit_commands.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
+#include "support/fake_port.h"
 #include "support/temp_folder.h"
 #include "view/gui/error_page.h"
 #include "view/gui/picture_edit_surface.h"
@@ -161,7 +162,13 @@ TEST_F(PictureViewTest, EditCommandsWorkOnTheShownPicture) {
   QImage shot = Grab();
   EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFF, 0x00FFFFu) << "red became cyan";
   EXPECT_TRUE(view_->core().state().pictureChanged);
+  // Stop edit asks first; No throws the change away and the file's picture comes back.
+  FakePort port;
+  PortInUse portInUse(&port);
+  port.answers.push_back(MessageAnswer::No);
   view_->Command(kCmdStopEdit);
+  ASSERT_EQ(port.shown.size(), 1u);
+  EXPECT_EQ(port.shown[0].text, "Save changes to b.bmp?");
   ASSERT_TRUE(ProcessUntil([&] { return view_->core().state().pages[0].ready != 0; }));
   shot = Grab();
   EXPECT_EQ(shot.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
