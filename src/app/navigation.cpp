@@ -618,6 +618,9 @@ void EnterRow(int32_t level, int32_t row, bool keepLoading) {
     if (frame.viewMode == ViewMode::Picture) {
       ViewEmpty();
       if (ViewPane* view = ThePanes().view) view->ShowPanel("Error", list.errorText);
+      // The error page shows no picture: the title does not keep the one shown before.
+      Models().windowTitle = "Glancerly";
+      Models().pictureTitle.clear();
     } else {
       if (!list.errorText.empty()) Message(list.errorText, "Error");
       RefreshListControls();

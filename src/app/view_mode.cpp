@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "settings/command_owners.h"
 #include "app/folder_loader.h"
 #include "app/layout_word.h"
 #include "app/navigation.h"
 #include "app/navigation_models.h"
 #include "browse/picture_list.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
 
 namespace glanc {
@@ -79,6 +79,9 @@ void EnterPicture() {
         GoToPicture(0, index, false);
       }
       frame.listChanged = 0;
+    } else if (list.currentIndex >= 0) {
+      // The view still holds the current picture: the title and the selection follow it.
+      PictureShown(list.currentIndex);
     }
   }
   if (view) view->RefreshStatus();

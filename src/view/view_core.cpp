@@ -181,9 +181,11 @@ bool ViewCore::GoTo(int32_t step, int32_t index) {
   if (count == 0) return true;
   int32_t target;
   if (step != 0) {
-    int32_t from = state_.currentIndex >= 0 ? state_.currentIndex : ThePictureList().currentIndex;
-    if (from < 0) from = 0;
-    int64_t to = int64_t(from) + step;
+    const int32_t from =
+        state_.currentIndex >= 0 ? state_.currentIndex : ThePictureList().currentIndex;
+    // With no picture current (an error page, an empty view) a step forward starts at the
+    // first picture and a step back at the last.
+    const int64_t to = from >= 0 ? int64_t(from) + step : (step > 0 ? step - 1 : count + step);
     if (to < 0 || to >= count) return false;
     target = static_cast<int32_t>(to);
     direction_ = step > 0 ? 1 : -1;

@@ -510,6 +510,8 @@ TEST_F(ArchiveNavigationTest, AnArchiveThatDoesNotOpenShowsItsError) {
   EXPECT_EQ(ThePictureList().root.folderCount, bad);
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_EQ(panels.back(), "Error: Cannot open bad.zip");
+  // No picture is current: the next step starts at the folder's first picture.
+  EXPECT_EQ(ThePictureList().currentIndex, -1);
 
   // Tried once: the row keeps the empty level, which shows no rows.
   EnterRow(kFolderComboLevel, bad, false);

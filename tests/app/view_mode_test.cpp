@@ -110,10 +110,13 @@ TEST_F(ViewModeTest, BackInPictureModeAChangedListShowsTheCurrentPicture) {
   frame.viewMode = ViewMode::Explorer;
   list.currentIndex = 2;
 
-  // The view holds the list's pictures and nothing changed: it is left alone.
+  // The view holds the list's pictures and nothing changed: it is left alone, and the
+  // title names its picture again instead of keeping the explorer's.
   viewGeneration = list.generation;
+  EXPECT_EQ(TheNavigationModels().windowTitle, "Glancerly");
   RunCommand(MakeCommandParam(kCmdExplorerView));
   EXPECT_TRUE(goTos.empty());
+  EXPECT_EQ(TheNavigationModels().windowTitle, "c.jpg");
 
   RunCommand(MakeCommandParam(kCmdExplorerView));
   frame.listChanged = 1;

@@ -338,6 +338,20 @@ TEST_F(ViewLoading, DroppingPicturesForgetsThemAndTheirList) {
   EXPECT_EQ(core_->status().info, "");
 }
 
+// With nothing current (an error page took the view) the first step forward shows the first
+// picture and the first step back the last.
+TEST_F(ViewLoading, AStepFromNothingStartsAtAnEnd) {
+  MakeFolder(3);
+  for (auto [step, expected] : {std::pair{1, 0}, std::pair{-1, 2}, std::pair{2, 1}}) {
+    SCOPED_TRACE(step);
+    ThePictureList().currentIndex = -1;
+    core_->ShowPanel("Error", "Cannot open bad.zip");
+    core_->state().currentIndex = -1;
+    ASSERT_TRUE(core_->GoTo(step, 0));
+    ASSERT_TRUE(PageShown(expected));
+  }
+}
+
 // "Stop edit" and the edit toggle end edit mode only when the program lets the edits go.
 TEST_F(ViewLoading, EditModeEndsOnlyWhenTheEditsMayGo) {
   MakeFolder(1);
