@@ -160,6 +160,13 @@ void* CreatePngPage(void* parent, SettingsBlock settings) {
   layout->addWidget(level, 0, 1, Qt::AlignLeft);
   auto* toggle = new QPushButton(page);
   toggle->setObjectName("1097");
+  // As wide as the longer of its two texts, so that it keeps its size when they change.
+  int toggleWidth = 0;
+  for (const char* text : {"Manual filter", "Auto filter"}) {
+    toggle->setText(text);
+    toggleWidth = std::max(toggleWidth, toggle->sizeHint().width());
+  }
+  toggle->setMinimumWidth(toggleWidth);
   layout->addWidget(toggle, 0, 2);
   struct Filter {
     int number;
@@ -172,6 +179,11 @@ void* CreatePngPage(void* parent, SettingsBlock settings) {
   int column = 0;
   for (const Filter& f : kFilters) {
     QCheckBox* box = Check(page, f.number, f.text, (start.filters & f.bit) != 0);
+    // Hidden in Auto mode, the boxes keep their room: the columns, and the toggle button
+    // above them, do not move when the mode changes.
+    QSizePolicy policy = box->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    box->setSizePolicy(policy);
     layout->addWidget(box, 1, column++);
     boxes.emplace_back(box, f.bit);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -78,6 +79,7 @@ TEST(OptionPagesTest, ThePngPageSwitchesBetweenAutomaticAndManualFilters) {
   QWidget area;
   Block block("4", "0", "10");
   QWidget* page = Page(CreatePngPage(&area, block.s));
+  page->resize(500, 120);  // wider than it needs, as in the save dialog
   page->show();
   auto* toggle = page->findChild<QPushButton*>("1097");
   auto* level = page->findChild<QLineEdit*>("1095");
@@ -87,8 +89,16 @@ TEST(OptionPagesTest, ThePngPageSwitchesBetweenAutomaticAndManualFilters) {
   EXPECT_EQ(toggle->text(), "Manual filter");
   for (const char* box : {"1099", "1100", "1101", "1102"})
     EXPECT_FALSE(page->findChild<QCheckBox*>(box)->isVisibleTo(page)) << box;
+  // The page asks for the same room in both modes, so the dialog around it does not move
+  // its controls when the mode changes.
+  QCoreApplication::processEvents();
+  const QSize room = page->sizeHint();
+  const QRect place = toggle->geometry();
   toggle->click();
   EXPECT_EQ(toggle->text(), "Auto filter");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->sizeHint(), room);
+  EXPECT_EQ(toggle->geometry(), place);
   EXPECT_TRUE(page->findChild<QCheckBox*>("1099")->isChecked());   // Sub, 2
   EXPECT_FALSE(page->findChild<QCheckBox*>("1100")->isChecked());  // Up, 4
   EXPECT_TRUE(page->findChild<QCheckBox*>("1101")->isChecked());   // Average, 8
