@@ -182,7 +182,8 @@ void ArrangeCells(ListGeometry& g, int width) {
     default: {  // List
       g.layout = kListList;
       g.itemWidth = g.tileWidth;
-      g.itemHeight = t;
+      // The small icon is 16 pixels high: a row of a smaller font still holds it.
+      g.itemHeight = std::max(t, 16);
       for (size_t i = 0; i < g.columns.size(); i++) {
         ListColumn& c = g.columns[i];
         c.effective &= ~kColumnAlignment;

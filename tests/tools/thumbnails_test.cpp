@@ -396,7 +396,11 @@ TEST(ThumbnailMaker, ModelChangesWhileWorkersRunLeaveNoStaleThumbnail) {
     ASSERT_TRUE(ScanFolder(list, dir.path(), false));
     slots.Clear();
   });
-  for (int k = 0; k < 10000 && !(maker.Idle() && port.posted.empty()); k++) {
+  auto nothingPosted = [&port] {
+    std::lock_guard<std::mutex> hold(port.postedMutex);
+    return port.posted.empty();
+  };
+  for (int k = 0; k < 10000 && !(maker.Idle() && nothingPosted()); k++) {
     port.RunPosted();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -203,6 +203,28 @@ TEST_F(ExplorerTest, F2RenamesInPlaceAndDeleteAsksFirst) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"..", "uno.png"}));
 }
 
+TEST(ExplorerThumbnailSize, TheCustomSizeIsChecked) {
+  const struct {
+    const char* width;
+    const char* height;
+    const char* problem;
+  } cases[] = {
+      {"120", "90", ""},
+      {"50", "500", ""},
+      {"49", "100", "Width and height should be between 50-500"},
+      {"100", "501", "Width and height should be between 50-500"},
+      {"", "100", "Please enter valid number"},
+      {"100", "abc", "Please enter valid number"},
+      {"-60", "100", "Width and height should be between 50-500"},
+      {"00000120", "100", "Width and height should be between 50-500"},  // 7 characters: 12
+  };
+  for (const auto& c : cases) {
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(ExplorerList::CheckThumbnailSize(c.width, c.height, &w, &h), c.problem)
+        << c.width << " x " << c.height;
+  }
+}
+
 // The tree beside the explorer: the user's namespace at the top, following a folder typed in
 // the address bar, and opening the folder chosen in it.
 TEST_F(ExplorerTest, TheTreeFollowsTheAddressBarAndOpensWhatIsChosen) {
