@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/command_owners.h"
 
@@ -62,6 +63,9 @@ class ExplorerPane {
   virtual bool DeleteSelection() = 0;
   // The pictures are about to be sorted: the list notes what it must keep selected.
   virtual void BeforeSort() {}
+  // While the explorer is shown: the selected pictures, as indices into the current level's
+  // pictures, in list order. Empty otherwise.
+  virtual std::vector<int32_t> SelectedPictures() const { return {}; }
 };
 
 // The slide show, while the main pane is in SlideShow mode.

@@ -9,13 +9,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "settings/command_owners.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
 #include "app/navigation_models.h"
 #include "app/panes.h"
 #include "app/view_mode.h"
+#include "settings/command_owners.h"
 
 namespace glanc {
 
@@ -82,6 +83,7 @@ struct FakeExplorer final : ExplorerPane {
   std::function<void()> focus;
   std::function<bool()> hasFocus;
   std::function<void()> deleteSelection;  // without it the explorer cannot delete
+  std::vector<int32_t> selected;          // the pictures SelectedPictures gives
 
   void Select(int32_t row) override {
     if (select) select(row);
@@ -101,6 +103,7 @@ struct FakeExplorer final : ExplorerPane {
     deleteSelection();
     return true;
   }
+  std::vector<int32_t> SelectedPictures() const override { return selected; }
 };
 
 struct FakeWindow final : WindowPane {

@@ -322,7 +322,7 @@ void Shell::ConnectComponents() {
         Sync();
       },
       [] { ShowHelp(ThePort(), kHelpOptions); });
-  batch_ = std::make_unique<BatchGui>(&window_, TheOptions(), ThePictureList());
+  batch_ = std::make_unique<BatchGui>(&window_, TheOptions(), ThePictureList(), explorer_.get());
 
   // The slide show shows its pictures in the view and hides the window's bars.
   slideShow_ = std::make_unique<SlideShowView>(*view_, *this, &window_);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/panes.h"
 #include "base/port.h"
 #include "base/ptr_list.h"
 #include "batch/gui/batch_files_dialog.h"
@@ -19,8 +20,9 @@
 
 namespace glanc {
 
-BatchGui::BatchGui(QWidget* mainWindow, Options& options, PictureList& list)
-    : owner_(mainWindow), options_(options), list_(list) {}
+BatchGui::BatchGui(QWidget* mainWindow, Options& options, PictureList& list,
+                   const ExplorerPane* explorer)
+    : owner_(mainWindow), options_(options), list_(list), explorer_(explorer) {}
 
 bool BatchGui::HandleCommand(CommandOwner, CommandId, uint32_t) {
   Run();
@@ -41,9 +43,13 @@ void BatchGui::Run() {
     at = dialog.pos();
     return confirmed;
   };
+  // Two or more pictures selected in the explorer are the inputs to start from, in list order.
+  std::vector<int32_t> selected =
+      explorer_ ? explorer_->SelectedPictures() : std::vector<int32_t>();
+  if (selected.size() < 2) selected.clear();
   BatchChoice choice;
   {
-    BatchFilesDialog files(owner_, options_, names, {}, list_.folderPath);
+    BatchFilesDialog files(owner_, options_, names, selected, list_.folderPath);
     if (!run(files)) return;
     choice = files.choice();
   }

@@ -10,12 +10,15 @@
 
 namespace glanc {
 
+class ExplorerPane;
 struct Options;
 struct PictureList;
 
 class BatchGui final : public CommandHandler {
  public:
-  BatchGui(QWidget* mainWindow, Options& options, PictureList& list);
+  // explorer (may be null) offers the pictures selected there as the first inputs.
+  BatchGui(QWidget* mainWindow, Options& options, PictureList& list,
+           const ExplorerPane* explorer = nullptr);
   bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
   BatchGui(const BatchGui&) = delete;
   BatchGui& operator=(const BatchGui&) = delete;
@@ -27,6 +30,7 @@ class BatchGui final : public CommandHandler {
   QPointer<QWidget> owner_;
   Options& options_;
   PictureList& list_;
+  const ExplorerPane* explorer_;
 };
 
 }  // namespace glanc

@@ -200,6 +200,17 @@ bool ExplorerList::HasFocus() const {
   return control_->hasFocus();
 }
 
+std::vector<int32_t> ExplorerList::SelectedPictures() const {
+  std::vector<int32_t> pictures;
+  if (!shown_ || !list_.currentLevel) return pictures;
+  const auto containers = static_cast<int32_t>(list_.currentLevel->containers.size());
+  for (int item : control_->SelectedItems()) {
+    const int32_t row = LevelRowOfExplorerRow(list_, item);
+    if (row >= containers) pictures.push_back(row - containers);
+  }
+  return pictures;
+}
+
 bool ExplorerList::DeleteSelection() {
   if (FolderLoaderRunning() || list_.browsingArchive) return false;
   std::vector<int> rows = control_->SelectedItems();

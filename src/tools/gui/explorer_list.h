@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/panes.h"
 #include "settings/command_owners.h"
@@ -53,6 +54,7 @@ class ExplorerList final : public QObject, public ExplorerPane, public CommandHa
   void Focus() override;
   bool HasFocus() const override;
   bool DeleteSelection() override;
+  std::vector<int32_t> SelectedPictures() const override;
   void BeforeSort() override;
 
   // Layouts, captions and thumbnail sizes, and the news of a sort (CommandOwner::kExplorer).

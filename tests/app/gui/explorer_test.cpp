@@ -97,6 +97,24 @@ TEST_F(ExplorerTest, ThumbnailsOfTheVisiblePicturesArriveAndStayOnTheSecondVisit
   }));
 }
 
+TEST_F(ExplorerTest, SelectedPicturesAreTheSelectedRowsThatArePictures) {
+  std::filesystem::create_directories(pictures.Path("sub"));
+  pictures.Picture("a.png", 40, 30, qRgb(200, 0, 0));
+  pictures.Picture("b.png", 40, 30, qRgb(0, 200, 0));
+  pictures.Picture("c.png", 40, 30, qRgb(0, 0, 200));
+  TheOptions().explorerListStyle = 0;  // Details
+  Open(pictures.root());
+  list->SelectOnly(Row("sub"), false);
+  CtrlClick(Row("a.png"));
+  CtrlClick(Row("c.png"));
+  std::vector<std::string> names;
+  for (int32_t i : explorer->SelectedPictures())
+    names.emplace_back(ThePictureList().currentLevel->pictures[size_t(i)]->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.png", "c.png"}));  // the folder is no picture
+  explorer->Show(false);
+  EXPECT_TRUE(explorer->SelectedPictures().empty());
+}
+
 TEST_F(ExplorerTest, EnterOpensBackspaceGoesUpAndDotDotToo) {
   std::filesystem::create_directories(pictures.Path("sub"));
   pictures.Picture("sub/inner.png", 30, 20, qRgb(1, 2, 3));

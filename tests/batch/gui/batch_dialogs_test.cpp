@@ -33,6 +33,7 @@
 #include "image/picture_loader.h"
 #include "process/gui/edit_dialogs_gui.h"
 #include "settings/options.h"
+#include "support/fake_panes.h"
 #include "support/fake_port.h"
 #include "support/temp_folder.h"
 
@@ -185,6 +186,31 @@ TEST(BatchDialogs, TenPicturesThroughRotateAndResample) {
     ASSERT_TRUE(loader.LoadFile(f.dir / ("out/" + std::string(name)))) << name;
     EXPECT_EQ(loader.info.width, 5);
     EXPECT_EQ(loader.info.height, 4);
+  }
+}
+
+TEST(BatchDialogs, PicturesSelectedInTheExplorerAreTheFirstInputs) {
+  BatchFolder f;
+  for (const std::vector<int32_t>& selected :
+       {std::vector<int32_t>{4, 2, 7}, std::vector<int32_t>{3}}) {
+    FakeExplorer explorer;
+    explorer.selected = selected;
+    std::vector<std::string> shown;
+    Handle([&](QWidget* modal) {
+      if (modal->objectName() != "201") return false;
+      auto* inputs = Child<QListWidget>(modal, "1007");
+      for (int i = 0; i < inputs->count(); i++)
+        shown.push_back(inputs->item(i)->text().toStdString());
+      Click(modal, "2");
+      return true;
+    });
+    BatchGui gui(nullptr, f.options, f.list, &explorer);
+    gui.Run();
+    std::vector<std::string> want;
+    // One picture selected is no choice: the dialog starts with none.
+    if (selected.size() >= 2)
+      for (int32_t i : selected) want.emplace_back(f.list.currentLevel->pictures[size_t(i)]->name);
+    EXPECT_EQ(shown, want);
   }
 }
 
