@@ -13,10 +13,10 @@ void SetWorkerThreads(int count);
 int WorkerThreads();
 
 // Runs body(begin, end) over [0, count) cut into contiguous parts of at least min_part
-// items, as many parts as WorkerThreads() at most. The parts run on threads kept for the
-// program's whole run, the calling thread taking its share; returns when every part is done.
-// Calls may come from several threads at once and from inside a body. When no thread can be
-// started the caller runs every part itself. body must not throw.
+// items, as many parts as WorkerThreads() at most. The parts run on threads started for the
+// call, the calling thread taking the first; returns when every part is done. Calls may come
+// from several threads at once and from inside a body. A part whose thread cannot be started
+// runs on the caller. body must not throw.
 void ParallelFor(int64_t count, int64_t min_part,
                  const std::function<void(int64_t begin, int64_t end)>& body);
 
