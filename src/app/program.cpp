@@ -6,11 +6,13 @@ Program::Program()
     : previousOptions_(&TheOptions()),
       previousFrame_(&TheMainFrame()),
       previousList_(&ThePictureList()),
-      previousModels_(&TheNavigationModels()) {
+      previousModels_(&TheNavigationModels()),
+      previousHistory_(&TheUndoHistory()) {
   UseOptions(&options);
   UseMainFrame(&frame);
   UsePictureList(&list);
   UseNavigationModels(&models);
+  UseUndoHistory(&history);
   CreateOptions();
 }
 
@@ -19,6 +21,7 @@ Program::~Program() {
   UseMainFrame(previousFrame_);
   UsePictureList(previousList_);
   UseNavigationModels(previousModels_);
+  UseUndoHistory(previousHistory_);
 }
 
 }  // namespace glanc

@@ -34,9 +34,23 @@ void Recost(UndoHistory& h, UndoStep& step) {
 
 }  // namespace
 
-UndoHistory& TheUndoHistory() {
-  static UndoHistory history;
+namespace {
+
+UndoHistory*& HistoryInUse() {
+  static UndoHistory* history = nullptr;
   return history;
+}
+
+}  // namespace
+
+UndoHistory& TheUndoHistory() {
+  static UndoHistory plain;
+  UndoHistory* history = HistoryInUse();
+  return history ? *history : plain;
+}
+
+void UseUndoHistory(UndoHistory* history) {
+  HistoryInUse() = history;
 }
 
 int64_t UndoBudget(const UndoHistory& history) {

@@ -34,8 +34,10 @@ struct UndoHistory {
   uint64_t lastSerial = 0;
 };
 
-// The one history of the picture view.
+// The one history of the picture view: the program's (see UseUndoHistory), or a plain one
+// where there is no program (the command line, single-module tests).
 UndoHistory& TheUndoHistory();
+void UseUndoHistory(UndoHistory* history);
 
 // The budget in force: the history's own, or the option (kept to its 100..500000 range).
 int64_t UndoBudget(const UndoHistory& history);

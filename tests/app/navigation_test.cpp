@@ -940,7 +940,6 @@ TEST_F(NavigationTest, UnsavedEditsAreNotLeftWithoutAsking) {
   }
   frame.owners[CommandOwner::kSave] = nullptr;
   frame.panes.view = nullptr;
-  ResetHistory(TheUndoHistory());
 }
 
 }  // namespace
