@@ -119,6 +119,7 @@ OptionsPages OpenOptionsPages(const Options& o) {
   g.noArchivesInExplorer = Has(o.generalFlags, kOptNoArchivesInExplorer);
   g.tooltipWhileEditing = Has(o.generalFlags, kOptTooltipWhileEditing);
   g.singleInstance = Has(o.generalFlags, kOptSingleInstance);
+  g.showTips = Has(o.generalFlags, kOptShowTipsAtStartup);
   g.dragSpeed = Position(o.dragSpeed, 1, kDragSpeedChoices.size());
   g.zoomDelta = std::clamp<int>(o.zoomDelta, 1, 100);
 
@@ -217,6 +218,7 @@ OptionsOkResult ApplyOptionsPages(const OptionsPages& pages, Options& o,
   Put(flags, kOptNoArchivesInExplorer, g.noArchivesInExplorer);
   Put(flags, kOptTooltipWhileEditing, g.tooltipWhileEditing);
   Put(flags, kOptSingleInstance, g.singleInstance);
+  Put(flags, kOptShowTipsAtStartup, g.showTips);
   Put(flags, kOptShowIntro, g.startup == 0);
   if (Selected(g.dragSpeed, kDragSpeedChoices.size())) o.dragSpeed = Short(g.dragSpeed + 1);
   o.zoomDelta = Short(std::clamp(g.zoomDelta, 1, 100));

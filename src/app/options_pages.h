@@ -65,8 +65,9 @@ struct GeneralPageValues {
   bool noArchivesInExplorer = false;
   bool tooltipWhileEditing = false;
   bool singleInstance = false;
-  int dragSpeed = 1;   // position; -1 none
-  int zoomDelta = 10;  // slider, 1-100
+  bool showTips = false;  // "Show tips at startup"
+  int dragSpeed = 1;      // position; -1 none
+  int zoomDelta = 10;     // slider, 1-100
 };
 
 struct FileExtRow {

@@ -26,6 +26,7 @@ struct QuickStartText {
   std::vector<std::string> openWays;  // how to open a folder or an archive
   std::vector<QuickStartRow> keys;    // the main commands that have a key, in a fixed order
   std::vector<QuickStartRow> mouse;   // the mouse actions on the picture that run something
+  std::string tip;                    // one tip of glanc.tip; "" for none
 };
 
 // The page for the live command table (the keys the settings file or the options dialog

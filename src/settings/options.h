@@ -26,6 +26,7 @@ constexpr uint32_t kOptShowIntro = 0x200;    // "Show intro at startup" (clear: 
 constexpr uint32_t kOptReverseDrag = 0x400;  // "Reverse image drag direction"
 constexpr uint32_t kOptScrollBars = 0x800;   // "Display scroll bars"
 constexpr uint32_t kOptWheelAutoScroll = 0x1000;         // "Use mouse wheel to start auto scroll"
+constexpr uint32_t kOptShowTipsAtStartup = 0x2000;       // "Show tips at startup" (the tip dialog)
 constexpr uint32_t kOptZoomToFitSmaller = 0x20000;       // "Zoom to fit smaller image"
 constexpr uint32_t kOptDuplicatePicturesOnly = 0x40000;  // duplicate search: "Picture files only"
 constexpr uint32_t kOptNoBuiltInCodecs = 0x80000;  // "Do not load built-in codecs (need restart)"

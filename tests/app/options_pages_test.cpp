@@ -76,8 +76,8 @@ TEST(OptionsPages, UndoMemoryOutOfRangeStopsOkOnTheAdvancedPage) {
     bool ok;
   };
   for (Case c : {Case{"50", false}, Case{"99", false}, Case{"100", true}, Case{"500000", true},
-                 Case{"500001", false}, Case{"", false}, Case{"12ab", false},
-                 Case{"-200", false}, Case{"4294967396", false}}) {
+                 Case{"500001", false}, Case{"", false}, Case{"12ab", false}, Case{"-200", false},
+                 Case{"4294967396", false}}) {
     SCOPED_TRACE(c.text);
     Program program;
     CreateOptions();
@@ -204,6 +204,7 @@ TEST(OptionsPages, EveryValueReachesGlancIniAndComesBack) {
   g.noArchivesInExplorer = !g.noArchivesInExplorer;
   g.tooltipWhileEditing = !g.tooltipWhileEditing;
   g.singleInstance = !g.singleInstance;
+  g.showTips = !g.showTips;
   g.dragSpeed = 3;
   g.zoomDelta = 25;
   pages.mouse = {1, 2, 3, 4, 5, 6, 7};
@@ -241,9 +242,9 @@ TEST(OptionsPages, EveryValueReachesGlancIniAndComesBack) {
   const GeneralPageValues& g2 = back.general;
   EXPECT_EQ(std::tie(g2.startup, g2.reverseDrag, g2.zoomToFitSmaller, g2.archiveFolders,
                      g2.noArchivesInExplorer, g2.tooltipWhileEditing, g2.singleInstance,
-                     g2.dragSpeed, g2.zoomDelta),
+                     g2.showTips, g2.dragSpeed, g2.zoomDelta),
             std::tie(g.startup, g.reverseDrag, g.zoomToFitSmaller, g.archiveFolders,
-                     g.noArchivesInExplorer, g.tooltipWhileEditing, g.singleInstance,
+                     g.noArchivesInExplorer, g.tooltipWhileEditing, g.singleInstance, g.showTips,
                      g.dragSpeed, g.zoomDelta));
   EXPECT_EQ(back.mouse, pages.mouse);
   EXPECT_EQ(back.fileExt.pictureFilter, ".PNG;.GIF");
@@ -255,12 +256,11 @@ TEST(OptionsPages, EveryValueReachesGlancIniAndComesBack) {
             std::tie(s.keyboardSpeed, s.shiftMultiplier, s.autoSpeed, s.wheelAutoScroll,
                      s.timerPosition, s.scrollBars));
   const AdvancedPageValues& a2 = back.advanced;
-  EXPECT_EQ(std::tie(a2.noBuiltInCodecs, a2.applyButtonDefault, a2.noRecentHistory,
-                     a2.rememberAlignment, a2.thumbnailWhileViewing, a2.zoomFilter,
-                     a2.undoMemory, a2.printDither),
-            std::tie(a.noBuiltInCodecs, a.applyButtonDefault, a.noRecentHistory,
-                     a.rememberAlignment, a.thumbnailWhileViewing, a.zoomFilter, a.undoMemory,
-                     a.printDither));
+  EXPECT_EQ(
+      std::tie(a2.noBuiltInCodecs, a2.applyButtonDefault, a2.noRecentHistory, a2.rememberAlignment,
+               a2.thumbnailWhileViewing, a2.zoomFilter, a2.undoMemory, a2.printDither),
+      std::tie(a.noBuiltInCodecs, a.applyButtonDefault, a.noRecentHistory, a.rememberAlignment,
+               a.thumbnailWhileViewing, a.zoomFilter, a.undoMemory, a.printDither));
 }
 
 TEST(OptionsPages, StoredValuesOutOfRangeShowNoSelection) {

@@ -106,6 +106,8 @@ OptionsDialog::OptionsDialog(QWidget* parent, Options& options, FileAssociations
 
   auto* buttons = new QDialogButtonBox(
       QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+  // Enter anywhere but in the lists is OK.
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &OptionsDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &OptionsDialog::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
@@ -116,6 +118,8 @@ OptionsDialog::OptionsDialog(QWidget* parent, Options& options, FileAssociations
     if (help) help();
   });
 
+  // Wide enough for every tab title in one row.
+  setMinimumWidth(600);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_, 1);
   layout->addWidget(buttons);
@@ -146,6 +150,7 @@ QWidget* OptionsDialog::BuildGeneral() {
   g.tooltip = check("Show tooltip while editing", v.tooltipWhileEditing);
   g.singleInstance = check("Use single instance of Glancerly", v.singleInstance);
   layout->addWidget(new QLabel("(hold down shift to start new instance)", page));
+  g.showTips = check("Show tips at startup", v.showTips);
   auto* drag = new QHBoxLayout;
   drag->addWidget(new QLabel("Drag speed:", page));
   g.dragSpeed = Choices(page, kDragSpeedChoices);
@@ -365,6 +370,20 @@ QWidget* OptionsDialog::BuildAdvanced() {
   return page;
 }
 
+void OptionsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (focused_) return;
+  focused_ = true;
+  // The keyboard starts on the first control of the page shown.
+  QWidget* page = tabs_->currentWidget();
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (page->isAncestorOf(w) && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  }
+}
+
 void OptionsDialog::PageShown(int index) {
   pages_.page = index;
   if (index == kPageFileExt) FillFileExt();
@@ -380,6 +399,7 @@ void OptionsDialog::ReadControls() {
   g.noArchivesInExplorer = general.noArchives->isChecked();
   g.tooltipWhileEditing = general.tooltip->isChecked();
   g.singleInstance = general.singleInstance->isChecked();
+  g.showTips = general.showTips->isChecked();
   g.dragSpeed = Index(general.dragSpeed);
   g.zoomDelta = general.zoomDelta->value();
 

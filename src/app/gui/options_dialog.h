@@ -40,6 +40,7 @@ class OptionsDialog : public QDialog {
     QCheckBox* noArchives;      // 1028
     QCheckBox* tooltip;         // 1027
     QCheckBox* singleInstance;  // 1026
+    QCheckBox* showTips;        // the tip dialog at start-up
     QComboBox* dragSpeed;       // 1009
     QSlider* zoomDelta;         // 1024
   } general{};
@@ -80,6 +81,9 @@ class OptionsDialog : public QDialog {
   void accept() override;
   void reject() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* BuildGeneral();
   QWidget* BuildKeyboard();
@@ -97,6 +101,7 @@ class OptionsDialog : public QDialog {
   Port& port_;
   OptionsPages pages_;
   QTabWidget* tabs_ = nullptr;
+  bool focused_ = false;
   friend class ShortcutListWidget;
 };
 

@@ -72,6 +72,29 @@ class PageWriter {
     y_ += h + 4;
   }
 
+  // A framed box headed "Tips:".
+  void TipBox(const std::string& text) {
+    y_ += kGap;
+    const int pad = 8;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect inner(kMargin + pad, y_ + pad, Width() - 2 * pad, 1000);
+    const int headingHeight = QFontMetrics(heading_).height();
+    const QRect used = QFontMetrics(body_).boundingRect(inner.adjusted(0, headingHeight + 2, 0, 0),
+                                                        flags, Q(text));
+    const int height = headingHeight + 2 + used.height() + 2 * pad;
+    if (p_) {
+      p_->setPen(QColor(120, 120, 120));
+      p_->setBrush(QColor(255, 255, 230));
+      p_->drawRect(QRect(kMargin, y_, Width(), height));
+      p_->setFont(heading_);
+      p_->setPen(Qt::black);
+      p_->drawText(inner, Qt::AlignLeft | Qt::AlignTop, "Tips:");
+      p_->setFont(body_);
+      p_->drawText(inner.adjusted(0, headingHeight + 2, 0, 0), flags, Q(text));
+    }
+    y_ += height + 1;
+  }
+
   // The rows in two columns, the first half on the left.
   void Rows(const std::vector<QuickStartRow>& rows) {
     const int h = QFontMetrics(body_).height() + 4;
@@ -111,6 +134,7 @@ void Write(PageWriter& w, const QuickStartText& text) {
   w.Paragraph(text.about);
   w.Heading("Opening a folder or an archive");
   for (const std::string& way : text.openWays) w.Paragraph(way);
+  if (!text.tip.empty()) w.TipBox(text.tip);
   w.Heading("Keys");
   if (text.keys.empty()) w.Paragraph("None");
   w.Rows(text.keys);

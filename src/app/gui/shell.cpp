@@ -17,6 +17,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/options_dialog.h"
 #include "app/gui/quick_start_page.h"
+#include "app/gui/tip_dialog.h"
 #include "app/help.h"
 #include "app/key_handler.h"
 #include "app/menus.h"
@@ -24,6 +25,7 @@
 #include "app/navigation_models.h"
 #include "app/quick_start.h"
 #include "app/shortcut_map.h"
+#include "app/tips.h"
 #include "app/toolbar_strips.h"
 #include "app/view_mode.h"
 #include "archive/gui/archive_gui.h"
@@ -476,7 +478,10 @@ void Shell::Start(const StartPlan& plan) {
     TheNavigationModels().address.text = plan.target;
     frame.introShown = 1;
     // The keys as they are now: the settings file's overrides are in the table already.
-    view_->ShowPage(PaintQuickStart(BuildQuickStart(TheCommandTable(), options), view_->font()));
+    QuickStartText page = BuildQuickStart(TheCommandTable(), options);
+    // Every start shows the next tip; nextTip is saved at exit.
+    page.tip = TakeNextTip(OpenTips(TipsFilePath()), options.nextTip).value_or("");
+    view_->ShowPage(PaintQuickStart(page, view_->font()));
     if (dock_->PaneVisible(kPaneToolbar)) TheNavigationModels().address.focusRequests++;
     Sync();
   } else if (!plan.target.empty()) {
@@ -484,6 +489,7 @@ void Shell::Start(const StartPlan& plan) {
   } else {
     Sync();
   }
+  ShowTipsAtStartup(&window_, options);
 }
 
 void Shell::Sync() {

@@ -68,6 +68,10 @@ const std::vector<ControlCase>& Cases() {
        }},
       {"1026 single instance", [](Dialog& d) { Tick(d.general.singleInstance); },
        [](const Options& o) { return Bit(o, kOptSingleInstance, !(kFresh & kOptSingleInstance)); }},
+      {"show tips at startup", [](Dialog& d) { Tick(d.general.showTips); },
+       [](const Options& o) {
+         return Bit(o, kOptShowTipsAtStartup, !(kFresh & kOptShowTipsAtStartup));
+       }},
       {"1009 drag speed", [](Dialog& d) { d.general.dragSpeed->setCurrentIndex(3); },
        [](const Options& o) { return o.dragSpeed == 4; }},
       {"1024 zoom delta", [](Dialog& d) { d.general.zoomDelta->setValue(37); },

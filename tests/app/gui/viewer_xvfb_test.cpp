@@ -618,6 +618,8 @@ TEST_P(ViewerXvfbTest, AStartWithoutAPathShowsTheQuickStartPage) {
   EXPECT_TRUE(Shows(kBandBlue, 8 * 400 * 10));
   QImage shot = Screenshot();
   EXPECT_EQ(CountColour(shot, kErrorSign), 0);
+  // The tip of this start, in its framed box.
+  EXPECT_GT(CountColour(shot, qRgb(255, 255, 230)), 400 * 20);
   if (const char* keep = std::getenv("GLANC_QUICK_START_SCREENSHOT")) shot.save(keep);
   Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
