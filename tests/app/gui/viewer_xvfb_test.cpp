@@ -302,6 +302,8 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     return Eventually([&] { return TitleOf(WindowOf(p)) == title; });
   }
 
+  std::string WindowTitled(const Proc& p, const std::string& title);
+
   // Gives p's window the focus, as a click on it or the window manager would.
   bool Focus(const Proc& p) {
     return Eventually([&] {
@@ -811,6 +813,89 @@ TEST_P(ViewerXvfbTest, TheExplorerShowsThumbnailsAndOpensWithTheKeys) {
   EXPECT_TRUE(ShowsTitle(viewer, "p199.png")) << ReadFile(viewer.log);
   Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
+// The visible window of p titled title; "" when there is none.
+std::string ViewerXvfbTest::WindowTitled(const Proc& p, const std::string& title) {
+  std::string out;
+  if (Tool({"search", "--onlyvisible", "--pid", std::to_string(p.pid), "--name", "^" + title + "$"},
+           &out) != 0)
+    return {};
+  std::istringstream lines(out);
+  std::string id;
+  std::getline(lines, id);
+  return id;
+}
+
+// The options dialog comes from the menu bar (Alt+T, then O for "Options"); a zoom delta set
+// on the General page with the keyboard reaches glanc.ini and stays there over the next run;
+// each page shows, turned from the tab row; Cancel keeps only the page shown last. With
+// GLANC_OPTIONS_SCREENSHOTS set to a folder, a screenshot of every page is kept there.
+TEST_P(ViewerXvfbTest, TheOptionsDialogComesFromTheMenuAndItsChangesLast) {
+  // On the bare server the dialog opens but the keys typed with xdotool never reach it (the
+  // main window's do); until that is understood only the managed desktop is driven.
+  if (!Managed()) GTEST_SKIP() << "keys do not reach the options dialog without a window manager";
+  Picture("pics/a.png", 200, 150, kRed, kRed);
+  const std::string ini = root_ + "/config/glanc.ini";
+  WriteSettingsWithoutIntro(ini);
+  // Line 1 + i of glanc.ini is value i of the numeric block.
+  auto numeric = [&](int index) {
+    std::istringstream lines(ReadFile(ini));
+    std::string line;
+    for (int i = 0; i <= index + 1 && std::getline(lines, line);) i++;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+  };
+  auto openOptions = [&](Proc& viewer) {
+    std::string dialog;
+    EXPECT_TRUE(Focus(viewer));
+    Key("alt+t");
+    Key("o");
+    EXPECT_TRUE(Eventually([&] { return !(dialog = WindowTitled(viewer, "Options")).empty(); }))
+        << ReadFile(viewer.log);
+    Eventually([&] {
+      return Tool({Managed() ? "windowactivate" : "windowfocus", "--sync", dialog}) == 0;
+    });
+    return dialog;
+  };
+
+  Proc& first = StartViewer({root_ + "/pics"});
+  ASSERT_TRUE(ShowsTitle(first, "a.png")) << ReadFile(first.log);
+  ASSERT_FALSE(openOptions(first).empty());
+  // The first control of the General page has the focus; the zoom delta slider is the
+  // tenth (after the start-up choice, seven check boxes and the drag speed).
+  for (int i = 0; i < 9; i++) Key("Tab");
+  Key("End");
+  Key("Return");
+  Terminate(first);
+  ASSERT_EQ(Wait(first), 0) << ReadFile(first.log);
+  EXPECT_EQ(numeric(19), "100");  // zoomDelta
+  EXPECT_EQ(numeric(21), "0");    // optionsPage
+
+  Proc& second = StartViewer({root_ + "/pics"});
+  ASSERT_TRUE(ShowsTitle(second, "a.png")) << ReadFile(second.log);
+  QImage shot = Screenshot();  // without the dialog
+  ASSERT_FALSE(openOptions(second).empty());
+  const char* keep = std::getenv("GLANC_OPTIONS_SCREENSHOTS");
+  Key("shift+Tab");  // from the first control back to the tab row, where Right turns pages
+  for (int page = 0; page < 6; page++) {
+    if (page > 0) Key("Right");
+    // Each page looks different from the one before it.
+    QImage before = shot;
+    EXPECT_TRUE(Eventually([&] {
+      shot = Screenshot();
+      return !shot.isNull() && shot != before;
+    })) << "page "
+        << page;
+    if (keep)
+      shot.save(
+          QString("%1/options-%2-%3.png").arg(keep, Managed() ? "openbox" : "bare").arg(page));
+  }
+  Key("Escape");
+  Terminate(second);
+  ASSERT_EQ(Wait(second), 0) << ReadFile(second.log);
+  EXPECT_EQ(numeric(19), "100");  // kept over a run that changed nothing
+  EXPECT_EQ(numeric(21), "5");    // Cancel kept the page: "Advanced"
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ViewerXvfbTest,
