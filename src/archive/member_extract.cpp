@@ -1,7 +1,6 @@
 #include "archive/member_extract.h"
 
 #include <fcntl.h>
-#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "archive/member_path.h"
+#include "base/atomic_file.h"
 #include "base/text.h"
 
 namespace glanc {
@@ -34,7 +34,7 @@ struct Fd {
 };
 
 struct FileTarget {
-  int fd;
+  AtomicFileWriter* writer;
   std::vector<uint8_t> block;
 };
 
@@ -46,27 +46,11 @@ uint8_t* FileSpace(void* context, size_t* room) {
 
 bool FileTake(void* context, size_t count) {
   auto* t = static_cast<FileTarget*>(context);
-  const uint8_t* p = t->block.data();
-  while (count > 0) {
-    ssize_t n = ::write(t->fd, p, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    count -= size_t(n);
-  }
-  return true;
+  return t->writer->Write(t->block.data(), count);
 }
 
 bool FileRestart(void* context) {
-  auto* t = static_cast<FileTarget*>(context);
-  return ftruncate(t->fd, 0) == 0 && lseek(t->fd, 0, SEEK_SET) == 0;
-}
-
-// A name for the file being written, unique within this process and unlikely to meet a
-// member's own name.
-std::string TemporaryName() {
-  static std::atomic<unsigned> counter{0};
-  return ".glanc-" + IntText(getpid()) + "-" + IntText(counter.fetch_add(1)) + ".part";
+  return static_cast<FileTarget*>(context)->writer->Restart();
 }
 
 // The folders one member's extraction made, each by its parent's descriptor and its name,
@@ -98,28 +82,6 @@ int EnterFolder(int dir, const std::string& name, MadeFolders& made) {
   return openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Puts the finished temporary file temp in the place of leaf, in one step for anyone who
-// looks. A rename over an existing file makes ext4 write the new file's data out at once (to
-// keep it safe over a crash), a disk flush for every member of an extraction over an older
-// one. Exchanging the two names has no such flush and is as atomic: the old file then has
-// the temporary name and is removed. A folder of that name is not replaced, as a rename
-// would not replace it either. File systems without the two flags get the plain rename.
-bool PutInPlace(int dir, const std::string& temp, const std::string& leaf) {
-  const char* from = temp.c_str();
-  const char* to = leaf.c_str();
-  if (renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno == EINVAL || errno == ENOSYS) return renameat(dir, from, dir, to) == 0;
-  if (errno != EEXIST) return false;
-  struct stat st;
-  if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (renameat2(dir, from, dir, to, RENAME_EXCHANGE) != 0)
-    return (errno == EINVAL || errno == ENOSYS) && renameat(dir, from, dir, to) == 0;
-  if (unlinkat(dir, from, 0) == 0) return true;
-  // A folder came under the name meanwhile: it goes back, and the new file goes with temp.
-  renameat2(dir, from, dir, to, RENAME_EXCHANGE);
-  return false;
-}
-
 }  // namespace
 
 ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::string& base,
@@ -144,14 +106,15 @@ ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::str
   }
   if (folder) return ArchiveError::None;
 
-  std::string leaf((*parts).back());
-  std::string temp = TemporaryName();
-  int fd = openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  // The member is written to a file without a name and linked into place when complete, so an
+  // interrupted extraction leaves nothing behind; whatever is at the name is replaced, never
+  // written through.
+  AtomicFileWriter writer;
+  if (!writer.OpenAt(dir.fd, std::string((*parts).back()))) {
     made.Undo();
     return ArchiveError::WriteFailed;
   }
-  FileTarget target{fd, std::vector<uint8_t>(kWriteBlock)};
+  FileTarget target{&writer, std::vector<uint8_t>(kWriteBlock)};
   MemberSink sink{&target, FileSpace, FileTake, FileRestart};
   ArchiveError error = StreamMember(reader, *member, prompt, sink);
   if (error == ArchiveError::None && member->time != 0) {
@@ -164,13 +127,11 @@ ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::str
       times[1].tv_sec -= 1;
       times[1].tv_nsec += 1000000000;
     }
-    futimens(fd, times);  // a time that cannot be set does not fail the member
+    futimens(writer.descriptor(), times);  // a time that cannot be set does not fail the member
   }
-  if (::close(fd) != 0 && error == ArchiveError::None) error = ArchiveError::WriteFailed;
-  if (error == ArchiveError::None && !PutInPlace(dir.fd, temp, leaf))
-    error = ArchiveError::WriteFailed;
+  if (error == ArchiveError::None && !writer.Commit()) error = ArchiveError::WriteFailed;
   if (error != ArchiveError::None) {
-    unlinkat(dir.fd, temp.c_str(), 0);
+    writer.Abandon();
     made.Undo();
   }
   return error;

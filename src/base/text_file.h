@@ -1,6 +1,8 @@
-// Buffered reading of text files by lines and key=value pairs, and files written in full
-// under a temporary name and put in place only when every write succeeded.
+// Buffered reading of text files by lines and key=value pairs (files written as a whole are
+// in base/atomic_file.h).
 #pragma once
+
+#include "base/atomic_file.h"  // the writing half
 
 #include <optional>
 #include <string>
@@ -38,53 +40,5 @@ class TextFileReader {
   size_t end_ = 0;    // one past the last unread byte
   bool eof_ = false;
 };
-
-// Writes a file as a whole: the bytes go to a temporary file in the target's folder, which
-// replaces the target only when every write, the flush and the close succeeded. Whatever
-// fails, the old file stays as it was and the temporary file is removed. The bytes are
-// synced to the disk before they replace an existing file, so that a crash leaves the old
-// version or the new one; a file with no earlier version is renamed into place unsynced
-// (whoever writes many, like a batch run, syncs the file system once at the end).
-class AtomicFileWriter {
- public:
-  AtomicFileWriter() = default;
-  ~AtomicFileWriter();
-  AtomicFileWriter(const AtomicFileWriter&) = delete;
-  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-
-  // Writes path, replacing the file there when Commit succeeds.
-  bool Open(const std::string& path);
-  // Writes path only when no file of that name exists: Open fails when one does, and
-  // Commit fails instead of replacing one that appeared meanwhile. TargetExists then holds.
-  bool OpenNew(const std::string& path);
-  bool Write(std::string_view bytes);
-  bool Write(const void* data, size_t size) {
-    return Write(std::string_view(static_cast<const char*>(data), size));
-  }
-  // Writes key, "=", value and CR LF.
-  bool WritePair(std::string_view key, std::string_view value);
-  // Puts the file in place; false (and nothing changed) when any step failed.
-  bool Commit();
-  // Drops the temporary file; the target is untouched.
-  void Abandon();
-  // After OpenNew or its Commit failed: a file of the target's name was there.
-  bool TargetExists() const { return target_exists_; }
-
- private:
-  bool OpenTemporary(const std::string& path);
-  bool PutInPlace();
-
-  int fd_ = -1;
-  bool failed_ = false;
-  bool new_only_ = false;
-  bool target_exists_ = false;
-  std::string path_;
-  std::string temp_path_;
-  int mode_ = 0644;
-};
-
-// Flushes everything written to the file system that holds path (a folder or file) to the
-// disk. False when it cannot be opened or the flush fails.
-bool SyncFileSystem(const std::string& path);
 
 }  // namespace glanc

@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <vector>
 
+#include "image/image.h"
 #include "image/picture_info.h"
 
 namespace glanc {
@@ -18,6 +22,30 @@ void SetFlag(int32_t& flag, int32_t value) {
 // left from the previous file does not count.
 bool FrameZeroMade(const PictureInfo& info) {
   return info.frame_count > 0 && info.frames[0].dib && info.frames[0].width > 0;
+}
+
+// Everything a pipe or terminal gives until its end, growing with what actually arrives; false
+// when it passes the block cap (errno EFBIG) or a read fails.
+bool ReadStream(int fd, std::vector<uint8_t>* out) {
+  out->clear();
+  size_t used = 0;
+  for (;;) {
+    if (out->size() - used < 65536) {
+      const size_t grown = std::max<size_t>(out->size() * 2, 65536);
+      if (grown > kMaxBlockBytes) {
+        errno = EFBIG;
+        return false;
+      }
+      out->resize(grown);
+    }
+    ssize_t n = ::read(fd, out->data() + used, out->size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  out->resize(used);
+  return true;
 }
 
 }  // namespace
@@ -43,18 +71,36 @@ void PictureLoader::Release() {
 
 int PictureLoader::LoadFile(const std::string& path) {
   SetMessage(&info, "");
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // "-" is standard input, which stays open.
+  const bool standard_input = path == "-";
+  int fd = standard_input ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+    if (S_ISDIR(st.st_mode)) errno = EISDIR;
+    if (!standard_input) ::close(fd);
     return 0;
+  }
+  // Decoders seek: what comes through a pipe is read into memory first (within the block cap)
+  // and decoded from there.
+  if (!S_ISREG(st.st_mode) && ::lseek(fd, 0, SEEK_CUR) < 0) {
+    std::vector<uint8_t> bytes;
+    bool got = ReadStream(fd, &bytes);
+    int why = errno;
+    if (!standard_input) ::close(fd);
+    if (!got) {
+      errno = why;
+      return 0;
+    }
+    int ok = LoadMemory(bytes.data(), bytes.size());
+    memory = MemorySource{};
+    return ok;
   }
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   FileSource source{fd};
   UseFileSource(&io, &source);
   int ok = Detect();
-  ::close(fd);
+  if (!standard_input) ::close(fd);
   io.source = nullptr;
   return ok;
 }

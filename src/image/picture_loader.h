@@ -21,6 +21,7 @@ class PictureLoader {
   // 1 when a decoder read the file; 0 otherwise, with info.message set unless the file could
   // not be opened at all (callers then supply their own text). A file that lost part of its
   // picture loads too, with info.damaged set (DamageText tells why).
+  // "-" is standard input; a pipe is read into memory first.
   int LoadFile(const std::string& path);
   int LoadMemory(const void* data, size_t size);
   // Closes the selected decoder and frees the frames of info.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/atomic_file.h"
 #include "base/text.h"
-#include "base/text_file.h"
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/picture_info.h"
@@ -58,11 +58,14 @@ int SaveImage(int encoder, SaveContext* context, const std::string& path, SaveTa
   context->target_existed = false;
   const CodecEntry* row = EncoderAt(encoder);
   if (!row || !row->Save) return Fail(info, "Encoder not found");
+  context->reason.clear();
   AtomicFileWriter writer;
   const bool opened = target == SaveTarget::kNewOnly ? writer.OpenNew(path) : writer.Open(path);
   if (!opened) {
     context->target_existed = writer.TargetExists();
-    return Fail(info, writer.TargetExists() ? "File exists" : "Cannot write to file!");
+    if (writer.TargetExists()) return Fail(info, "File exists");
+    context->reason = std::strerror(writer.error());
+    return Fail(info, "Cannot write to file!");
   }
 
   char settings[kSettingCount][kSettingSize];
@@ -82,8 +85,15 @@ int SaveImage(int encoder, SaveContext* context, const std::string& path, SaveTa
     context->target_existed = true;
     return Fail(info, "File exists");
   }
+  if (writer.error()) context->reason = std::strerror(writer.error());
   if (!HasMessage(info)) SetMessage(info, "Error writing to file");
   return 0;
+}
+
+std::string SaveFailureText(const SaveContext& context, std::string_view separator) {
+  std::string text = context.info.message;
+  if (!context.reason.empty()) text.append(separator).append(context.reason);
+  return text;
 }
 
 }  // namespace glanc

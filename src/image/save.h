@@ -23,6 +23,9 @@ struct SaveContext {
   CodecIo io;
   // After a SaveImage with kNewOnly failed: a file of that name was there.
   bool target_existed = false;
+  // After a failed save: the system's reason when the file system refused (the text of
+  // strerror), "" when the encoder failed on its own.
+  std::string reason;
 };
 
 // Whether a save may replace a file of the same name.
@@ -30,6 +33,10 @@ enum class SaveTarget {
   kReplace,  // the file is replaced (synced to the disk first, so a crash keeps one of them)
   kNewOnly,  // only a new file is written; an existing one, even one appearing meanwhile, stays
 };
+
+// info.message of a failed save with its reason after separator (": " on the command line,
+// a line break in a message box).
+std::string SaveFailureText(const SaveContext& context, std::string_view separator);
 
 // Fills the context's settings from three strings (each cut to 7 characters).
 void SetSaveSettings(SaveContext* context, std::string_view a, std::string_view b,

@@ -1,7 +1,10 @@
 // glanc: the command-line face of Glancerly, on the core alone.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
+#include "base/temporary_names.h"
 #include "image/image.h"
 #include "main/cli.h"
 #include "process/reduce_colours.h"
@@ -77,14 +80,26 @@ int HelpOn(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  glanc::RemoveTemporariesOnSignals();  // an interrupted save leaves no temporary file
   glanc::SetColourReducer(glanc::WuReduceColours);  // writers reduce depth through the Wu quantizer
   if (argc < 2) return Help(stderr);
   if (!std::strcmp(argv[1], "help") && argc > 2) return HelpOn(argv[2]);
   if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
       !std::strcmp(argv[1], "help"))
     return Help(stdout);
-  for (const CliCommand& c : kCommands)
-    if (!std::strcmp(argv[1], c.name)) return c.run(argc - 2, argv + 2);
+  for (const CliCommand& c : kCommands) {
+    if (std::strcmp(argv[1], c.name)) continue;
+    // The core throws nothing on purpose; what the library runs out of still ends the
+    // command with a message and status 1, never with an abort.
+    try {
+      return c.run(argc - 2, argv + 2);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "glanc %s: out of memory\n", c.name);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "glanc %s: %s\n", c.name, e.what());
+    }
+    return 1;
+  }
   std::fprintf(stderr, "glanc: unknown command '%s' (see glanc --help)\n", argv[1]);
   return 1;
 }

@@ -1,7 +1,15 @@
 // glanc info and glanc convert, run as the user runs them.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "image/image_test_util.h"
 #include "image/picture_loader.h"
@@ -12,6 +20,7 @@ namespace glanc {
 namespace {
 
 using test::CommandResult;
+using test::Glanc;
 using test::Quote;
 using test::RunGlanc;
 
@@ -68,7 +77,8 @@ TEST(GlancConvert, ByExtensionByTypeAndItsErrors) {
       {Quote(dir / "old.bmp") + " " + Quote(dir / "x.bmp"),
        "glanc convert: " + (dir / "old.bmp") + ": Unrecognized format\n"},
       {Quote(in) + " " + Quote(dir / "no/folder/x.bmp"),
-       "glanc convert: " + (dir / "no/folder/x.bmp") + ": Cannot write to file!\n"},
+       "glanc convert: " + (dir / "no/folder/x.bmp") +
+           ": Cannot write to file!: No such file or directory\n"},
       {Quote(in), "usage: glanc convert"},  // the usage text; its option list grows
       {"--bogus " + Quote(in) + " x.bmp", "glanc convert: unknown option '--bogus'\n"},
   };
@@ -137,6 +147,137 @@ TEST(GlancCli, StartsWithoutTheLibrariesItLoadsOnFirstUse) {
   }
 }
 #endif
+
+TEST(GlancConvert, StreamsAndSpecialTargets) {
+  test::TempFolder dir;
+  const std::string in = test::Fixture("bmp/topdown24.bmp");
+  ASSERT_EQ(RunGlanc("convert --type PNG " + Quote(in) + " " + Quote(dir / "ref.png")).status, 0);
+  const std::vector<uint8_t> ref = test::ReadBytes(dir / "ref.png");
+  struct Case {
+    std::string command;  // run by the shell; the PNG comes out on standard output
+  };
+  const Case cases[] = {
+      {Glanc() + " convert --type PNG " + Quote(in) + " -"},
+      {Glanc() + " convert --type PNG " + Quote(in) + " /dev/stdout | cat"},
+      {Glanc() + " convert --type PNG " + Quote(in) + " /dev/stdout"},
+      {"cat " + Quote(in) + " | " + Glanc() + " convert --type PNG - -"},
+      {"cat " + Quote(in) + " | " + Glanc() + " convert --type PNG /dev/stdin /dev/stdout"},
+  };
+  for (const Case& c : cases) {
+    CommandResult r = test::RunCommand(c.command);
+    EXPECT_EQ(r.status, 0) << c.command;
+    EXPECT_EQ(std::vector<uint8_t>(r.out.begin(), r.out.end()), ref) << c.command;
+  }
+  // A folder is refused with the system's reason; the output through a link lands at the
+  // link's target.
+  std::filesystem::create_directory(dir / "sub");
+  CommandResult r = RunGlanc("convert --type PNG " + Quote(in) + " " + Quote(dir / "sub"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "glanc convert: " + (dir / "sub") + ": Cannot write to file!: Is a directory\n");
+  std::filesystem::create_symlink("sub/real.png", dir / "link.png");
+  ASSERT_EQ(RunGlanc("convert " + Quote(in) + " " + Quote(dir / "link.png")).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+  EXPECT_EQ(test::ReadBytes(dir / "sub/real.png"), ref);
+}
+
+// The names in a folder.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether process pid holds a file open below folder (it is writing its output there).
+bool WritesBelow(pid_t pid, const std::string& folder) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* d = opendir(fds.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    char link[4096];
+    ssize_t n = readlink((fds + "/" + e->d_name).c_str(), link, sizeof(link) - 1);
+    if (n <= 0) continue;
+    std::string target(link, static_cast<size_t>(n));
+    if (target.starts_with(folder + "/") && target.find("(deleted)") != std::string::npos)
+      found = true;
+  }
+  closedir(d);
+  return found;
+}
+
+// Starts glanc with args, waits (polling) until it writes below folder or ends, then sends
+// it number; the exit status as waitpid gives it.
+int InterruptWhileWriting(const std::vector<std::string>& args, const std::string& folder,
+                          int number) {
+  std::string program = GLANC_BINARY_DIR "/glanc";
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{program.data()};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;  // it finished first
+    if (WritesBelow(pid, folder)) break;
+    usleep(200);
+  }
+  kill(pid, number);
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(GlancInterrupted, AKilledConvertOrExtractLeavesNothingBesideTheTarget) {
+  test::TempFolder dir;
+  // A picture big enough to take a while to compress, and an archive with a big member.
+  const std::string in = dir / "in.ppm";
+  {
+    std::string ppm = "P6\n2400 2400\n255\n";
+    std::string pixels(size_t(2400) * 2400 * 3, '\0');
+    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<char>((i * 7919) >> 3);
+    test::WriteBytes(in, std::vector<uint8_t>(ppm.begin(), ppm.end()));
+    std::FILE* f = std::fopen(in.c_str(), "ab");
+    ASSERT_TRUE(f);
+    std::fwrite(pixels.data(), 1, pixels.size(), f);
+    std::fclose(f);
+  }
+  const std::string zip = dir / "big.zip";
+  ASSERT_EQ(test::RunStatus("cd " + Quote(dir.path()) +
+                            " && cp in.ppm big.bin && zip -q -1 big.zip big.bin && rm big.bin"),
+            0);
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  struct Case {
+    const char* what;
+    int number;
+    bool extract;
+  };
+  const Case cases[] = {
+      {"convert, SIGTERM", SIGTERM, false}, {"convert, SIGKILL", SIGKILL, false},
+      {"convert, SIGINT", SIGINT, false},   {"extract, SIGTERM", SIGTERM, true},
+      {"extract, SIGKILL", SIGKILL, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder out("interrupted");
+    const std::string target = c.extract ? out / "big.bin" : out / "out.png";
+    test::WriteBytes(target, old);
+    std::vector<std::string> args = c.extract ? std::vector<std::string>{"extract", zip, out.path()}
+                                              : std::vector<std::string>{"convert", in, target};
+    int status = InterruptWhileWriting(args, out.path(), c.number);
+    EXPECT_EQ(Names(out.path()), std::vector<std::string>{c.extract ? "big.bin" : "out.png"});
+    // The old file, or the whole new one when the program finished before the signal came.
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(test::ReadBytes(target), old);
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_NE(test::ReadBytes(target), old);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace glanc

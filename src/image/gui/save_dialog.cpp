@@ -164,7 +164,7 @@ bool RunSaveDialog(QWidget* parent, const SaveSource& source, const std::string&
   context.info.frame_count = 1;
   LoadSavedSettings(&context, options, row->short_name);
   if (!SaveImage(encoder, &context, path)) {
-    ShowMessage(ThePort(), context.info.message, "Error saving", MessageButtons::Ok,
+    ShowMessage(ThePort(), SaveFailureText(context, "\n"), "Error saving", MessageButtons::Ok,
                 MessageIcon::Error);
     return false;
   }

@@ -124,7 +124,7 @@ int Convert(int argc, char** argv) {
     for (size_t i = 0; i < 3 && i < parts.size(); i++) strings[i] = parts[i];
   }
   SetSaveSettings(&context, strings[0], strings[1], strings[2]);
-  if (!SaveImage(encoder, &context, out)) return Error(out, context.info.message);
+  if (!SaveImage(encoder, &context, out)) return Error(out, SaveFailureText(context, ": "));
   return 0;
 }
 
