@@ -1,5 +1,7 @@
-// The ZIP reader on arbitrary bytes: open, list, and read every member to its end (into a
-// sink that drops the bytes, so declared sizes cost no memory), with one password try.
+// The ZIP reader on arbitrary bytes: open, list, and read every member to its end, with one
+// password try: even members into a sink that drops the bytes, odd ones into memory the way
+// the viewer and glanc list --read do, which must grow with the bytes inflated and never
+// with the declared size.
 // Seeds in corpus/zip/ come from zip(1) and from the test builders: stored, deflated,
 // encrypted, streamed (bit 3, ZIP64 markers), a self-extractor stub and a long comment.
 #include <sys/mman.h>
@@ -8,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "archive/archive_reader.h"
 #include "archive/member_path.h"
@@ -47,10 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return glanc::PasswordAnswer::Ok;
   };
   glanc::MemberSink sink{nullptr, Space, Take, Restart};
+  std::vector<uint8_t> block;
   for (const glanc::ArchiveMember& m : reader->members) {
     glanc::IsSafeMemberPath(m.path);
     tries = 0;
-    glanc::StreamMember(*reader, m, prompt, sink);
+    if (m.index % 2)
+      glanc::ReadMember(*reader, m.index, &block, prompt);
+    else
+      glanc::StreamMember(*reader, m, prompt, sink);
   }
   return 0;
 }

@@ -72,6 +72,43 @@ bool MemoryRestart(void* context) {
   return true;
 }
 
+// A vector that grows with the bytes that actually arrive, never with the size a header
+// declares: a member claiming gigabytes that holds a few bytes costs a few bytes.
+struct GrowingTarget {
+  std::vector<uint8_t>* out;
+  size_t limit;
+  size_t used;
+  bool no_memory;
+};
+
+constexpr size_t kFirstGrowth = size_t(64) << 10;
+
+uint8_t* GrowingSpace(void* context, size_t* room) {
+  auto* t = static_cast<GrowingTarget*>(context);
+  if (t->used == t->out->size()) {
+    if (t->used >= t->limit) return nullptr;
+    const size_t grown = std::min(t->limit, std::max(kFirstGrowth, t->used * 2));
+    try {
+      t->out->resize(grown);
+    } catch (const std::bad_alloc&) {
+      t->no_memory = true;
+      return nullptr;
+    }
+  }
+  *room = t->out->size() - t->used;
+  return t->out->data() + t->used;
+}
+bool GrowingTake(void* context, size_t count) {
+  auto* t = static_cast<GrowingTarget*>(context);
+  if (count > t->out->size() - t->used) return false;
+  t->used += count;
+  return true;
+}
+bool GrowingRestart(void* context) {
+  static_cast<GrowingTarget*>(context)->used = 0;
+  return true;
+}
+
 }  // namespace
 
 ArchiveReader::~ArchiveReader() {
@@ -175,14 +212,11 @@ ArchiveError ReadMember(ArchiveReader& reader, uint32_t index, std::vector<uint8
   const ArchiveMember* member = FindMember(reader, index);
   if (!member) return ArchiveError::NoSuchMember;
   if (member->size > kMaxMemoryMemberBytes) return ArchiveError::TooLarge;
-  try {
-    out->resize(static_cast<size_t>(member->size));
-  } catch (const std::bad_alloc&) {
-    return ArchiveError::TooLarge;
-  }
-  size_t size = 0;
-  ArchiveError error = ReadMemberInto(reader, index, out->data(), out->size(), &size, prompt);
-  if (error != ArchiveError::None) out->clear();
+  GrowingTarget target{out, static_cast<size_t>(member->size), 0, false};
+  MemberSink sink{&target, GrowingSpace, GrowingTake, GrowingRestart};
+  ArchiveError error = StreamMember(reader, *member, prompt, sink);
+  if (target.no_memory) error = ArchiveError::TooLarge;
+  out->resize(error == ArchiveError::None ? target.used : 0);
   return error;
 }
 

@@ -124,7 +124,9 @@ const ArchiveMember* FindMember(const ArchiveReader& reader, uint32_t index);
 // StreamMember.
 ArchiveError ReadMemberInto(ArchiveReader& reader, uint32_t index, uint8_t* buffer, size_t capacity,
                             size_t* size, const PasswordPrompt& prompt);
-// Reads the whole member into out (resized to its size; kMaxMemoryMemberBytes at most).
+// Reads the whole member into out, which grows with the bytes read (kMaxMemoryMemberBytes at
+// most; TooLarge when memory runs out) and ends at the member's size. out keeps its storage
+// between calls, so one vector serves many members.
 ArchiveError ReadMember(ArchiveReader& reader, uint32_t index, std::vector<uint8_t>* out,
                         const PasswordPrompt& prompt);
 

@@ -191,6 +191,10 @@ TEST(ArchiveCli, ReportsErrorsAndPasswords) {
   WriteFile(tmp / "enc.zip", BuildZip({{.name = "a.txt", .data = "secret", .password = "pw"},
                                        {.name = "b.txt", .data = "open"}}));
   WriteFile(tmp / "bad.zip", BuildZip({{.name = "m.jpg", .data = "x", .method = 12}}));
+  // Members whose headers claim far more than they hold.
+  const std::string tiny = BuildZip({{.name = "x.bin", .data = "tiny", .deflate = true}});
+  WriteFile(tmp / "claims2g.zip", WithClaimedSize(tiny, 0x7FFFFFF0u));
+  WriteFile(tmp / "claims4g.zip", WithClaimedSize(tiny, 0xFFFFFFF0u));
   struct Case {
     std::string args;
     int rc;
@@ -211,6 +215,10 @@ TEST(ArchiveCli, ReportsErrorsAndPasswords) {
       {"extract " + Quote(tmp / "enc.zip") + " " + Quote(tmp / "no/such/folder"), 1, "",
        "cannot create"},
       {"list", 1, "", "usage: glanc list"},
+      {"list --read " + Quote(tmp / "claims2g.zip"), 1, "0\t2147483632\tx.bin\n",
+       "x.bin: Member is shorter than its stated size"},
+      {"list --read " + Quote(tmp / "claims4g.zip"), 1, "0\t4294967280\tx.bin\n",
+       "x.bin: Member is too large"},
   };
   for (const Case& c : cases) {
     const CommandResult run =

@@ -157,6 +157,17 @@ inline std::string BuildZip(const std::vector<ZipSpec>& members, const std::stri
   return prefix + body + central + end + comment;
 }
 
+// The zip with its only member's uncompressed size in both headers replaced by claimed, as a
+// hostile file forges it.
+inline std::string WithClaimedSize(std::string zip, uint32_t claimed) {
+  std::string field;
+  PutLe32(field, claimed);
+  zip.replace(22, 4, field);
+  size_t central = zip.rfind(std::string("PK\x01\x02", 4));
+  zip.replace(central + 24, 4, field);
+  return zip;
+}
+
 // ---- TAR ------------------------------------------------------------------------------
 
 inline std::string Octal(uint64_t v, size_t width) {

@@ -356,5 +356,30 @@ TEST(ZipReader, ExtractionWritesFoldersFilesAndTimes) {
   EXPECT_EQ(FileTime(st.st_mtime) * 1000000000, DosTimeToFileTime(kTestDosTime));
 }
 
+TEST(ZipReader, AMemberReadIntoMemoryGrowsWithItsDataNotWithItsClaim) {
+  struct Case {
+    uint32_t claimed;
+    ArchiveError error;
+  };
+  const Case cases[] = {
+      {0x7FFFFFF0u, ArchiveError::ShortMember},  // within the cap: read, and found short
+      {0xFFFFFFF0u, ArchiveError::TooLarge},     // past the cap: refused before reading
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.claimed);
+    TempFolder tmp;
+    auto reader = OpenBytes(
+        tmp,
+        WithClaimedSize(BuildZip({{.name = "x.bin", .data = "tiny", .deflate = true}}), c.claimed));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->members.size(), 1u);
+    EXPECT_EQ(reader->members[0].size, c.claimed);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(ReadMember(*reader, reader->members[0].index, &out, nullptr), c.error);
+    EXPECT_TRUE(out.empty());
+    EXPECT_LT(out.capacity(), size_t(1) << 20);
+  }
+}
+
 }  // namespace
 }  // namespace glanc

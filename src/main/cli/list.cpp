@@ -52,19 +52,14 @@ int List(int argc, char** argv) {
   }
   if (!read) return 0;
 
-  // Every member into one reused block, as the viewer reads members into memory.
-  uint64_t largest = 0;
-  for (const ArchiveMember& m : reader->members)
-    if (!(m.flags & (kMemberFolder | kMemberLink)) && m.size > largest) largest = m.size;
+  // Every member into one reused block, as the viewer reads members into memory; the block
+  // grows with what the members hold, not with what their headers claim.
   std::vector<uint8_t> block;
-  if (largest > kMaxMemoryMemberBytes) largest = kMaxMemoryMemberBytes;
-  block.resize(static_cast<size_t>(largest));
   PasswordPrompt prompt = password.Prompt();
   int failed = 0;
   for (const ArchiveMember& m : reader->members) {
     if (m.flags & (kMemberFolder | kMemberLink)) continue;
-    size_t size = 0;
-    error = ReadMemberInto(*reader, m.index, block.data(), block.size(), &size, prompt);
+    error = ReadMember(*reader, m.index, &block, prompt);
     if (error == ArchiveError::None) continue;
     failed++;
     std::fprintf(stderr, "glanc list: %s: %s\n", PrintablePath(m.path).c_str(),
