@@ -8,6 +8,7 @@
 // memory, so nothing with a destructor is skipped; buffers come from the library's image pool
 // (freed on abort and on finish) or hang off the codec context's private words (freed by the
 // clean-up slot).
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
@@ -32,6 +33,12 @@ constexpr int kDefaultQuality = 75;
 // A progressive file may hold any number of scans, each a pass over the whole picture;
 // hostile files use that to make a small file take minutes.
 constexpr int kMaxScans = 1000;
+// Scans cost their blocks: a load may pass over the blocks of the whole picture this many times
+// (the usual progressive scripts take five or six, refined ones not many more), and a small
+// picture at least kMinScanBlocks blocks. Past that the load stops, so that a small file of
+// many empty scans over a large picture ends in well under a second.
+constexpr uint64_t kScanPasses = 12;
+constexpr uint64_t kMinScanBlocks = uint64_t(1) << 20;
 // The library's own working memory (whole-picture coefficient buffers of progressive files).
 constexpr long kLibraryMemory = 1L << 31;
 // Rows handed to the library per call: its SIMD paths like several at once.
@@ -50,6 +57,9 @@ struct JpegError {
   bool rows_done = false;  // every scanline was delivered; what follows cannot spoil them
   bool damaged = false;    // data of the picture was lost (file cut short, corrupt codes)
   bool ran_out = false;    // the source ended near the end of the data, see EmitMessage
+  int counted_scan = 0;    // the last scan whose blocks were added to scan_blocks
+  uint64_t scan_blocks = 0;
+  uint64_t block_budget = 0;  // 0: not known yet (before the frame header)
   char damage_text[JMSG_LENGTH_MAX] = {};
   char ran_out_text[JMSG_LENGTH_MAX] = {};
 };
@@ -165,11 +175,26 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 void MonitorProgress(j_common_ptr cinfo) {
   auto* e = reinterpret_cast<JpegError*>(cinfo->err);
   if (AbortRequested(e->info)) std::longjmp(e->jump, 1);
-  if (cinfo->is_decompressor &&
-      reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+  if (!cinfo->is_decompressor) return;
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > e->counted_scan && e->block_budget > 0) {
+    e->counted_scan = d->input_scan_number;
+    for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; i++)
+      if (const jpeg_component_info* comp = d->cur_comp_info[i])
+        e->scan_blocks += uint64_t(comp->width_in_blocks) * comp->height_in_blocks;
+  }
+  if (d->input_scan_number > kMaxScans || e->scan_blocks > e->block_budget) {
     SetMessage(e->info, "Too many scans in JPEG file");
     std::longjmp(e->jump, 1);
   }
+}
+
+// The blocks that the scans of a load may cost in all, from the frame header.
+uint64_t ScanBlockBudget(const jpeg_decompress_struct& c) {
+  uint64_t blocks = 0;
+  for (int i = 0; i < c.num_components; i++)
+    blocks += uint64_t(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
+  return std::max(kMinScanBlocks, blocks * kScanPasses);
 }
 
 struct JpegReader {
@@ -260,6 +285,7 @@ int DecodeJpeg(JpegReader* r, CodecIo* io, PictureInfo* info, int reduced, int w
                int wanted_height, int identify_only) {
   jpeg_decompress_struct& c = r->cinfo;
   jpeg_read_header(&c, TRUE);
+  r->error.block_budget = ScanBlockBudget(c);
   info->width = static_cast<int32_t>(c.image_width);
   info->height = static_cast<int32_t>(c.image_height);
   info->file_bpp = c.num_components * 8;
@@ -369,6 +395,9 @@ int JpegLoad(CodecIo* io, PictureInfo* info, int reduced, int wanted_width, int 
   r->error.rows_done = false;
   r->error.damaged = false;
   r->error.ran_out = false;
+  r->error.counted_scan = 0;
+  r->error.scan_blocks = 0;
+  r->error.block_budget = 0;
   r->error.mgr.num_warnings = 0;
   if (setjmp(r->error.jump)) {
     jpeg_abort_decompress(&r->cinfo);

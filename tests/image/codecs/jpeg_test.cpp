@@ -280,6 +280,10 @@ TEST(JpegRead, DamagedFilesGiveTheLibrarysMessage) {
   cases.push_back({"scrambled entropy data", b, ""});
   b = std::vector<uint8_t>(good.begin(), good.begin() + long(sos));
   cases.push_back({"no scan", b, ""});
+  // 999 empty scans over a 4000x4000 picture (make_jpeg_many_scans.py): each is cheap in the
+  // file and a pass over every block in the decoder; the load stops after a dozen passes.
+  cases.push_back({"many scans over a large picture",
+                   test::ReadBytes(Fixture("jpeg/many_scans.jpg")), "Too many scans in JPEG file"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Loaded ours;
