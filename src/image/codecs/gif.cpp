@@ -120,6 +120,9 @@ class RowSink {
     return true;
   }
 
+  // Every row of the picture was stored.
+  bool complete() const { return done_; }
+
   // A last partial line is stored as it stands.
   void Finish() {
     if (fill_ > 0 && !done_) {
@@ -329,6 +332,9 @@ int GifLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
     if (!sink.Allocate()) return Fail(info, "Cannot allocate memory");
     DecodeImage(r, info, &sink);
     if (AbortRequested(info)) return 0;
+    // The file ended inside the image data: the rows decoded so far stay, marked so that
+    // nobody takes them for the whole picture.
+    if (r.bad() && !sink.complete()) return Damaged(info, "");
     return 1;
   }
   return Fail(info, "No picture in GIF file");

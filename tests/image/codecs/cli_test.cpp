@@ -2,8 +2,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "base/path.h"
 #include "image/codecs/codec_test_util.h"
 
 namespace glanc::codec_test {
@@ -116,6 +119,77 @@ TEST(GlancConvert, ACutShortFileIsWrittenOnlyWhenAllowed) {
             "glanc convert: " + cut + ": warning: The file ends before the picture does\n");
   CommandResult info = RunGlanc("info " + Quote(png));
   EXPECT_EQ(info.out, png + "\tPNG\t37x23\t24\n");
+}
+
+// Every reader that meets the end of its file early says so, and convert then writes nothing
+// (exit 1); with --allow-truncated what was read is written. Fixtures of each format cut to
+// 30 %, and bare headers that claim 8192x8192 pictures (what is
+// allowed of them is not written: it is 200 MB of gray).
+TEST(GlancConvert, EveryFormatCutShortIsRefused) {
+  TempFolder tmp;
+  auto write = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  auto cut = [&](const std::string& fixture) {
+    std::ifstream in(Fixture(fixture), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() * 3 / 10);
+    const std::string path = tmp / ("cut_" + std::string(NamePart(fixture)));
+    write(path, bytes);
+    return path;
+  };
+  auto bytes_of = [&](const std::string& name, const std::string& head) {
+    const std::string path = tmp / name;
+    write(path, head + std::string(80, '\0'));
+    return path;
+  };
+  auto le16 = [](uint32_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+  auto le32 = [&](uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+  const std::string bmp_head = "BM" + le32(54 + 8192u * 8192 * 3) + le32(0) + le32(54) + le32(40) +
+                               le32(8192) + le32(8192) + le16(1) + le16(24) + le32(0) + le32(0) +
+                               le32(2835) + le32(2835) + le32(0) + le32(0);
+  const std::string tga_head =
+      std::string{0, 0, 2} + std::string(9, '\0') + le16(8192) + le16(8192) + std::string{24, 0x20};
+  struct Case {
+    std::string path;
+    bool keeps_rows;  // a picture was read in part; false: nothing usable was read
+    bool write_allowed = true;
+  };
+  const Case cases[] = {
+      {cut("bmp/bmp24.bmp"), true},
+      {cut("bmp/rle8.bmp"), true},
+      {cut("ico/ico_frames_png.ico"), true},
+      {cut("pnm/pnm_p3.ppm"), true},
+      {cut("pnm/pnm_p1.pbm"), true},
+      {cut("ras/ras_im_24.ras"), true},
+      {cut("sgi/sgi_im_rgb_rle.sgi"), true},
+      {cut("sgi/sgi_im_rgb_verbatim.sgi"), true},
+      {cut("tga/tga_24_bottom.tga"), true},
+      {cut("pcx/pcx_24.pcx"), true},
+      {cut("ilbm/ilbm_24planes.iff"), true},
+      {cut("gif/interlaced.gif"), false},
+      {cut("wbmp/wbmp_netpbm.wbmp"), false},
+      {bytes_of("huge.bmp", bmp_head), true, false},
+      {bytes_of("huge.tga", tga_head), true, false},
+      {bytes_of("huge.ppm", "P6\n8192 8192\n255\n"), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string out = tmp / "out.bmp";
+    CommandResult refused = RunGlanc("convert " + Quote(c.path) + " " + Quote(out));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.out.starts_with("glanc convert: " + c.path + ": ")) << refused.out;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    if (!c.keeps_rows) continue;
+    EXPECT_NE(refused.out.find("(--allow-truncated writes what was read)"), std::string::npos)
+        << refused.out;
+    if (!c.write_allowed) continue;
+    CommandResult allowed =
+        RunGlanc("convert --allow-truncated " + Quote(c.path) + " " + Quote(out));
+    EXPECT_EQ(allowed.status, 0) << allowed.out;
+    EXPECT_TRUE(allowed.out.starts_with("glanc convert: " + c.path + ": warning: ")) << allowed.out;
+    std::filesystem::remove(out);
+  }
 }
 
 }  // namespace
