@@ -7,6 +7,7 @@
 #include "base/temporary_names.h"
 #include "image/image.h"
 #include "main/cli.h"
+#include "main/cli/row_text.h"
 #include "process/reduce_colours.h"
 
 namespace {
@@ -21,20 +22,21 @@ struct CliCommand {
 // clang-format off
 const CliCommand kCommands[] = {
     {"scan", glanc::cli::Scan,
-     "scan [--recursive] [--sort name|ext|size|date|random] [--desc] [--archive-tree on|off] PATH\n"
+     "scan [--recursive] [--sort name|ext|size|date|random] [--desc] [--archive-tree on|off] [-0] PATH\n"
      "      list the rows of a folder or an archive: D<TAB>folder, A<TAB>archive, P<TAB>picture"},
     {"list", glanc::cli::List,
-     "list [--password P] [--read] ARCHIVE\n"
+     "list [--password P] [--read] [-0] ARCHIVE\n"
      "      list ARCHIVE's members: INDEX<TAB>SIZE<TAB>PATH; --read also reads each one"},
     {"extract", glanc::cli::Extract,
      "extract [--password P] ARCHIVE DIR\n"
      "      write every member below DIR; members that would leave DIR are passed over"},
     {"info", glanc::cli::Info,
-     "info FILE...\n"
+     "info FILE...   (info -0 FILE...: rows end with NUL)\n"
      "      one line per file: FILE<TAB>SHORT<TAB>WIDTHxHEIGHT<TAB>FILE_BPP (or FILE<TAB>error<TAB>MESSAGE)"},
     {"convert", glanc::cli::Convert,
      "convert [--type SHORT] [--settings A,B,C] [--allow-truncated] [OPERATIONS] IN OUT\n"
-     "      read IN by its content, write OUT with the encoder of --type or of OUT's extension",
+     "      read IN by its content, write OUT with the encoder of --type or of OUT's extension;\n"
+     "      - is standard input or output; a link is followed, a device or FIFO written directly",
      glanc::cli::PrintConvertOperations},
     {"batch", glanc::cli::Batch,
      "batch [--type SHORT] [--settings A,B,C] [--pattern P] [--overwrite] [--jobs N] [OPERATIONS] --out DIR FILE...\n"
@@ -63,6 +65,7 @@ void PrintCommand(FILE* out, const CliCommand& c) {
 int Help(FILE* out) {
   std::fprintf(out, "usage: glanc COMMAND [ARGS]  (glanc help COMMAND: one command)\ncommands:\n");
   for (const CliCommand& c : kCommands) PrintCommand(out, c);
+  std::fputs(glanc::cli::kRowTextHelp, out);
   return out == stdout ? 0 : 1;
 }
 

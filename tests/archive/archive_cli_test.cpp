@@ -232,5 +232,85 @@ TEST(ArchiveCli, ReportsErrorsAndPasswords) {
   EXPECT_EQ(ReadFile(tmp / "x/b.txt"), "open");
 }
 
+// Names print by one rule in every command: backslash, control characters and bytes that are
+// not UTF-8 as C escapes, so that a name cannot forge a row or reach the terminal; with -0
+// the rows end with NUL and names are as they are.
+TEST(ArchiveCli, NamesPrintEscapedOrRawWithNull) {
+  struct Name {
+    std::string raw;
+    std::string escaped;
+  };
+  const Name names[] = {
+      {"new\nP\tinjected.png", "new\\nP\\tinjected.png"},
+      {"back\\slash.png", "back\\\\slash.png"},
+      {"esc\x1b[31mred.png", "esc\\x1b[31mred.png"},
+      {"cr\r.png", "cr\\r.png"},
+      {"bad\xff\xc3.png", "bad\\xff\\xc3.png"},
+      {"del\x7f.png", "del\\x7f.png"},
+      {"what?.png", "what?.png"},
+      {"\xc3\xbcml\xe2\x82\xac.png", "\xc3\xbcml\xe2\x82\xac.png"},  // valid UTF-8 stays
+  };
+  TempFolder tmp;
+  const std::string folder = tmp / "names";
+  fs::create_directory(folder);
+  fs::create_directory(folder + "/dir\nA\tfake.zip");
+  std::vector<ZipSpec> members;
+  std::string list_rows, list_null;
+  for (const Name& n : names) {
+    WriteFile(folder + "/" + n.raw, "x");
+    members.push_back({.name = n.raw, .data = "x"});
+    const std::string index = std::to_string(members.size() - 1);
+    list_rows += index + "\t1\t" + n.escaped + "\n";
+    list_null += index + "\t1\t" + n.raw + '\0';
+  }
+  WriteFile(tmp / "names.zip", BuildZip(members));
+
+  CommandResult list = RunGlanc("list " + Quote(tmp / "names.zip"));
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, list_rows);
+  list = RunGlanc("list -0 " + Quote(tmp / "names.zip"));
+  EXPECT_EQ(list.out, list_null);
+
+  // scan prints every row on one line whatever the order: compare as sets of rows.
+  auto rows_of = [](const std::string& text, char end) {
+    std::vector<std::string> rows;
+    size_t at = 0;
+    for (size_t next; (next = text.find(end, at)) != std::string::npos; at = next + 1)
+      rows.push_back(text.substr(at, next - at));
+    EXPECT_EQ(at, text.size()) << "the last row is not ended";
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  std::vector<std::string> want, want_null;
+  for (const Name& n : names) {
+    want.push_back("P\t" + n.escaped);
+    want_null.push_back("P\t" + n.raw);
+  }
+  want.push_back("D\tdir\\nA\\tfake.zip");
+  want_null.push_back("D\tdir\nA\tfake.zip");
+  std::sort(want.begin(), want.end());
+  std::sort(want_null.begin(), want_null.end());
+  CommandResult scan = RunGlanc("scan " + Quote(folder));
+  EXPECT_EQ(scan.status, 0);
+  EXPECT_EQ(rows_of(scan.out, '\n'), want);
+  scan = RunGlanc("scan --null " + Quote(folder));
+  EXPECT_EQ(rows_of(scan.out, '\0'), want_null);
+  // In an archive a backslash separates folders, so that name is a folder there.
+  std::vector<std::string> want_members = want;
+  want_members.erase(std::find(want_members.begin(), want_members.end(), "D\tdir\\nA\\tfake.zip"));
+  want_members.erase(std::find(want_members.begin(), want_members.end(), "P\tback\\\\slash.png"));
+  want_members.insert(want_members.begin(), "D\tback\\\\");
+  scan = RunGlanc("scan " + Quote(tmp / "names.zip"));
+  EXPECT_EQ(rows_of(scan.out, '\n'), want_members);
+
+  // info: the name column of the error rows.
+  CommandResult info =
+      RunCommand(Glanc() + " info " + Quote(folder + "/" + names[0].raw) + " 2>/dev/null");
+  EXPECT_EQ(info.status, 1);
+  EXPECT_EQ(info.out, folder + "/" + names[0].escaped + "\terror\tUnrecognized format\n");
+  info = RunCommand(Glanc() + " info -0 " + Quote(folder + "/" + names[0].raw) + " 2>/dev/null");
+  EXPECT_EQ(info.out, folder + "/" + names[0].raw + "\terror\tUnrecognized format" + '\0');
+}
+
 }  // namespace
 }  // namespace glanc

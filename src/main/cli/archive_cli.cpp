@@ -57,11 +57,4 @@ WorkspaceRelease::~WorkspaceRelease() {
   ReleaseWorkspace(TheWorkspace());
 }
 
-std::string PrintablePath(const std::string& path) {
-  std::string out = path;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return out;
-}
-
 }  // namespace glanc::cli

@@ -32,8 +32,4 @@ struct WorkspaceRelease {
   WorkspaceRelease& operator=(const WorkspaceRelease&) = delete;
 };
 
-// A member path on one output line: control characters (which a ZIP name may hold) would
-// break line-based output, so they show as '?'.
-std::string PrintablePath(const std::string& path);
-
 }  // namespace glanc::cli

@@ -12,6 +12,7 @@
 #include "archive/member_extract.h"
 #include "main/cli.h"
 #include "main/cli/archive_cli.h"
+#include "main/cli/row_text.h"
 
 namespace glanc::cli {
 
@@ -57,7 +58,7 @@ int Extract(int argc, char** argv) {
   bool all = ExtractAll(
       *reader, base, password.Prompt(), [&](const ArchiveMember& m, ArchiveError result) {
         if (result == ArchiveError::None) return;
-        std::fprintf(stderr, "glanc extract: passed over %s: %s\n", PrintablePath(m.path).c_str(),
+        std::fprintf(stderr, "glanc extract: passed over %s: %s\n", EscapedName(m.path).c_str(),
                      password.ErrorText(result).c_str());
       });
   return all ? 0 : 1;

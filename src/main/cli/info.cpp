@@ -7,23 +7,25 @@
 #include "base/text.h"
 #include "image/picture_loader.h"
 #include "main/cli.h"
+#include "main/cli/row_text.h"
 
 namespace glanc::cli {
 
 int Info(int argc, char** argv) {
+  RowStyle rows;
+  if (argc > 0 && TakeRowOption(argv[0], &rows)) {
+    argc--;
+    argv++;
+  }
   if (argc < 1) {
-    std::fprintf(stderr, "usage: glanc info FILE...\n");
+    std::fprintf(stderr, "usage: glanc info [-0] FILE...\n");
     return 1;
   }
   int status = 0;
   PictureLoader loader;  // one loader: the reader of the last file is tried first
   loader.identify_only = 1;
   for (int i = 0; i < argc; i++) {
-    std::string line = argv[i];
-    // A control character in a name would break the one-line-per-file listing.
-    for (char& c : line)
-      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    line += "\t";
+    std::string line = rows.Name(argv[i]) + "\t";
     errno = 0;
     if (loader.LoadFile(argv[i])) {
       const PictureInfo& info = loader.info;
@@ -36,7 +38,7 @@ int Info(int argc, char** argv) {
                                                : "Cannot open file";
       line += std::string("error\t") + why;
     }
-    line += "\n";
+    line += rows.end();
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   return status;

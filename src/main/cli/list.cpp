@@ -11,10 +11,12 @@
 #include "base/text.h"
 #include "main/cli.h"
 #include "main/cli/archive_cli.h"
+#include "main/cli/row_text.h"
 
 namespace glanc::cli {
 int List(int argc, char** argv) {
   CliPassword password;
+  RowStyle rows;
   bool read = false;
   std::vector<const char*> args;
   for (int i = 0; i < argc; i++) {
@@ -22,6 +24,7 @@ int List(int argc, char** argv) {
       password.given = argv[++i];
     } else if (!std::strcmp(argv[i], "--read")) {
       read = true;
+    } else if (TakeRowOption(argv[i], &rows)) {
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       std::fprintf(stderr, "glanc list: unknown option '%s'\n", argv[i]);
       return 1;
@@ -30,7 +33,7 @@ int List(int argc, char** argv) {
     }
   }
   if (args.size() != 1) {
-    std::fprintf(stderr, "usage: glanc list [--password P] [--read] ARCHIVE\n");
+    std::fprintf(stderr, "usage: glanc list [--password P] [--read] [-0] ARCHIVE\n");
     return 1;
   }
 
@@ -47,7 +50,7 @@ int List(int argc, char** argv) {
     // A folder shows with a trailing separator, as ZIP and TAR store it, whatever its kind.
     bool mark = (m.flags & kMemberFolder) && !m.path.empty() && !IsSeparator(m.path.back());
     std::string line = IntText(m.index) + "\t" + IntText(int64_t(m.size)) + "\t" +
-                       PrintablePath(m.path) + (mark ? "/" : "") + "\n";
+                       rows.Name(m.path) + (mark ? "/" : "") + rows.end();
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   if (!read) return 0;
@@ -62,7 +65,7 @@ int List(int argc, char** argv) {
     error = ReadMember(*reader, m.index, &block, prompt);
     if (error == ArchiveError::None) continue;
     failed++;
-    std::fprintf(stderr, "glanc list: %s: %s\n", PrintablePath(m.path).c_str(),
+    std::fprintf(stderr, "glanc list: %s: %s\n", EscapedName(m.path).c_str(),
                  password.ErrorText(error).c_str());
   }
   return failed ? 1 : 0;

@@ -16,6 +16,7 @@
 #include "browse/random_order.h"
 #include "main/cli.h"
 #include "main/cli/archive_cli.h"
+#include "main/cli/row_text.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: glanc scan [--recursive] [--sort name|ext|size|date|random] [--desc] "
-    "[--archive-tree on|off] FOLDER|ARCHIVE";
+    "[--archive-tree on|off] [-0] FOLDER|ARCHIVE";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "glanc scan: %s\n", message.c_str());
@@ -40,21 +41,14 @@ constexpr SortName kSortNames[] = {
     {"date", kSortByDate}, {"random", kSortRandom},
 };
 
-// One row of the listing: its kind, a tab, the name.
-void PutRow(WriteBuffer& out, char tag, std::string_view name) {
-  out.Put(uint8_t(tag));
-  out.Put('\t');
-  out.Text(name);
-  out.Put('\n');
-}
-
-// Member names of an archive may hold control characters; they print as in glanc list.
-void PrintLevel(WriteBuffer& out, const ListLevel& level, bool members) {
+// The rows of the listing: its kind, a tab, the name; file and member names alike may hold
+// control characters, which print escaped.
+void PrintLevel(WriteBuffer& out, const ListLevel& level, const RowStyle& rows) {
   auto row = [&](char tag, std::string_view name) {
-    if (members)
-      PutRow(out, tag, PrintablePath(std::string(name)));
-    else
-      PutRow(out, tag, name);
+    out.Put(uint8_t(tag));
+    out.Put('\t');
+    out.Text(rows.Name(name));
+    out.Put(uint8_t(rows.end()));
   };
   for (int32_t i = 0; i < level.ContainerCount(); i++)
     row(level.IsFolderRow(i) ? 'D' : 'A', level.containers[static_cast<size_t>(i)]->name);
@@ -91,8 +85,10 @@ int Scan(int argc, char** argv) {
   int32_t kind = -1;
   int archiveTree = -1;  // -1: as the settings say
   const char* folder = nullptr;
+  RowStyle rows;
   for (int i = 0; i < argc; i++) {
     std::string_view arg = argv[i];
+    if (TakeRowOption(arg, &rows)) continue;
     if (arg == "--recursive") {
       recursive = true;
     } else if (arg == "--desc") {
@@ -145,7 +141,7 @@ int Scan(int argc, char** argv) {
       rc = Fail(OneLine(list.errorText.empty() ? "Unknown archive file!" : list.errorText));
     } else {
       WriteBuffer out(WriteToFile, stdout);
-      PrintLevel(out, *list.archiveLevel, true);
+      PrintLevel(out, *list.archiveLevel, rows);
       if (!out.Flush() || std::fflush(stdout) != 0) rc = Fail("cannot write the list");
     }
     Clear(list);
@@ -163,7 +159,7 @@ int Scan(int argc, char** argv) {
   Sort(list, kind, !descending);
 
   WriteBuffer out(WriteToFile, stdout);
-  PrintLevel(out, list.root, false);
+  PrintLevel(out, list.root, rows);
   if (!out.Flush() || std::fflush(stdout) != 0) return Fail("cannot write the list");
   return 0;
 }
