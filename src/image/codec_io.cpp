@@ -1,5 +1,6 @@
 #include "image/codec_io.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -132,6 +133,28 @@ void FillCodecServices(CodecIo* io) {
   std::memset(io->scratch, 0, sizeof(io->scratch));
   io->source = nullptr;
   io->progress_context = nullptr;
+}
+
+bool MapSource(CodecIo* io, const void** data, uint64_t* size) {
+  if (io->Read == MemoryRead) {
+    const auto* m = static_cast<const MemorySource*>(io->source);
+    *data = m->data;
+    *size = m->size;
+    return m->data != nullptr;
+  }
+  if (io->Read != FileRead) return false;
+  const int fd = static_cast<FileSource*>(io->source)->fd;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+  void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (p == MAP_FAILED) return false;
+  *data = p;
+  *size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+void UnmapSource(CodecIo* io, const void* data, uint64_t size) {
+  if (io->Read == FileRead && data) munmap(const_cast<void*>(data), static_cast<size_t>(size));
 }
 
 void UseMemorySource(CodecIo* io, MemorySource* source) {

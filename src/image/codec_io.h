@@ -37,6 +37,12 @@ void UseMemorySource(CodecIo* io, MemorySource* source);
 void UseFileSource(CodecIo* io, FileSource* source);
 void UseWriterSink(CodecIo* io, AtomicFileWriter* writer);
 
+// The whole source as one block, for a library that reads best from memory: a memory
+// source's own block, or a read-only mapping of a file source (given back with
+// UnmapSource). False for any other source, or when the file cannot be mapped.
+bool MapSource(CodecIo* io, const void** data, uint64_t* size);
+void UnmapSource(CodecIo* io, const void* data, uint64_t size);
+
 // Reads a codec's source through a buffer. A read past the end delivers zeros for the
 // missing bytes and sets bad(); codecs check it at the end of a header, a table or a row.
 // The cursor is the codec's only way to the source while it lives: the source position

@@ -72,10 +72,19 @@ toff_t SizeProc(thandle_t handle) {
   return size < 0 ? 0 : static_cast<toff_t>(size);
 }
 
-int MapProc(thandle_t, void**, toff_t*) {
-  return 0;  // no mapping: everything goes through ReadProc
+// The library reads uncompressed tiles of the RGBA path correctly only from a mapped file
+// (through reads it takes their byte counts for short), so the source is given as a block.
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+  const void* data = nullptr;
+  uint64_t bytes = 0;
+  if (!MapSource(IoOf(handle), &data, &bytes)) return 0;
+  *base = const_cast<void*>(data);
+  *size = static_cast<toff_t>(bytes);
+  return 1;
 }
-void UnmapProc(thandle_t, void*, toff_t) {}
+void UnmapProc(thandle_t handle, void* base, toff_t size) {
+  UnmapSource(IoOf(handle), base, static_cast<uint64_t>(size));
+}
 
 // The library's complaints are not shown: a failed read is reported by our own message.
 int SilentHandler(TIFF*, void*, const char*, const char*, va_list) {

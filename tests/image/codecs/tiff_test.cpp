@@ -41,6 +41,8 @@ TEST(TiffRead, EveryLayoutMatchesTiff2rgba) {
       {"rgb_packbits", 24, false},
       {"rgb_jpeg", 24, false},
       {"rgb_tiled", 24, false},
+      {"rgb_tiled_none", 24, false},  // uncompressed tiles: the RGBA reader needs the mapping
+      {"rgb16_tiled_none", 24, false},
       {"rgb_separate", 24, false},
       {"rgb_bigtiff", 24, false},
       {"rgb16", 24, false},
