@@ -123,9 +123,12 @@ ArchiveError TarOpen(ArchiveReader& reader) {
     // Links, folders and devices carry no data, whatever their size field says.
     bool has_data = !(type >= '1' && type <= '6');
     if (!has_data) size = 0;
-    // Sizes are checked against the file before anything is skipped or kept.
-    if (size > uint64_t(reader.file_size) || data + int64_t(size) > reader.file_size) break;
-    int64_t next = data + PaddedSize(size);
+    // Sizes are checked against the file before anything is skipped or kept. A regular
+    // member whose data the file cuts is still listed (its header is whole), as the last
+    // one: reading it fails as short.
+    const bool cut = data > reader.file_size || size > uint64_t(reader.file_size - data);
+    if (cut && !regular) break;
+    int64_t next = cut ? reader.file_size : data + PaddedSize(size);
 
     if (type == 'L' || type == 'x') {
       std::vector<char> text;
@@ -181,6 +184,7 @@ ArchiveError TarOpen(ArchiveReader& reader) {
         reader.members.push_back(std::move(m));
       }
     }
+    if (cut) break;
     pending = PaxValues{};
     long_name.reset();
     drop_next = false;

@@ -312,5 +312,47 @@ TEST(ArchiveCli, NamesPrintEscapedOrRawWithNull) {
   EXPECT_EQ(info.out, folder + "/" + names[0].raw + "\terror\tUnrecognized format" + '\0');
 }
 
+// A TAR cut inside a member's data lists the member (its header is whole); reading or
+// extracting it fails as short, as bsdtar and GNU tar report it. A ZIP that bsdtar made of
+// "." holds an entry "./", which names the target folder itself and is no reason to fail.
+TEST(ArchiveCli, CutTarMembersAndTheCurrentFolderEntry) {
+  TempFolder tmp;
+  const std::string whole =
+      TarMember("a.jpg", "alpha") + TarMember("b.jpg", std::string(3000, 'b'));
+  WriteFile(tmp / "cut.tar", whole.substr(0, 1024 + 1000));
+  struct Case {
+    std::string args;
+    int rc;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"list " + Quote(tmp / "cut.tar"), 0, "0\t5\ta.jpg\n1\t3000\tb.jpg\n", ""},
+      {"list --read " + Quote(tmp / "cut.tar"), 1, "1\t3000\tb.jpg\n",
+       "glanc list: b.jpg: Member is shorter than its stated size"},
+      {"extract " + Quote(tmp / "cut.tar") + " " + Quote(tmp / "x"), 1, "",
+       "glanc extract: passed over b.jpg: Member is shorter than its stated size"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult run = RunCommand(Glanc() + " " + c.args + " 2>" + Quote(tmp / "err"));
+    const std::string err = ReadFile(tmp / "err");
+    EXPECT_EQ(run.status, c.rc) << c.args << "\n" << err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args << "\n" << run.out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << c.args << "\n" << err;
+  }
+  EXPECT_EQ(TreeOf(tmp / "x"), std::vector<std::string>{"a.jpg"});
+
+  if (!HaveTool("bsdtar")) GTEST_SKIP() << "bsdtar is not installed";
+  fs::create_directories(tmp / "src/sub");
+  WriteFile(tmp / "src/one.png", "1");
+  WriteFile(tmp / "src/sub/two.png", "22");
+  ASSERT_TRUE(RunTool("cd " + Quote(tmp / "src") + " && bsdtar --format zip -cf " +
+                      Quote(tmp / "dot.zip") + " ."));
+  const CommandResult run = RunCommand(Glanc() + " extract " + Quote(tmp / "dot.zip") + " " +
+                                       Quote(tmp / "y") + " 2>" + Quote(tmp / "err"));
+  EXPECT_EQ(run.status, 0) << ReadFile(tmp / "err");
+  EXPECT_EQ(ReadFile(tmp / "err"), "");
+  EXPECT_EQ(TreeOf(tmp / "y"), (std::vector<std::string>{"one.png", "sub/", "sub/two.png"}));
+}
+
 }  // namespace
 }  // namespace glanc

@@ -101,14 +101,21 @@ TEST(TarReader, DamageEndsTheListingWithWhatCameBefore) {
   std::string bad_sum = good + TarMember("c.jpg", "charlie");
   bad_sum[2048 + 10] ^= 1;  // the third header's name, checksum no longer matching
   std::string too_big = good + TarHeader("huge.jpg", uint64_t(1) << 40) + "some data";
-  std::string cut = good.substr(0, 512 + 3);  // the first member's data cut short
+  std::string cut = good.substr(0, 512 + 3);          // the first member's data cut short
+  std::string cut_second = good.substr(0, 1536 + 2);  // the second member's data cut short
   struct Case {
     const char* what;
     std::string bytes;
     size_t listed;
+    int cut_member;  // the last member, whose header is whole and whose data the file cuts
+    ArchiveError cut_error = ArchiveError::ShortMember;  // reading it into memory
   } cases[] = {
-      {"checksum", bad_sum, 2}, {"size beyond the file", too_big, 2}, {"no end blocks", good, 2},
-      {"data cut", cut, 0},     {"only end blocks", TarEnd(), 0},
+      {"checksum", bad_sum, 2, -1},
+      {"size beyond the file", too_big, 3, 2, ArchiveError::TooLarge},
+      {"no end blocks", good, 2, -1},
+      {"data cut", cut, 1, 0},
+      {"second member's data cut", cut_second, 2, 1},
+      {"only end blocks", TarEnd(), 0, -1},
   };
   for (const Case& c : cases) {
     ArchiveError error;
@@ -120,7 +127,15 @@ TEST(TarReader, DamageEndsTheListingWithWhatCameBefore) {
     }
     ASSERT_TRUE(reader) << c.what;
     EXPECT_EQ(reader->members.size(), c.listed) << c.what;
-    EXPECT_EQ(Contents(*reader, 1), "bravo") << c.what;
+    for (size_t i = 0; i < reader->members.size(); i++) {
+      std::vector<uint8_t> out;
+      ArchiveError read = ReadMember(*reader, reader->members[i].index, &out, nullptr);
+      EXPECT_EQ(read, int(i) == c.cut_member ? c.cut_error : ArchiveError::None)
+          << c.what << ", member " << i;
+    }
+    if (c.listed > 1 && c.cut_member != 1) {
+      EXPECT_EQ(Contents(*reader, 1), "bravo") << c.what;
+    }
   }
 }
 
