@@ -89,9 +89,10 @@ ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::str
   const ArchiveMember* member = FindMember(reader, index);
   if (!member) return ArchiveError::NoSuchMember;
   if (member->flags & kMemberLink) return ArchiveError::NotRegularFile;
+  bool folder = member->flags & kMemberFolder;
+  if (folder && IsBaseFolderPath(member->path)) return ArchiveError::None;  // exists already
   auto parts = SafeMemberParts(member->path);
   if (!parts) return ArchiveError::UnsafePath;
-  bool folder = member->flags & kMemberFolder;
 
   Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd < 0) return ArchiveError::WriteFailed;

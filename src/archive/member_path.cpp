@@ -24,6 +24,16 @@ std::optional<std::vector<std::string_view>> SafeMemberParts(std::string_view pa
   return parts;
 }
 
+bool IsBaseFolderPath(std::string_view path) {
+  if (path.empty() || IsSeparator(path[0])) return false;
+  for (char c : path)
+    if (c != '.' && !IsSeparator(c)) return false;
+  // Only single dots between separators: ".." would leave the folder.
+  for (size_t i = 0; i + 1 < path.size(); i++)
+    if (path[i] == '.' && path[i + 1] == '.') return false;
+  return true;
+}
+
 std::optional<std::string> MemberTargetPath(std::string_view base, std::string_view path) {
   auto parts = SafeMemberParts(path);
   if (!parts) return std::nullopt;

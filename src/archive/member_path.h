@@ -19,6 +19,11 @@ inline bool IsSafeMemberPath(std::string_view path) {
   return SafeMemberParts(path).has_value();
 }
 
+// The path names the base folder itself: only "." and empty components ("./", "."), as
+// tools that archive "." store it. Harmless for a folder entry, which then has nothing to
+// make.
+bool IsBaseFolderPath(std::string_view path);
+
 // base, "/" and the safe components joined with "/"; none when the path is not safe. The
 // join is textual: nothing on disk is looked at.
 std::optional<std::string> MemberTargetPath(std::string_view base, std::string_view path);
