@@ -165,7 +165,7 @@ int IlbmLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
       have_header = true;
       info->recognized = 1;
       const uint32_t depth = h.planes <= 1 ? 1 : h.planes <= 4 ? 4 : h.planes <= 8 ? 8 : 24;
-      info->file_bpp = int32_t(h.planes);
+      info->file_bpp = int32_t(depth);
       info->width = int32_t(h.width);
       info->height = int32_t(h.height);
       if (identify_only) return 1;

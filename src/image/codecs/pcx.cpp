@@ -176,7 +176,12 @@ int PcxLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
     return Fail(info, "PCX line length is shorter than the picture's rows");
   info->width = int32_t(h.width);
   info->height = int32_t(h.height);
-  info->file_bpp = file_bpp;
+  // The stored depth as it has always been reported: 24 for colour planes, the bits of a pixel
+  // otherwise, 4 for four one-bit planes (two or three one-bit planes report 1, though the
+  // picture they make has 4 bits).
+  info->file_bpp = h.planes > 2 && h.bits == 8    ? 24
+                   : h.planes == 4 && h.bits == 1 ? 4
+                                                  : int32_t(h.bits);
   if (identify_only) return 1;
 
   info->dpi_x = h.dpi_x > 0 ? h.dpi_x : 96;

@@ -204,7 +204,9 @@ int PnmLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   const int32_t depth = bitmap ? 1 : rgb ? 24 : 8;
   info->width = int32_t(std::min<uint32_t>(h.width, INT32_MAX));
   info->height = int32_t(std::min<uint32_t>(h.height, INT32_MAX));
-  info->file_bpp = h.maxval > 255 && h.type >= 4 ? depth * 2 : depth;
+  // The stored depth, except that samples of two bytes (a maximum above 255) count double,
+  // whether they are written raw or as text.
+  info->file_bpp = h.maxval > 255 && !bitmap ? depth * 2 : depth;
   if (identify_only) return 1;
 
   Image* im = GetFrame(info, 0);

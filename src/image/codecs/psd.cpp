@@ -136,7 +136,7 @@ int PsdLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   info->width = int32_t(h.width);
   info->height = int32_t(h.height);
   const bool colour = h.mode == kModeRgb || h.mode == kModeCmyk;
-  info->file_bpp = int32_t(std::min<uint32_t>(h.channels, kMaxChannels) * h.depth);
+  info->file_bpp = colour ? 24 : 8;  // the picture's depth, whatever channels the file has
   if (identify_only) return 1;
 
   char text[64];

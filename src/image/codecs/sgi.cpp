@@ -151,7 +151,7 @@ int SgiLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   // A one-dimensional image is a single channel whatever its z size says.
   const uint32_t channels = h.dimension == 1 ? 1 : std::min<uint32_t>(h.z, 3);
   const int32_t depth = channels == 1 ? 8 : 24;
-  info->file_bpp = int32_t((h.dimension == 1 ? 1 : h.z) * std::max<uint32_t>(h.bpc, 1) * 8);
+  info->file_bpp = depth;  // the picture's depth: a fourth channel and a second byte drop out
   info->width = int32_t(h.x);
   info->height = int32_t(h.y);
   if (identify_only) return 1;

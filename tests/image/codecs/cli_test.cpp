@@ -15,9 +15,9 @@ namespace {
 TEST(GlancInfo, NamesTheReaderSizeAndStoredDepth) {
   const std::pair<const char*, const char*> files[] = {
       {"pnm_p6_16bit.ppm", "PPM\t37x23\t48"}, {"pnm_p1.pbm", "PPM\t37x23\t1"},
-      {"wbmp_wide.wbmp", "WBMP\t200x3\t1"},   {"psd_cmyk_rle.psd", "PSD\t37x23\t32"},
-      {"ras_std_map8.ras", "RAS\t37x23\t8"},  {"sgi_im_rgba_rle.sgi", "RGB\t37x23\t32"},
-      {"ilbm_5planes.iff", "ILBM\t37x23\t5"},
+      {"wbmp_wide.wbmp", "WBMP\t200x3\t1"},   {"psd_cmyk_rle.psd", "PSD\t37x23\t24"},
+      {"ras_std_map8.ras", "RAS\t37x23\t8"},  {"sgi_im_rgba_rle.sgi", "RGB\t37x23\t24"},
+      {"ilbm_5planes.iff", "ILBM\t37x23\t8"},
   };
   std::string args, expected;
   for (auto [name, line] : files) {

@@ -49,7 +49,8 @@ TEST_P(IlbmWrite, ReadsBackExactlyAndInIlbmtoppm) {
   EXPECT_EQ(bytes.size(), size_t(map + (map & 1) + body + 68));
   PictureLoader loader;
   ASSERT_TRUE(LoadAs(path, "ILBM", &loader));
-  EXPECT_EQ(loader.info.file_bpp, GetParam().planes);
+  const int planes_read = GetParam().planes;
+  EXPECT_EQ(loader.info.file_bpp, planes_read <= 1 ? 1 : planes_read <= 4 ? 4 : 8);
   EXPECT_TRUE(SamePixels(OursRgba(&loader.info.frames[0]), expected, false));
   ExpectPeersRead(path, expected, Judges("ilbmtoppm %s", false));
 }
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Chunks, IlbmCrafted, ::testing::ValuesIn(CraftedCases()
 TEST(IlbmReader, FivePlanesGiveAnEightBitPicture) {
   PictureLoader loader;
   ASSERT_TRUE(LoadBytes(&loader, Form(Bmhd(2, 1, 5) + Body({{17, 31}}, 5))));
-  EXPECT_EQ(loader.info.file_bpp, 5);
+  EXPECT_EQ(loader.info.file_bpp, 8);
   EXPECT_EQ(loader.info.frames[0].bpp, 8);
   EXPECT_EQ(GetIndex(&loader.info.frames[0], 0, 0), 17u);
   EXPECT_EQ(GetIndex(&loader.info.frames[0], 1, 0), 31u);

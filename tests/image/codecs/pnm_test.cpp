@@ -86,6 +86,25 @@ TEST_P(PnmCrafted, LoadsOrFailsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Headers, PnmCrafted, ::testing::ValuesIn(CraftedCases()),
                          [](const auto& row) { return std::string(row.param.label); });
 
+// The stored depth counts two-byte samples (a maximum above 255) double in every spelling,
+// raw and plain alike; bitmaps have no maximum.
+TEST(PnmReader, StoredDepthIsTheSameForRawAndPlainFiles) {
+  const struct {
+    const char* header;
+    int file_bpp;
+  } cases[] = {
+      {"P1 4 3\n", 1},        {"P4 4 3\n", 1},        {"P2 4 3 255\n", 8},  {"P5 4 3 255\n", 8},
+      {"P2 4 3 65535\n", 16}, {"P5 4 3 65535\n", 16}, {"P3 4 3 255\n", 24}, {"P6 4 3 255\n", 24},
+      {"P3 4 3 65535\n", 48}, {"P6 4 3 65535\n", 48}, {"P3 4 3 256\n", 48}, {"P6 4 3 256\n", 48},
+  };
+  for (const auto& c : cases) {
+    PictureLoader loader;
+    loader.identify_only = 1;
+    ASSERT_TRUE(LoadBytes(&loader, c.header)) << c.header;
+    EXPECT_EQ(loader.info.file_bpp, c.file_bpp) << c.header;
+  }
+}
+
 TEST(PnmReader, IdentifyingStopsAfterTheHeader) {
   PictureLoader loader;
   loader.identify_only = 1;
