@@ -33,13 +33,13 @@ constexpr ErrorText kTexts[] = {
     {ArchiveError::ReadFailed, "Cannot read the archive file"},
     {ArchiveError::ToolFailed, "The archive program failed"},
     {ArchiveError::AceV2Compression, "ACE 2.0 compression is not supported by the installed unace"},
+    {ArchiveError::PathTooLong, "Member path is too long for this system"},
 };
 
 constexpr bool TableInOrder() {
   for (size_t i = 0; i < sizeof(kTexts) / sizeof(kTexts[0]); i++)
     if (static_cast<size_t>(kTexts[i].error) != i) return false;
-  return static_cast<size_t>(ArchiveError::AceV2Compression) + 1 ==
-         sizeof(kTexts) / sizeof(kTexts[0]);
+  return static_cast<size_t>(ArchiveError::PathTooLong) + 1 == sizeof(kTexts) / sizeof(kTexts[0]);
 }
 static_assert(TableInOrder(), "one text per error, in the enum's order");
 

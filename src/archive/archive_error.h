@@ -27,6 +27,7 @@ enum class ArchiveError {
   ReadFailed,             // the archive file could not be read where it should be
   ToolFailed,             // the program that reads the kind failed; the detail says how
   AceV2Compression,       // an ACE 2.0 member, which the installed unace cannot unpack
+  PathTooLong,            // a component over NAME_MAX or a path over PATH_MAX bytes
 };
 
 // The user's text for an error; "" for None.

@@ -7,13 +7,12 @@
 
 namespace glanc {
 
-// Members listed from one archive; the listing stops there.
+// Members listed from one archive; the listing stops there, and says so (listing_cut).
 constexpr size_t kMaxArchiveMembers = 1u << 20;
-// Bytes of one member path from TAR, RAR and CAB headers; a longer path makes the member
-// unlisted.
-constexpr size_t kMaxMemberPathBytes = 4096;
-// ZIP member names are kept to 259 bytes: longer names are cut, as the program always did.
-constexpr size_t kMaxZipNameBytes = 259;
+// Bytes of one member path from TAR, RAR and CAB headers (ZIP's own field holds as many); a
+// longer path makes the member unlisted. Paths are never cut: one longer than this system
+// takes is listed, and its extraction fails with a message naming it.
+constexpr size_t kMaxMemberPathBytes = 65535;
 // The ZIP central directory is read whole; one larger than this is not opened.
 constexpr size_t kMaxZipDirectoryBytes = 64u << 20;
 // A pax extended header larger than this is not parsed (the member after it is dropped).

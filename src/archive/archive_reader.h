@@ -91,6 +91,8 @@ struct ArchiveReader {
   int fd = -1;  // owned
   int64_t file_size = 0;
   std::vector<ArchiveMember> members;
+  // The archive holds more members than kMaxArchiveMembers: the listing stopped there.
+  bool listing_cut = false;
   // The password that last passed, tried first for every encrypted member, and whether
   // the user cancelled the prompt (then no further prompt is shown). Both are guarded by
   // lock once the reader is shared.

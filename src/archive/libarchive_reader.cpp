@@ -218,6 +218,10 @@ ArchiveError OpenFlavor(ArchiveReader& reader, Flavor flavor) {
     header++;
     if (archive_read_data_skip(state->handle) != ARCHIVE_OK) break;
   }
+  if (reader.members.size() >= kMaxArchiveMembers) {
+    struct archive_entry* entry = nullptr;
+    reader.listing_cut = archive_read_next_header(state->handle, &entry) == ARCHIVE_OK;
+  }
   Drop(*state);
   if (reader.members.empty())
     return encrypted_failure ? ArchiveError::EncryptionUnsupported : ArchiveError::UnknownArchive;

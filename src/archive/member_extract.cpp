@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,13 @@ ArchiveError ExtractMember(ArchiveReader& reader, uint32_t index, const std::str
   if (folder && IsBaseFolderPath(member->path)) return ArchiveError::None;  // exists already
   auto parts = SafeMemberParts(member->path);
   if (!parts) return ArchiveError::UnsafePath;
+  // What this system cannot name is refused before anything is made for it.
+  size_t total = base.size();
+  for (std::string_view part : *parts) {
+    if (part.size() > NAME_MAX) return ArchiveError::PathTooLong;
+    total += part.size() + 1;
+  }
+  if (total >= PATH_MAX) return ArchiveError::PathTooLong;
 
   Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd < 0) return ArchiveError::WriteFailed;

@@ -49,11 +49,10 @@ std::string_view FieldText(const uint8_t* block, size_t at, size_t width) {
 
 // A path we list: not empty, within the cap, and free of control characters (which no
 // writer puts there and which would break the line-based listing).
+// Control characters are allowed: a file name may hold them, and listings print them
+// escaped.
 bool AcceptablePath(std::string_view path) {
-  if (path.empty() || path.size() > kMaxMemberPathBytes) return false;
-  for (char c : path)
-    if (static_cast<unsigned char>(c) < 32) return false;
-  return true;
+  return !path.empty() && path.size() <= kMaxMemberPathBytes;
 }
 
 // Values a pax extended header sets for the member after it.
@@ -191,6 +190,10 @@ ArchiveError TarOpen(ArchiveReader& reader) {
     pos = next;
   }
   if (reader.members.empty()) return ArchiveError::UnknownArchive;
+  // Stopped by the cap with another header waiting: the listing is incomplete.
+  if (reader.members.size() >= kMaxArchiveMembers && pos + int64_t(kTarBlock) <= reader.file_size &&
+      ReadAt(reader.fd, block, kTarBlock, pos) && IsTarHeader(block))
+    reader.listing_cut = true;
   return ArchiveError::None;
 }
 

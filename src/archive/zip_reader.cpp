@@ -168,6 +168,7 @@ ArchiveError ZipOpen(ArchiveReader& reader) {
   if (dir.entries == 0 || dir.size > kMaxZipDirectoryBytes) return ArchiveError::UnknownArchive;
   state->bytes_before = dir.pos - int64_t(dir.offset) - int64_t(dir.size);
   uint64_t count = std::min<uint64_t>(dir.entries, kMaxArchiveMembers);
+  reader.listing_cut = dir.entries > kMaxArchiveMembers;
 
   std::vector<uint8_t> directory(static_cast<size_t>(dir.size));
   if (!ReadAt(reader.fd, directory.data(), directory.size(), dir.pos - int64_t(dir.size)))
@@ -200,7 +201,7 @@ ArchiveError ZipOpen(ArchiveReader& reader) {
     if (c.bad()) break;  // the listing keeps what it has
     ReadZip64Extra(extra, &e.uncompressed, &e.compressed, &e.local_offset);
 
-    name = name.substr(0, std::min(name.find('\0'), kMaxZipNameBytes));
+    name = name.substr(0, name.find('\0'));  // never cut otherwise: two long names stay two
     ArchiveMember m;
     m.index = static_cast<uint32_t>(i);
     m.path.assign(name);

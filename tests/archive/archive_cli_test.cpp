@@ -354,5 +354,134 @@ TEST(ArchiveCli, CutTarMembersAndTheCurrentFolderEntry) {
   EXPECT_EQ(TreeOf(tmp / "y"), (std::vector<std::string>{"one.png", "sub/", "sub/two.png"}));
 }
 
+// No member name is ever cut: long ZIP names stay distinct and whole, TAR names with control
+// characters or paths past 4096 bytes are listed; a path this system cannot write fails its
+// extraction with a message naming it.
+TEST(ArchiveCli, NamesAreNeverCutAndAnUnwritablePathSaysSo) {
+  TempFolder tmp;
+  const std::string long1 = std::string(3994, 'a') + "1.png",
+                    long2 = std::string(3994, 'a') + "2.png";
+  std::string deep;
+  for (int i = 0; i < 2100; i++) deep += "d/";
+  deep += "deep.png";                                       // 4208 bytes: past PATH_MAX
+  const std::string wide = std::string(256, 'n') + ".png";  // a component past NAME_MAX
+  WriteFile(tmp / "long.zip", BuildZip({{.name = long1, .data = "1"},
+                                        {.name = long2, .data = "2"},
+                                        {.name = deep, .data = "3"},
+                                        {.name = wide, .data = "4"},
+                                        {.name = "ok.png", .data = "5"}}));
+  CommandResult list = RunGlanc("list " + Quote(tmp / "long.zip"));
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, "0\t1\t" + long1 + "\n1\t1\t" + long2 + "\n2\t1\t" + deep + "\n3\t1\t" +
+                          wide + "\n4\t1\tok.png\n");
+  CommandResult run = RunCommand(Glanc() + " extract " + Quote(tmp / "long.zip") + " " +
+                                 Quote(tmp / "x") + " 2>" + Quote(tmp / "err"));
+  EXPECT_EQ(run.status, 1);
+  const std::string err = ReadFile(tmp / "err");
+  for (const std::string& name : {long1, long2, deep, wide})
+    EXPECT_NE(err.find("glanc extract: passed over " + name +
+                       ": Member path is too long for this system\n"),
+              std::string::npos)
+        << err;
+  EXPECT_EQ(TreeOf(tmp / "x"), std::vector<std::string>{"ok.png"});
+
+  // TAR: control characters in names, and a pax path of 5000 bytes.
+  std::string far = "";
+  for (int i = 0; i < 2496; i++) far += "p/";
+  far += "long.png";
+  const std::string pax_record = " path=" + far + "\n";
+  // The record's length counts its own four digits.
+  const std::string record = std::to_string(pax_record.size() + 4) + pax_record;
+  const std::string tar = TarMember("lf\nname.png", "a") + TarMember("tab\tname.png", "b") +
+                          TarMember("cr\rname.png", "c") + TarMember("esc\x1bname.png", "d") +
+                          TarMember("././@PaxHeader", record, 'x') + TarMember("ignored", "e") +
+                          TarMember("ok.png", "f") + TarEnd();
+  WriteFile(tmp / "names.tar", tar);
+  list = RunGlanc("list " + Quote(tmp / "names.tar"));
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out,
+            "0\t1\tlf\\nname.png\n1\t1\ttab\\tname.png\n2\t1\tcr\\rname.png\n3\t1\tesc\\x1bname."
+            "png\n4\t1\t" +
+                far + "\n5\t1\tok.png\n");
+  run = RunCommand(Glanc() + " extract " + Quote(tmp / "names.tar") + " " + Quote(tmp / "y") +
+                   " 2>" + Quote(tmp / "err"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFile(tmp / "err"),
+            "glanc extract: passed over " + far + ": Member path is too long for this system\n");
+  EXPECT_EQ(ReadFile(tmp / "y/lf\nname.png"), "a");
+  EXPECT_EQ(ReadFile(tmp / "y/esc\x1bname.png"), "d");
+}
+
+// A ZIP of more members than the listing takes (2^20 + 1 directory entries, all of one local
+// header): the listing says that it stopped and fails.
+TEST(ArchiveCli, AListingStoppedByTheMemberCapSaysSo) {
+  TempFolder tmp;
+  const uint64_t entries = (uint64_t(1) << 20) + 1;
+  std::string local;
+  PutLe32(local, 0x04034B50);
+  PutLe16(local, 20);
+  PutLe16(local, 0);
+  PutLe16(local, 0);
+  PutLe32(local, kTestDosTime);
+  PutLe32(local, 0);
+  PutLe32(local, 0);
+  PutLe32(local, 0);
+  PutLe16(local, 1);
+  PutLe16(local, 0);
+  local += "a";
+  std::string entry;
+  PutLe32(entry, 0x02014B50);
+  PutLe16(entry, 0x031E);
+  PutLe16(entry, 20);
+  PutLe16(entry, 0);
+  PutLe16(entry, 0);
+  PutLe32(entry, kTestDosTime);
+  for (int k = 0; k < 3; k++) PutLe32(entry, 0);  // CRC and sizes of an empty file
+  PutLe16(entry, 1);
+  for (int k = 0; k < 4; k++) PutLe16(entry, 0);
+  PutLe32(entry, 0100644u << 16);
+  PutLe32(entry, 0);  // every entry names the one local header
+  entry += "a";
+  std::string zip = local;
+  zip.reserve(local.size() + entry.size() * entries + 200);
+  for (uint64_t i = 0; i < entries; i++) zip += entry;
+  const uint64_t directory = entry.size() * entries, zip64_at = zip.size();
+  auto le64 = [](std::string& out, uint64_t v) {
+    PutLe32(out, uint32_t(v));
+    PutLe32(out, uint32_t(v >> 32));
+  };
+  PutLe32(zip, 0x06064B50);
+  le64(zip, 44);
+  PutLe16(zip, 45);
+  PutLe16(zip, 45);
+  PutLe32(zip, 0);
+  PutLe32(zip, 0);
+  le64(zip, entries);
+  le64(zip, entries);
+  le64(zip, directory);
+  le64(zip, local.size());
+  PutLe32(zip, 0x07064B50);
+  PutLe32(zip, 0);
+  le64(zip, zip64_at);
+  PutLe32(zip, 1);
+  PutLe32(zip, 0x06054B50);
+  PutLe32(zip, 0);
+  PutLe16(zip, 0xFFFF);
+  PutLe16(zip, 0xFFFF);
+  PutLe32(zip, 0xFFFFFFFF);
+  PutLe32(zip, 0xFFFFFFFF);
+  PutLe16(zip, 0);
+  WriteFile(tmp / "many.zip", zip);
+  zip.clear();
+  zip.shrink_to_fit();
+  const CommandResult run = RunCommand(Glanc() + " list " + Quote(tmp / "many.zip") + " 2>" +
+                                       Quote(tmp / "err") + " | wc -l");
+  EXPECT_EQ(run.out, "1048576\n");
+  EXPECT_EQ(ReadFile(tmp / "err"),
+            "glanc list: the archive holds more than 1048576 members; only the first 1048576 "
+            "were listed\n");
+  EXPECT_EQ(RunStatus(Glanc() + " list " + Quote(tmp / "many.zip") + " >/dev/null 2>&1"), 1);
+}
+
 }  // namespace
 }  // namespace glanc

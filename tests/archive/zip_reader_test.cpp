@@ -158,7 +158,7 @@ TEST(ZipReader, RefusesWhatIsNotAnArchive) {
   }
 }
 
-TEST(ZipReader, ListsLongNamesCutAndLinksFlagged) {
+TEST(ZipReader, ListsLongNamesWholeAndLinksFlagged) {
   TempFolder tmp;
   std::string long_name = std::string(290, 'n') + ".jpg";
   auto reader =
@@ -167,7 +167,7 @@ TEST(ZipReader, ListsLongNamesCutAndLinksFlagged) {
                                {.name = "pipe", .data = "from a pipe", .external = 0010600u << 16},
                                {.name = "dos\\dir\\", .data = "", .made_by = 0x0014}}));
   ASSERT_TRUE(reader);
-  EXPECT_EQ(reader->members[0].path, long_name.substr(0, 259));
+  EXPECT_EQ(reader->members[0].path, long_name);  // never cut
   EXPECT_TRUE(reader->members[1].flags & kMemberLink);
   EXPECT_EQ(reader->members[2].flags, 0u);
   EXPECT_TRUE(reader->members[3].flags & kMemberFolder);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "archive/archive_limits.h"
 #include "archive/workspace.h"
 
 namespace glanc::cli {
@@ -55,6 +56,14 @@ std::string CliPassword::ErrorText(ArchiveError error) const {
 
 WorkspaceRelease::~WorkspaceRelease() {
   ReleaseWorkspace(TheWorkspace());
+}
+
+int ListingCut(const char* command) {
+  std::fprintf(stderr,
+               "glanc %s: the archive holds more than %zu members; only the first %zu were "
+               "listed\n",
+               command, kMaxArchiveMembers, kMaxArchiveMembers);
+  return 1;
 }
 
 }  // namespace glanc::cli

@@ -22,6 +22,9 @@ struct CliPassword {
   std::string ErrorText(ArchiveError error) const;
 };
 
+// The message of a listing that the member cap stopped; returns 1 (the command fails).
+int ListingCut(const char* command);
+
 // Releases the archive workspace when the command ends: an archive read through a program
 // (ACE) unpacks into a private folder of the workspace. Declared before the reader, so that
 // the reader closes first.

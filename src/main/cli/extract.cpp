@@ -61,6 +61,7 @@ int Extract(int argc, char** argv) {
         std::fprintf(stderr, "glanc extract: passed over %s: %s\n", EscapedName(m.path).c_str(),
                      password.ErrorText(result).c_str());
       });
+  if (reader->listing_cut) return ListingCut("extract");
   return all ? 0 : 1;
 }
 

@@ -53,7 +53,9 @@ int List(int argc, char** argv) {
                        rows.Name(m.path) + (mark ? "/" : "") + rows.end();
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
-  if (!read) return 0;
+  // A listing the cap stopped is not the whole archive: say so, and fail.
+  const int listed = reader->listing_cut ? ListingCut("list") : 0;
+  if (!read) return listed;
 
   // Every member into one reused block, as the viewer reads members into memory; the block
   // grows with what the members hold, not with what their headers claim.
@@ -68,7 +70,7 @@ int List(int argc, char** argv) {
     std::fprintf(stderr, "glanc list: %s: %s\n", EscapedName(m.path).c_str(),
                  password.ErrorText(error).c_str());
   }
-  return failed ? 1 : 0;
+  return failed || listed ? 1 : 0;
 }
 
 }  // namespace glanc::cli
