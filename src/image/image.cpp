@@ -112,11 +112,24 @@ int32_t StoredDepth(int32_t bpp) {
   return 1;
 }
 
+namespace {
+std::atomic<uint64_t> g_pixel_cap{kMaxImagePixels};
+}  // namespace
+
+uint64_t PixelCap() {
+  return g_pixel_cap.load(std::memory_order_relaxed);
+}
+
+void SetPixelCap(uint64_t pixels) {
+  g_pixel_cap.store(pixels == 0 || pixels > kMaxImagePixels ? kMaxImagePixels : pixels,
+                    std::memory_order_relaxed);
+}
+
 bool CheckImageSize(int64_t width, int64_t height, int32_t bpp, uint64_t* stride,
                     uint64_t* block_bytes) {
   if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return false;
   // Both are below 2^31, so the product cannot overflow 64 bits.
-  if (uint64_t(width) * uint64_t(height) > kMaxImagePixels) return false;
+  if (uint64_t(width) * uint64_t(height) > PixelCap()) return false;
   uint64_t s = RowStride(uint64_t(width), uint32_t(bpp));
   // width * height <= 2^28 and s <= 3 * width + 4, so s * height stays far below 2^64.
   uint64_t total = kDibHeaderSize + uint64_t(TableEntries(bpp)) * 4 + s * uint64_t(height);

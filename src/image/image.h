@@ -14,6 +14,11 @@ constexpr uint32_t kDibHeaderSize = 40;
 constexpr uint64_t kMaxImagePixels = uint64_t(1) << 28;
 constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 31;
 
+// The pixel cap that pictures are made under: kMaxImagePixels unless lowered for the process
+// (glanc --max-pixels). A value of 0 or above kMaxImagePixels restores the default.
+uint64_t PixelCap();
+void SetPixelCap(uint64_t pixels);
+
 // The stored depth for a requested one: above 8 gives 24, 5-8 gives 8, 2-4 gives 4, else 1.
 int32_t StoredDepth(int32_t bpp);
 // Bytes per row of a picture of width pixels at bpp bits, padded to 4 bytes.

@@ -1,5 +1,7 @@
 // glanc: the command-line face of Glancerly, on the core alone.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -63,7 +65,11 @@ void PrintCommand(FILE* out, const CliCommand& c) {
 }
 
 int Help(FILE* out) {
-  std::fprintf(out, "usage: glanc COMMAND [ARGS]  (glanc help COMMAND: one command)\ncommands:\n");
+  std::fprintf(out,
+               "usage: glanc [--max-pixels N] COMMAND [ARGS]  (glanc help COMMAND: one command)\n"
+               "  --max-pixels N: refuse pictures of more than N pixels (default and most: %llu)\n"
+               "commands:\n",
+               static_cast<unsigned long long>(glanc::kMaxImagePixels));
   for (const CliCommand& c : kCommands) PrintCommand(out, c);
   std::fputs(glanc::cli::kRowTextHelp, out);
   return out == stdout ? 0 : 1;
@@ -85,6 +91,20 @@ int HelpOn(const char* name) {
 int main(int argc, char** argv) {
   glanc::RemoveTemporariesOnSignals();  // an interrupted save leaves no temporary file
   glanc::SetColourReducer(glanc::WuReduceColours);  // writers reduce depth through the Wu quantizer
+  // --max-pixels N before the command: a lower pixel cap for every format.
+  while (argc >= 3 && !std::strcmp(argv[1], "--max-pixels")) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long cap = std::strtoull(argv[2], &end, 10);
+    if (errno || !end || *end || argv[2][0] == '-' || cap == 0) {
+      std::fprintf(stderr, "glanc: --max-pixels takes a positive number, not '%s'\n", argv[2]);
+      return 1;
+    }
+    glanc::SetPixelCap(cap);
+    argv[2] = argv[0];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 2) return Help(stderr);
   if (!std::strcmp(argv[1], "help") && argc > 2) return HelpOn(argv[2]);
   if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||

@@ -279,5 +279,30 @@ TEST(GlancInterrupted, AKilledConvertOrExtractLeavesNothingBesideTheTarget) {
   }
 }
 
+// --max-pixels lowers the pixel cap for every format; the picture of 37 x 23 = 851 pixels
+// passes at 851 and is refused at 850.
+TEST(GlancCli, MaxPixelsCapsEveryFormat) {
+  test::TempFolder dir;
+  const std::string bmp = test::Fixture("bmp/topdown24.bmp");
+  ASSERT_EQ(RunGlanc("convert " + Quote(bmp) + " " + Quote(dir / "a.png")).status, 0);
+  ASSERT_EQ(RunGlanc("convert " + Quote(bmp) + " " + Quote(dir / "a.tga")).status, 0);
+  for (const std::string& in : {bmp, dir / "a.png", dir / "a.tga"}) {
+    SCOPED_TRACE(in);
+    CommandResult r =
+        RunGlanc("--max-pixels 851 convert " + Quote(in) + " " + Quote(dir / "ok.bmp"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    r = RunGlanc("--max-pixels 850 convert " + Quote(in) + " " + Quote(dir / "no.bmp"));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(r.out.starts_with("glanc convert: " + in + ": ")) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "no.bmp"));
+  }
+  for (const char* bad : {"0", "-5", "many", "12x"}) {
+    CommandResult r = RunGlanc(std::string("--max-pixels ") + bad + " info " + Quote(bmp));
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.out,
+              std::string("glanc: --max-pixels takes a positive number, not '") + bad + "'\n");
+  }
+}
+
 }  // namespace
 }  // namespace glanc

@@ -1,5 +1,6 @@
 // Windows metafiles: placeable WMF and EMF pictures, played by our own record player onto a
-// black 24-bit picture of their natural size at 96 dpi (thumbnails directly at their size).
+// black 24-bit picture of their natural size at 96 dpi, at most 8192 pixels on the longer side
+// (thumbnails directly at their size).
 // There is no metafile writer.
 #include <algorithm>
 #include <new>
@@ -22,6 +23,9 @@ constexpr size_t kProbeSize = 108;
 // Cairo's pictures hold at most this many pixels a side.
 constexpr int64_t kMaxSide = 32767;
 constexpr int64_t kMaxThumbnailSide = 4000;
+// A vector picture has no natural pixel size worth more than this on its longer side: a
+// larger stated size is scaled down to it, keeping the aspect.
+constexpr int64_t kMaxNaturalSide = 8192;
 
 // Bitmaps inside the records, read as the clipboard's packed DIBs are.
 bool DecodeDib(const uint8_t* dib, size_t size, MetafileBitmap* out) {
@@ -111,6 +115,11 @@ int MetafileLoad(CodecIo* io, PictureInfo* info, int reduced, int wanted_width, 
   }
   if (width <= 0 || height <= 0) return Fail(info, "Empty WMF");
   if (width > INT32_MAX || height > INT32_MAX) return 0;
+  if (width > kMaxNaturalSide || height > kMaxNaturalSide) {
+    const int64_t longer = std::max(width, height);
+    width = std::max<int64_t>(1, width * kMaxNaturalSide / longer);
+    height = std::max<int64_t>(1, height * kMaxNaturalSide / longer);
+  }
   info->width = int32_t(width);
   info->height = int32_t(height);
   info->file_bpp = 24;
@@ -119,8 +128,8 @@ int MetafileLoad(CodecIo* io, PictureInfo* info, int reduced, int wanted_width, 
 
   if (reduced) ThumbnailSize(wanted_width, wanted_height, &width, &height);
   // Larger pictures cannot be made: the loader reports "Cannot create bitmap!".
-  if (width > kMaxSide || height > kMaxSide ||
-      uint64_t(width) * uint64_t(height) > kMaxImagePixels || length > kMaxBlockBytes)
+  if (width > kMaxSide || height > kMaxSide || uint64_t(width) * uint64_t(height) > PixelCap() ||
+      length > kMaxBlockBytes)
     return 0;
 
   std::vector<uint8_t> data;

@@ -10,9 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "image/image.h"
 #include "image/image_test_util.h"
-#include "image/picture_loader.h"
 #include "image/metafile/metafile_builder.h"
+#include "image/picture_loader.h"
 #include "support/command_line.h"
 #include "support/temp_folder.h"
 
@@ -88,6 +89,32 @@ TEST(MetafileCodec, PlaceableNaturalSizeAtNinetySixDpi) {
     EXPECT_EQ(l.at(c.width * 3 / 4, c.height * 3 / 4), 0xFF0000u);
     EXPECT_EQ(l.at(c.width / 4, c.height / 4), 0u);
     EXPECT_EQ(l.at(c.width * 3 / 4, c.height / 4), 0u);
+  }
+}
+
+// A vector picture's natural size is scaled down to 8192 pixels on its longer side, keeping
+// the aspect: a small file that states 19200 x 9600 no longer makes a 1.26 GB picture.
+TEST(MetafileCodec, ALargeNaturalSizeIsScaledDownTo8192) {
+  struct Case {
+    int16_t right, bottom;
+    uint16_t upi;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {19200, 9600, 96, 8192, 4096},    {9600, 19200, 96, 4096, 8192},
+      {30000, 300, 96, 8192, 81},       {8192, 100, 96, 8192, 100},  // at the limit: as it is
+      {32000, 32000, 1440, 2133, 2133},  // small enough at its resolution
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right);
+    const Loaded identified = Load(QuarterWmf(0, 0, c.right, c.bottom, c.upi), 0, 0, true);
+    ASSERT_TRUE(identified.ok) << identified.message;
+    EXPECT_EQ(identified.info_width, c.width);
+    EXPECT_EQ(identified.info_height, c.height);
+    const Loaded l = Load(QuarterWmf(0, 0, c.right, c.bottom, c.upi), 0, 0, false, false);
+    ASSERT_TRUE(l.ok) << l.message;
+    EXPECT_EQ(l.width, c.width);
+    EXPECT_EQ(l.height, c.height);
   }
 }
 
@@ -243,11 +270,15 @@ TEST(MetafileCodec, BrokenMetafilesFailWithAMessage) {
                      EmfBuilder().BuildWith({0, 0, 40000, 40000}, {0, 0, 1, 1}),
                      "Cannot create bitmap!"});
   }
+  // The two large ones are drawn at 8192 pixels a side now; under a lower pixel cap (glanc
+  // --max-pixels) that is still too large.
+  SetPixelCap(uint64_t(1) << 24);
   for (const auto& [name, file, message] : cases) {
     Loaded l = Load(file);
     EXPECT_EQ(l.ok, 0) << name;
     EXPECT_EQ(l.message, message) << name;
   }
+  SetPixelCap(0);
 }
 
 // A file reads as the same block in memory does, also one shorter than the 108-byte probe.
