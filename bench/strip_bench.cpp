@@ -3,7 +3,9 @@
 // second) with the real page loader and its read-ahead. Each frame takes the pages that
 // arrived, scrolls and paints the strip it uncovers. Counted: frames whose work ended more
 // than 20 ms after their start time (dropped), frames that found the strip's end before the
-// next page was there (stalled), and the peak resident memory of the process.
+// next page was there (stalled), and the peak resident memory of the process. The second
+// run goes ten times as fast, through all 200 pages, to show that what the strip holds
+// stays bounded (its stalls only say that decoding cannot keep up with that speed).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -36,7 +38,6 @@ constexpr int32_t kClientWidth = 1024;
 constexpr int32_t kClientHeight = 768;
 constexpr int kPages = 200;
 constexpr int kFrames = 1000;
-constexpr double kPixelsPerSecond = 2000;
 constexpr double kFramesPerSecond = 60;
 
 // Four distinct pages, each linked under 50 names: every page is decoded like a new one.
@@ -94,6 +95,7 @@ long PeakRssKb() {
 }
 
 void BM_ScrollStrip(benchmark::State& state) {
+  const double pixelsPerSecond = double(state.range(0));
   CreateOptions();
   EnsureCodecTables();
   StripFolder folder;
@@ -144,7 +146,7 @@ void BM_ScrollStrip(benchmark::State& state) {
       const auto at = start + std::chrono::duration_cast<Clock::duration>(period * frame);
       std::this_thread::sleep_until(at);
       if (posted.exchange(false)) core.PageReady();
-      due += kPixelsPerSecond / kFramesPerSecond;
+      due += pixelsPerSecond / kFramesPerSecond;
       const int32_t step = static_cast<int32_t>(due) - scrolled;
       const int32_t before = core.state().scrollY;
       core.ScrollBy(0, step);
@@ -168,6 +170,11 @@ void BM_ScrollStrip(benchmark::State& state) {
   state.counters["peak_rss_mb"] = double(PeakRssKb()) / 1024.0;
   Create(list);
 }
-BENCHMARK(BM_ScrollStrip)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ScrollStrip)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
