@@ -102,6 +102,7 @@ constexpr CommandRoute kGeneralRoutes[] = {
     One(kCmdPictureList, kNavigation),
     One(kCmdContinuousPages, kPages, kNotExplorer),
     One(kCmdContinuousPagesHorz, kPages, kNotExplorer),
+    One(kCmdRightToLeft, kPages, kNotExplorer),
     One(kCmdHelpContents, kHelp),
     One(kCmdNextArchive, kNavigation),
     One(kCmdPrevArchive, kNavigation),

@@ -71,6 +71,9 @@ void ZoomItems(MenuBuilder& m, const MenuState& s, bool enabled, char zoomOutLet
 void DisplayItems(MenuBuilder& m, const MenuState& s) {
   m.Item(kCmdContinuousPages, 'C', true, s.facts.continuous && !s.facts.continuousHorizontal);
   m.Item(kCmdContinuousPagesHorz, 0, true, s.facts.continuous && s.facts.continuousHorizontal);
+  // The reading direction of a strip across the window, while one is shown.
+  if (PictureMode(s) && s.facts.continuous && s.facts.continuousHorizontal)
+    m.Item(kCmdRightToLeft, 0, true, s.facts.rightToLeft, "Right to left");
 }
 
 void FileMenu(MenuBuilder& m, const MenuState& s) {

@@ -85,8 +85,9 @@ struct CommandFacts {
   int32_t autoScroll = kAutoScrollNone;
   bool continuous = false;
   bool continuousHorizontal = false;
-  uint16_t bpp = 0;       // of the current picture
-  std::string undoLabel;  // "" when there is nothing to undo
+  bool rightToLeft = false;  // the strip across the window starts at the right
+  uint16_t bpp = 0;          // of the current picture
+  std::string undoLabel;     // "" when there is nothing to undo
   std::string redoLabel;
   bool menuBarVisible = true;
   bool toolbarVisible = true;

@@ -108,6 +108,7 @@ enum class CommandId : uint16_t {
   kCmdFolderComboEnter = 30005,
   kCmdArchiveCombo = 30063,
   kCmdGoUp = 30058,
+  kCmdRightToLeft = 30121,  // pages across the window read right to left (manga)
   kCmdSelectMode = 30010,
   kCmdDragMode = 30011,
   kCmdStopEdit = 30030,

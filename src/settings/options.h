@@ -39,6 +39,7 @@ constexpr uint32_t kOptNoSavePrompt = 0x200000;
 // Bits of Options::displayFlags.
 constexpr uint32_t kDisplayFullScreen = 0x1;
 constexpr uint32_t kDisplaySingleColumnList = 0x10;  // picture list pane in single-column form
+constexpr uint32_t kDisplayRightToLeft = 0x20;       // pages across the window read right to left
 
 // Bits of Options::thumbnailCaptions.
 constexpr uint32_t kCaptionFileName = 0x1;

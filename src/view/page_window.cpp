@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "browse/picture_list.h"
+#include "settings/options.h"
 #include "view/view_core.h"
 #include "view/view_geometry.h"
 
@@ -18,10 +19,6 @@ namespace {
 
 int32_t PictureCount() {
   return ThePictureList().currentLevel->PictureCount();
-}
-
-bool RightToLeft(const ViewState& view) {
-  return view.Horizontal() && ViewAlignment() == 2;
 }
 
 }  // namespace
@@ -176,6 +173,13 @@ void ViewCore::GoToCurrent() {
 
 void ViewCore::TogglePages(CommandId command) {
   if (state_.mode == kEditMode) return;
+  if (command == kCmdRightToLeft) {
+    // Kept in the settings; a strip across the window is laid out again from its other end.
+    TheOptions().displayFlags ^= kDisplayRightToLeft;
+    if (state_.Horizontal() && state_.currentIndex >= 0 && PictureCount() > 0)
+      Load(state_.currentIndex);
+    return;
+  }
   const bool horizontal = command == kCmdContinuousPagesHorz;
   const bool on = state_.Continuous();
   if (on && state_.Horizontal() == horizontal) {

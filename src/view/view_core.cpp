@@ -261,7 +261,7 @@ void ViewCore::RequestWindow() {
   const int32_t pages = state_.pageCount;
   std::vector<PageRequest> requests;
   requests.push_back(MakeRequest(index, index - first));
-  const bool reverse = state_.Horizontal() && ViewAlignment() == 2;
+  const bool reverse = RightToLeft(state_);
   for (int32_t k = 0; k < pages; k++) {
     int32_t i = reverse ? first + pages - 1 - k : first + k;
     if (i != index) requests.push_back(MakeRequest(i, i - first));
@@ -540,6 +540,7 @@ void ViewCore::FillFacts(CommandFacts& facts) const {
                                                        : kAutoScrollNone;
   facts.continuous = state_.Continuous();
   facts.continuousHorizontal = state_.Horizontal();
+  facts.rightToLeft = RightToLeft(state_);
   facts.bpp = facts.validPicture ? static_cast<uint16_t>(page->image()->bpp) : 0;
 }
 
@@ -548,7 +549,7 @@ int ViewCore::ScrollBy(int32_t dx, int32_t dy) {
   const int32_t y = Clamp32(int64_t(state_.scrollY) + dy, 0, state_.rangeY);
   // Along a strip: down, or across (leftwards with right alignment, where it starts at
   // the right end).
-  const int64_t along = !state_.Horizontal() ? dy : ViewAlignment() == 2 ? -int64_t(dx) : dx;
+  const int64_t along = !state_.Horizontal() ? dy : RightToLeft(state_) ? -int64_t(dx) : dx;
   if (x == state_.scrollX && y == state_.scrollY) {
     FollowScroll(along, false);
     return 0;

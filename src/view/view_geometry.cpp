@@ -55,6 +55,11 @@ int32_t ViewAlignment() {
   return std::clamp<int32_t>(TheOptions().alignment, 0, 2);
 }
 
+bool RightToLeft(const ViewState& view) {
+  return view.Horizontal() &&
+         (ViewAlignment() == 2 || (TheOptions().displayFlags & kDisplayRightToLeft) != 0);
+}
+
 DisplaySize ComputeDisplaySize(const ViewState& view, int32_t width, int32_t height,
                                bool ignoreFit) {
   const int64_t w0 = std::max(1, width);
@@ -133,7 +138,7 @@ void LayoutPage(const ViewState& view, PageSlot& page, bool ignoreFit) {
 
 int LayoutOrder(const ViewState& view, int order[kPageSlots]) {
   int n = std::clamp(view.pageCount, 0, kPageSlots);
-  bool reverse = view.Horizontal() && ViewAlignment() == 2;
+  bool reverse = RightToLeft(view);
   for (int i = 0; i < n; i++) order[i] = reverse ? n - 1 - i : i;
   return n;
 }

@@ -13,6 +13,10 @@ namespace glanc {
 // The alignment option: 0 left, 1 center, 2 right.
 int32_t ViewAlignment();
 
+// Pages across the window run from the right end leftwards: with right alignment, or with
+// the reading direction "Right to left" (manga).
+bool RightToLeft(const ViewState& view);
+
 struct DisplaySize {
   int32_t width = 1;
   int32_t height = 1;

@@ -86,6 +86,15 @@ MenuState ViewMenuState() {
   return s;
 }
 
+// Pages across the window, read right to left.
+MenuState ViewMenuAcross() {
+  MenuState s = Picture();
+  s.facts.continuous = true;
+  s.facts.continuousHorizontal = true;
+  s.facts.rightToLeft = true;
+  return s;
+}
+
 MenuState ViewMenuExplorer() {
   MenuState s = Explorer();
   s.facts.zoom = 50;
@@ -208,6 +217,11 @@ const MenuCase kMenus[] = {
      "Zoom in(Z)|Zoom out(U)|Fit to width(W)|Fit to height(H)|[Picture alignment]|Align left|"
      "Align center!|Align right|-|Explorer view(E)|Picture List(L)|Directory tree(E)|"
      "[Display mode]|Continuous pages(C)*|Continuous pages horz|Full screen(F)"},
+    {"view, pages across read right to left", kMenuView, ViewMenuAcross(),
+     "Toolbar(T)*|Secondary toolbar|-|Auto scroll down!|Auto scroll up!|[Zoom options]|"
+     "Zoom in(Z)|Zoom out(U)|Fit to width(W)|Fit to height(H)|[Picture alignment]|Align left|"
+     "Align center!|Align right|-|Explorer view(E)|Picture List(L)|Directory tree(E)|"
+     "[Display mode]|Continuous pages(C)|Continuous pages horz*|Right to left*|Full screen(F)"},
     {"view, explorer in full screen", kMenuView, ViewMenuExplorer(),
      "Toolbar(T)*|Secondary toolbar|-|Explorer view(E)*|Picture List(L)|Directory tree(E)|"
      "[Display mode]|Continuous pages(C)|Continuous pages horz*|Full screen(F)*"},

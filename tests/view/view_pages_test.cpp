@@ -305,21 +305,34 @@ TEST_F(StripView, ScrollingBackShiftsBack) {
   EXPECT_EQ(core_->state().scrollY, 0);
 }
 
-// Right to left across the window: the first picture at the right end, moving left reads
-// on.
+// Right to left across the window (with right alignment, or as the reading direction kept
+// in the settings): the first picture at the right end, moving left reads on.
 TEST_F(StripView, RightToLeftStripAdvancesLeftwards) {
-  MakeFolder(8);
-  Continuous(true);
-  SetAlignment(2);
-  core_->GoTo(0, 0);
-  ASSERT_TRUE(SpareReady());
-  const ViewState& v = core_->state();
-  EXPECT_GT(PageContentRect(v, 0).left, PageContentRect(v, 1).left);
-  EXPECT_EQ(v.scrollX, PageStart(v, 0)) << "the view starts at the first page, on the right";
-  ScrollUntilCurrent(5, -20);
-  ASSERT_TRUE(SpareReady());
-  EXPECT_GT(v.firstIndex, 0);
-  EXPECT_EQ(v.currentIndex, 5);
+  for (bool byAlignment : {true, false}) {
+    SCOPED_TRACE(byAlignment ? "right alignment" : "reading direction");
+    MakeFolder(8);
+    core_->DropPictures();
+    SetAlignment(byAlignment ? 2 : 1);
+    TheOptions().displayFlags &= ~kDisplayRightToLeft;
+    Continuous(true);
+    if (!byAlignment) core_->TogglePages(kCmdRightToLeft);
+    EXPECT_EQ((TheOptions().displayFlags & kDisplayRightToLeft) != 0, !byAlignment);
+    core_->GoTo(0, 0);
+    ASSERT_TRUE(SpareReady());
+    const ViewState& v = core_->state();
+    CommandFacts facts;
+    core_->FillFacts(facts);
+    EXPECT_TRUE(facts.rightToLeft);
+    EXPECT_GT(PageContentRect(v, 0).left, PageContentRect(v, 1).left);
+    EXPECT_EQ(v.scrollX, PageStart(v, 0)) << "the view starts at the first page, on the right";
+    ScrollUntilCurrent(5, -20);
+    ASSERT_TRUE(SpareReady());
+    EXPECT_GT(v.firstIndex, 0);
+    EXPECT_EQ(v.currentIndex, 5);
+  }
+  // The toggle goes back.
+  core_->TogglePages(kCmdRightToLeft);
+  EXPECT_EQ(TheOptions().displayFlags & kDisplayRightToLeft, 0u);
 }
 
 // Next and previous only scroll while the window is ready; "Go to current" brings the
