@@ -15,6 +15,7 @@ int Batch(int argc, char** argv);
 int Dups(int argc, char** argv);
 int PrintPdf(int argc, char** argv);
 int Thumb(int argc, char** argv);
+int Acquire(int argc, char** argv);
 
 // The operations of convert, for the help texts.
 void PrintConvertOperations(FILE* out);

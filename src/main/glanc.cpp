@@ -56,6 +56,10 @@ const CliCommand kCommands[] = {
      "      IN with the extension of --type (default PNG), its settings as for convert; kernel as\n"
      "      for --resample, default triangle; each picture on one thread, the pictures on all;\n"
      "      JPEG files are decoded at 1/2, 1/4 or 1/8 where that still covers N"},
+    {"acquire", glanc::cli::Acquire,
+     "acquire [--device NAME] [--mode Lineart|Gray|Color] [--resolution DPI] [--depth 8|16]\n"
+     "        [--pages N] [--set NAME=VALUE]... OUT... | acquire --list\n"
+     "      scan pages through SANE, one output file a page (--list: NAME<TAB>VENDOR<TAB>MODEL<TAB>TYPE)"},
 };
 // clang-format on
 

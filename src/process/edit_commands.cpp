@@ -111,20 +111,24 @@ bool CopyToClipboard(EditSurface& surface) {
   return true;
 }
 
-bool PasteFromClipboard(EditSurface& surface) {
-  OwnedImage pasted;
-  if (!ClipboardPicture(surface, pasted.get(), "Cannot create bitmap")) return true;
+bool ReplacePicture(EditSurface& surface, Image* replacement, const char* label) {
   if (InEditMode(surface)) {
     if (Image* picture = PictureOf(surface); picture && picture->dib)
-      RecordStep(TheUndoHistory(), "Paste", kCmdNone, picture);
+      RecordStep(TheUndoHistory(), label, kCmdNone, picture);
   } else {
     surface.EnterEditMode();
   }
   Image* picture = PictureOf(surface);
   if (!picture) return false;
-  pasted.MoveTo(picture);
+  MoveImage(picture, replacement);
   surface.PictureReplaced();
   return true;
+}
+
+bool PasteFromClipboard(EditSurface& surface) {
+  OwnedImage pasted;
+  if (!ClipboardPicture(surface, pasted.get(), "Cannot create bitmap")) return true;
+  return ReplacePicture(surface, pasted.get(), "Paste");
 }
 
 bool PasteToSide(EditSurface& surface, PasteSide side) {

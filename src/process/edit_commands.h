@@ -37,6 +37,10 @@ bool RunEditTransform(EditSurface& surface, CommandId command);
 bool RunUndoCommand(EditSurface& surface, CommandId command);  // kCmdUndo or kCmdRedo
 bool CopyToClipboard(EditSurface& surface);
 bool PasteFromClipboard(EditSurface& surface);
+// A picture from outside (the clipboard, a scanner's page) takes the current one's place:
+// in edit mode the one before becomes an undo step named label, otherwise edit mode is
+// entered. replacement is moved (left empty).
+bool ReplacePicture(EditSurface& surface, Image* replacement, const char* label);
 bool PasteToSide(EditSurface& surface, PasteSide side);
 
 }  // namespace glanc

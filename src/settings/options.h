@@ -142,6 +142,7 @@ struct Options {
   std::string saveFolder;  // remembered save folder
   std::string batchFolder;
   std::string batchPattern = "pic###";
+  std::string scanDevice;  // the SANE device chosen with "Select source" ("" the first found)
   PtrList<EncoderSettingsRecord> encoderSettings;
   PtrList<OperationParametersRecord> operationParameters;
   // The saved docking layout; empty when none was saved (or the saved one was broken).

@@ -287,6 +287,8 @@ void ReadSetting(std::string_view key, std::string_view value, Options& o, Recen
     if (value.size() <= kMaxSettingPath) o.batchFolder = value;
   } else if (key == "PAT") {
     o.batchPattern = CutUtf8(value, kMaxBatchPattern);
+  } else if (key == "SCANDEV") {
+    if (value.size() <= kMaxSettingPath) o.scanDevice = value;
   } else if (key == "WIN") {
     if (auto layout = ParseDockLayout(value)) o.dockLayout = std::move(*layout);
   } else if (key.size() > 3 && key.starts_with("key")) {
@@ -364,6 +366,7 @@ std::string SettingsText(const Options& o, const RecentList& recentFolders,
   if (Writable(o.saveFolder)) AppendPair(out, "SAVE", o.saveFolder);
   if (Writable(o.batchFolder)) AppendPair(out, "BATCH", o.batchFolder);
   if (Writable(o.batchPattern)) AppendPair(out, "PAT", o.batchPattern);
+  if (!o.scanDevice.empty() && Writable(o.scanDevice)) AppendPair(out, "SCANDEV", o.scanDevice);
 
   for (const CommandEntry& entry : TheCommandTable()) {
     if (entry.group < 0) continue;

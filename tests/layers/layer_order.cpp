@@ -27,7 +27,7 @@ const Rank kProgramOrder[] = {
     {"batch"},             // batch conversion: naming, output folder, the workers
     {"view"},              // the view's behaviour without a window
     {"print"},             // page layout, the print job over a page device, PDF output
-    {"print"},             // page layout and the print job over a page device
+    {"scan"},              // scanner frames, devices and reading through SANE
     {"app"},               // the controller: dispatch, navigation, folder loader, start-up
     {"ui/res"},            // the toolkit's bitmaps
     {"ui"},                // our own toolkit (Qt)
@@ -39,7 +39,7 @@ const Rank kProgramOrder[] = {
     {"browse/gui"},        // navigation controls, picture list pane
     {"view/gui"},          // the picture view widget
     {"print/gui"},         // print dialogs, the Qt printer as a page device
-    {"print/gui"},         // print dialogs, the Qt printer as a page device
+    {"scan/gui"},          // scanner dialogs and the acquisition's window
     {"app/gui"},           // the main window and the shell that connects the components
     {"main", "main/cli"},  // glancerly, glanc and glanc's commands
 };

@@ -191,6 +191,9 @@ TEST_F(SettingsFileTest, WriteReadWriteIsByteIdentical) {
   o.saveFolder = "/home/u/saved pictures";
   o.batchFolder = "/tmp/out";
   o.batchPattern = "page##";
+  o.scanDevice = "test:1";
+  o.printX = 1234;
+  o.printWidth = 2540;
   o.dockLayout = {
       {{1100, 1, 0, 0, 500, 500, 0, 3, 4, 5, 0x100, 0},
        {30069, 0, 0, 0, 300, 100, 2, 1, 4, 5, 0x300, 7}},
@@ -215,6 +218,9 @@ TEST_F(SettingsFileTest, WriteReadWriteIsByteIdentical) {
   EXPECT_EQ(o.undoMemoryKb, 0x80000000u);
   EXPECT_EQ(o.reserved6, -300);
   EXPECT_EQ(o.timerInterval, 333);
+  EXPECT_EQ(o.scanDevice, "test:1");
+  EXPECT_EQ(o.printX, 1234);
+  EXPECT_EQ(o.printWidth, 2540);
   ASSERT_EQ(o.dockLayout.size(), 2u);
   EXPECT_EQ(o.dockLayout[0].size(), 2u);
   EXPECT_EQ(o.dockLayout[1][0][11], -1);

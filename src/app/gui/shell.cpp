@@ -46,6 +46,7 @@
 #include "process/gui/qt_clipboard.h"
 #include "process/undo_history.h"
 #include "settings/command_owners.h"
+#include "scan/gui/scan_gui.h"
 #include "settings/options.h"
 #include "tools/gui/directory_tree.h"
 #include "tools/gui/duplicate_gui.h"
@@ -328,6 +329,7 @@ void Shell::ConnectComponents() {
 
   // The slide show shows its pictures in the view and hides the window's bars.
   slideShow_ = std::make_unique<SlideShowView>(*view_, *this, &window_);
+  scanner_ = std::make_unique<ScanGui>(&window_, *editSurface_, TheOptions());
 
   Components parts;
   parts.panes.view = view_;
@@ -354,6 +356,7 @@ void Shell::ConnectComponents() {
   owners[CommandOwner::kOptionsDialog] = optionsGui_.get();
   owners[CommandOwner::kBatch] = batch_.get();
   owners[CommandOwner::kExplorer] = explorer_.get();
+  owners[CommandOwner::kScanner] = scanner_.get();
   owners[CommandOwner::kToolbarExport] = &toolbarExport_;
   owners[CommandOwner::kHelp] = &helpContents_;
   parts.navigator = &navigation_;

@@ -3,7 +3,7 @@
 // mode), the directory tree and the picture list pane; the layout word applied to them
 // (panes, full screen); and ConnectComponents, the one place that connects the program's
 // components (the navigation, the view modes, the view, edit mode, the archive GUI, the
-// duplicate search, printing and the window itself) to the main frame.
+// duplicate search, printing, the scanner and the window itself) to the main frame.
 #pragma once
 
 #include <QObject>
@@ -43,6 +43,7 @@ class OptionsGui;
 class PictureListPane;
 class PrintGui;
 class SlideShowView;
+class ScanGui;
 class Toolbar;
 class UiMessage;
 struct PopupRequest;
@@ -185,6 +186,7 @@ class Shell : public QObject,
   std::unique_ptr<SlideShowView> slideShow_;
   std::unique_ptr<OptionsGui> optionsGui_;
   std::unique_ptr<BatchGui> batch_;
+  std::unique_ptr<ScanGui> scanner_;
   std::unique_ptr<FrameConnection> connection_;
 };
 
