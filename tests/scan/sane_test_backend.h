@@ -2,6 +2,9 @@
 // lists only "test", so no hardware and nothing of the user's configuration is touched.
 #pragma once
 
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -20,14 +23,28 @@ inline const std::string& SaneTestConfig() {
       std::fclose(out);
     }
     setenv("SANE_CONFIG_DIR", f->path().c_str(), 1);
+    // The backend cancels its reader thread at the end of every scan, which now and then
+    // drops that thread's buffer (suppressed below). Held loaded here, the backend keeps
+    // its name in the leak report after sane_exit.
+    dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_GLOBAL);
     return f;
   }();
   return folder->path();
 }
 
-// A shell prefix that runs a command with the test backend only.
+// A shell prefix that runs a command with the test backend only. The leak check is off in
+// that program: the backend's dropped buffer (see above) is reported there without a name
+// once sane_exit unloaded it.
 inline std::string WithSaneTest() {
-  return "SANE_CONFIG_DIR='" + SaneTestConfig() + "' ";
+  return "SANE_CONFIG_DIR='" + SaneTestConfig() +
+         "' ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ";
 }
 
 }  // namespace glanc::test
+
+// The leak checker's suppressions in the programs that use the test backend and do not link
+// the program's own hook (src/image/metafile/metafile_text.cpp, which names the backend too);
+// weak, so that hook wins where it is linked and several files may include this.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libsane-test.so\n";
+}

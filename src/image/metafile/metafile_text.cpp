@@ -142,8 +142,9 @@ void FillLogicalBox(MetaContext& m, const LogicalBox& box, uint32_t colour) {
 }  // namespace
 
 // Fontconfig keeps its configuration and the patterns Cairo's font selection made until the
-// process ends; the leak checker is told so. It reads this hook from whichever object of the
-// program defines it, and this one is linked wherever text can be drawn.
+// process ends, and SANE's test backend drops its reader's buffer when that thread is
+// cancelled at the end of a scan; the leak checker is told so. It reads this hook from whichever
+// object of the program defines it, and this one is linked wherever text can be drawn.
 #if defined(__SANITIZE_ADDRESS__)
 #define GLANC_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -153,7 +154,7 @@ void FillLogicalBox(MetaContext& m, const LogicalBox& box, uint32_t colour) {
 #endif
 #ifdef GLANC_LEAK_CHECKED
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libsane-test.so\n";
 }
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
