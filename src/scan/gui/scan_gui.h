@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command_owners.h"
+#include "settings/command_owners.h"
 #include "base/worker.h"
 #include "scan/scan_device.h"
 #include "scan/scan_reader.h"
