@@ -11,6 +11,7 @@ packages=(
   # tests and their peer tools
   xvfb xauth xdotool imagemagick netpbm libtiff-tools libjpeg-turbo-progs zip unzip gcab libvips-tools
   libarchive-tools sane-utils poppler-utils libwmf-bin gsfonts openbox fdupes jdupes
+  libopenjp2-tools desktop-file-utils appstream xdg-utils
   # runtime, optional: ACE archives are read through it
   unace
 )

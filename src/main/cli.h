@@ -14,6 +14,7 @@ int Convert(int argc, char** argv);
 int Batch(int argc, char** argv);
 int Dups(int argc, char** argv);
 int PrintPdf(int argc, char** argv);
+int Plugins(int argc, char** argv);
 int Thumb(int argc, char** argv);
 int Acquire(int argc, char** argv);
 

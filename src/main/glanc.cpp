@@ -5,11 +5,15 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "app/plugin_start.h"
 #include "base/temporary_names.h"
 #include "image/image.h"
 #include "main/cli.h"
 #include "main/cli/row_text.h"
+#include "platform/install_paths.h"
 #include "process/reduce_colours.h"
 
 namespace {
@@ -44,6 +48,9 @@ const CliCommand kCommands[] = {
      "batch [--type SHORT] [--settings A,B,C] [--pattern P] [--overwrite] [--jobs N] [OPERATIONS] --out DIR FILE...\n"
      "      convert every FILE into DIR, the operations of convert applied to each; the log on standard output",
      glanc::cli::PrintBatchOptions},
+    {"plugins", glanc::cli::Plugins,
+     "plugins\n"
+     "      the plug-ins loaded: FILE<TAB>version N<TAB>codecs: ...<TAB>operations: ..."},
     {"dups", glanc::cli::Dups,
      "dups [--recursive] [--pictures-only] [--delete-dups-keep-first] [--threads N] FOLDER...\n"
      "      files of equal content, one path a line, a blank line after each group"},
@@ -70,8 +77,11 @@ void PrintCommand(FILE* out, const CliCommand& c) {
 
 int Help(FILE* out) {
   std::fprintf(out,
-               "usage: glanc [--max-pixels N] COMMAND [ARGS]  (glanc help COMMAND: one command)\n"
+               "usage: glanc [--max-pixels N] [--plugins DIR]... [--no-built-in-codecs] COMMAND "
+               "[ARGS]  (glanc help COMMAND: one command)\n"
                "  --max-pixels N: refuse pictures of more than N pixels (default and most: %llu)\n"
+               "  --plugins DIR: load the plug-ins of DIR instead of the installed ones\n"
+               "  --no-built-in-codecs: only the plug-ins' codecs read and write\n"
                "commands:\n",
                static_cast<unsigned long long>(glanc::kMaxImagePixels));
   for (const CliCommand& c : kCommands) PrintCommand(out, c);
@@ -93,40 +103,64 @@ int HelpOn(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  glanc::RemoveTemporariesOnSignals();  // an interrupted save leaves no temporary file
+  glanc::RemoveTemporariesOnSignals();              // an interrupted save leaves no temporary file
   glanc::SetColourReducer(glanc::WuReduceColours);  // writers reduce depth through the Wu quantizer
-  // --max-pixels N before the command: a lower pixel cap for every format.
-  while (argc >= 3 && !std::strcmp(argv[1], "--max-pixels")) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long cap = std::strtoull(argv[2], &end, 10);
-    if (errno || !end || *end || argv[2][0] == '-' || cap == 0) {
-      std::fprintf(stderr, "glanc: --max-pixels takes a positive number, not '%s'\n", argv[2]);
-      return 1;
+  // The options before the command: a lower pixel cap for every format, and the codecs every
+  // command works with.
+  bool builtIns = true;
+  bool ownFolders = false;
+  std::vector<std::string> folders;
+  int first = 1;
+  for (; first < argc; first++) {
+    if (!std::strcmp(argv[first], "--max-pixels") && first + 1 < argc) {
+      const char* value = argv[++first];
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long cap = std::strtoull(value, &end, 10);
+      if (errno || !end || *end || value[0] == '-' || cap == 0) {
+        std::fprintf(stderr, "glanc: --max-pixels takes a positive number, not '%s'\n", value);
+        return 1;
+      }
+      glanc::SetPixelCap(cap);
+    } else if (!std::strcmp(argv[first], "--plugins") && first + 1 < argc) {
+      folders.push_back(argv[++first]);
+      ownFolders = true;
+    } else if (!std::strcmp(argv[first], "--no-built-in-codecs")) {
+      builtIns = false;
+    } else {
+      break;
     }
-    glanc::SetPixelCap(cap);
-    argv[2] = argv[0];
-    argc -= 2;
-    argv += 2;
   }
-  if (argc < 2) return Help(stderr);
-  if (!std::strcmp(argv[1], "help") && argc > 2) return HelpOn(argv[2]);
-  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
-      !std::strcmp(argv[1], "help"))
-    return Help(stdout);
-  for (const CliCommand& c : kCommands) {
-    if (std::strcmp(argv[1], c.name)) continue;
-    // The core throws nothing on purpose; what the library runs out of still ends the
-    // command with a message and status 1, never with an abort.
-    try {
-      return c.run(argc - 2, argv + 2);
-    } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "glanc %s: out of memory\n", c.name);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "glanc %s: %s\n", c.name, e.what());
+  if (first >= argc) return Help(stderr);
+  const char* name = argv[first];
+  // The help lists the plug-ins' operations too.
+  glanc::StartCodecsAndPlugins(builtIns, ownFolders ? folders : glanc::PluginFolders());
+  int status = 1;
+  if (!std::strcmp(name, "help") && first + 1 < argc) {
+    status = HelpOn(argv[first + 1]);
+  } else if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h") ||
+             !std::strcmp(name, "help")) {
+    status = Help(stdout);
+  } else {
+    const CliCommand* command = nullptr;
+    for (const CliCommand& c : kCommands)
+      if (!std::strcmp(name, c.name)) command = &c;
+    if (!command) {
+      std::fprintf(stderr, "glanc: unknown command '%s' (see glanc --help)\n", name);
+    } else {
+      // The core throws nothing on purpose; what the library runs out of still ends the
+      // command with a message and status 1, never with an abort.
+      try {
+        status = command->run(argc - first - 1, argv + first + 1);
+      } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "glanc %s: out of memory\n", command->name);
+        status = 1;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "glanc %s: %s\n", command->name, e.what());
+        status = 1;
+      }
     }
-    return 1;
   }
-  std::fprintf(stderr, "glanc: unknown command '%s' (see glanc --help)\n", argv[1]);
-  return 1;
+  glanc::StopCodecsAndPlugins();
+  return status;
 }

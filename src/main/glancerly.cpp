@@ -16,16 +16,16 @@
 #include "app/gui/shell.h"
 #include "app/help.h"
 #include "app/main_frame.h"
+#include "app/plugin_start.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "base/port.h"
 #include "browse/random_order.h"
-#include "image/codec_table.h"
 #include "image/gui/option_pages.h"
 #include "image/image.h"
+#include "platform/install_paths.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
-#include "process/operation_registry.h"
 #include "process/reduce_colours.h"
 #include "settings/favorites.h"
 #include "settings/options.h"
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
   frame.startPath = AbsolutePath(line.startPath, currentFolder);
   // The codec tables, then (once they exist) the plug-ins, which may add rows before the
   // encoders are sorted; then the save dialog's option pages join their rows.
-  CreateCodecTables((options.generalFlags & kOptNoBuiltInCodecs) == 0);
-  FinishCodecTables();
+  StartCodecsAndPlugins((options.generalFlags & kOptNoBuiltInCodecs) == 0, PluginFolders());
+  JoinPluginExtensions(options.pictureFilter);
   SetColourReducer(WuReduceColours);  // writers reduce depth through the Wu quantizer
   InstallOptionPages();
   MainWindow window(frame, options, lockState == LockState::Owned ? &server : nullptr);
@@ -149,9 +149,8 @@ int main(int argc, char** argv) {
   // Workers are stopped and joined inside the shut-down, before anything they use goes.
   window.FinishShutdown();
   ReleaseToolkitWindows();
-  // Later: plug-ins, resampling kernels and the scanner library.
-  ShutdownCodecTables();
-  FreeOperationRegistry();
+  // The tables and the registry go before the plug-ins whose slots they hold.
+  StopCodecsAndPlugins();
   server.Stop();  // before the lock goes, so a later owner's socket is never removed
   lock.Release();
   return rc;

@@ -1,5 +1,6 @@
 #include "process/operation_registry.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/text.h"
@@ -59,6 +60,14 @@ void FreeOperationRegistry() {
 
 int RegisterOperation(const char* name, OperationRunFn run, OperationSetupFn setup) {
   return AddEntry(name, run, setup, nullptr);
+}
+
+void SortPluginOperations() {
+  OperationRegistry& r = TheOperationRegistry();
+  if (r.entries.size() <= static_cast<size_t>(r.builtinCount)) return;
+  std::stable_sort(
+      r.entries.begin() + r.builtinCount, r.entries.end(),
+      [](const auto& a, const auto& b) { return CompareNoCase(a->name, b->name) < 0; });
 }
 
 int FindOperation(std::string_view name) {

@@ -40,6 +40,10 @@ void FreeOperationRegistry();
 // entries go first.
 int RegisterOperation(const char* name, OperationRunFn run, OperationSetupFn setup);
 
+// Sorts the plug-in entries (those after the built-in ones) by name, case-insensitively,
+// keeping the order of equal names: command 31000 runs the first whatever the load order.
+void SortPluginOperations();
+
 int FindOperation(std::string_view name);
 // The same with ASCII case folded, as the command line names operations.
 int FindOperationNoCase(std::string_view name);

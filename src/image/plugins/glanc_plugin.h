@@ -13,6 +13,10 @@
 static_assert(sizeof(void*) == 8 && sizeof(long) == 8 && sizeof(size_t) == 8,
               "Glancerly's plug-in records are laid out for LP64 targets only");
 
+// Marks the three exports of a plug-in; build the rest of it with -fvisibility=hidden so
+// that none of its own names meets the program's.
+#define GLANC_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
 namespace glanc {
 
 // A packed device-independent bitmap in one heap block: a 40-byte header, a colour table of
@@ -200,6 +204,28 @@ using OperationRunFn = int (*)(OperationHost* host, Image* result, Image* source
 using OperationSetupFn = int (*)(OperationHost* host);
 // The registration function handed to a plug-in's AddMod: the index of the new entry, or -1.
 using RegisterOperationFn = int (*)(const char* name, OperationRunFn run, OperationSetupFn setup);
+// The two handed to a plug-in's AddCodec: 1 when the row was added, 0 when it was refused
+// (no load or save slot, no short name, memory short). The texts are copied; the slots must
+// stay valid while the library is loaded.
+using AddDecoderFn = int (*)(DecoderOpenFn open, DecoderLoadFn load, DecoderAfterLoadFn after_load,
+                             DecoderCloseFn close, const char* extensions, const char* short_name,
+                             const char* description);
+using AddEncoderFn = int (*)(EncoderCreatePageFn create_page, EncoderDestroyPageFn destroy_page,
+                             EncoderSaveFn save, EncoderCleanupFn cleanup, const char* extensions,
+                             const char* short_name, const char* description);
+
+// The interface version this header describes; the program loads only libraries reporting it.
+constexpr int kPluginVersion = 4;
+
+// What a plug-in library exports, each with C linkage and all optional but the version:
+//   GLANC_PLUGIN_EXPORT void GetPluginVersion(int* version);   // writes kPluginVersion
+//   GLANC_PLUGIN_EXPORT void AddMod(glanc::RegisterOperationFn register_operation);
+//   GLANC_PLUGIN_EXPORT void AddCodec(glanc::AddDecoderFn add_decoder,
+//                                     glanc::AddEncoderFn add_encoder);
+// The program calls AddMod, then AddCodec, once each, on the thread that loads plug-ins.
+using GetPluginVersionFn = void (*)(int* version);
+using AddModFn = void (*)(RegisterOperationFn register_operation);
+using AddCodecFn = void (*)(AddDecoderFn add_decoder, AddEncoderFn add_encoder);
 
 static_assert(offsetof(Image, dib) == 0);
 static_assert(offsetof(Image, bits) == 8);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/plugin_start.h"
 #include "base/text.h"
 #include "base/write_buffer.h"
 #include "main/cli.h"
@@ -77,6 +78,7 @@ int Dups(int argc, char** argv) {
     CreateOptions();
     RecentList recentFolders, recentArchives;
     LoadSettings(recentFolders, recentArchives);  // the picture filter of the settings
+    JoinPluginExtensions(TheOptions().pictureFilter);
     scan.acceptName = [filter = TheOptions().pictureFilter](std::string_view name) {
       return MatchesFilter(filter, name);
     };

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/plugin_start.h"
 #include "archive/archive_level.h"
 #include "archive/workspace.h"
 #include "base/path.h"
@@ -120,6 +121,7 @@ int Scan(int argc, char** argv) {
   CreateOptions();
   RecentList recentFolders, recentArchives;
   LoadSettings(recentFolders, recentArchives);  // missing settings keep the defaults
+  JoinPluginExtensions(TheOptions().pictureFilter);
   Options& options = TheOptions();
   if (archiveTree == 1) options.generalFlags |= kOptArchiveFolders;
   if (archiveTree == 0) options.generalFlags &= ~kOptArchiveFolders;
