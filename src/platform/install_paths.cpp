@@ -51,7 +51,7 @@ std::vector<std::string> PluginFolders() {
   return exe ? PluginFoldersFor(*exe) : std::vector<std::string>();
 }
 
-std::string DataFolderFor(const std::string& exeFolder) {
+std::string InstalledDataFolderFor(const std::string& exeFolder) {
   if (std::string prefix = PrefixOf(exeFolder); !prefix.empty()) {
     std::string shared = JoinPath(prefix, "share/glancerly");
     if (IsFolder(shared)) return shared;
@@ -59,9 +59,9 @@ std::string DataFolderFor(const std::string& exeFolder) {
   return exeFolder;
 }
 
-std::string DataFolder() {
+std::string InstalledDataFolder() {
   auto exe = ExecutableFolder();
-  return exe ? DataFolderFor(*exe) : std::string(".");
+  return exe ? InstalledDataFolderFor(*exe) : std::string(".");
 }
 
 }  // namespace glanc

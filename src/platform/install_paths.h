@@ -16,8 +16,8 @@ std::vector<std::string> PluginFolders();
 
 // The folder of the help pages, tips and icons of an executable in exeFolder: ../share/glancerly
 // when exeFolder is a "bin" folder holding it, else exeFolder itself.
-std::string DataFolderFor(const std::string& exeFolder);
+std::string InstalledDataFolderFor(const std::string& exeFolder);
 // The same for the running executable; "." when its path is unknown.
-std::string DataFolder();
+std::string InstalledDataFolder();
 
 }  // namespace glanc

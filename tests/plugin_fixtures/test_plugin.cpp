@@ -1,5 +1,7 @@
 // The small plug-ins the loader tests load, one source built once per variant (the
 // TEST_PLUGIN_* definition): they use the public header alone, as every plug-in must.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "glanc_plugin.h"
@@ -34,7 +36,7 @@ int Load(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
         std::strcpy(info->message, "Test picture cut short");
         return 0;
       }
-      io->SetIndex(frame, x, y, v);
+      io->SetIndex(frame, x, h - 1 - y, v);  // rows go bottom first
     }
   }
   return 1;
@@ -51,7 +53,7 @@ int Save(CodecIo* io, PictureInfo* info) {
   if (!io->Write(io, head, sizeof head)) return 0;
   for (int32_t y = 0; y < image->height; y++) {
     for (int32_t x = 0; x < image->width; x++) {
-      const uint32_t c = io->GetPixel(image, x, y);
+      const uint32_t c = io->GetPixel(image, x, image->height - 1 - y);
       const uint8_t v = static_cast<uint8_t>(
           ((c >> 16 & 255) * 306 + (c >> 8 & 255) * 601 + (c & 255) * 117) / 1024);
       if (!io->Write(io, &v, 1)) return 0;
@@ -72,6 +74,19 @@ int Invert(OperationHost* host, Image* result, Image* source) {
   return 1;
 }
 #endif
+
+// When the library is released it appends its name to $GLANC_TEST_PLUGIN_LOG, so a test
+// sees the order of release.
+struct ReleaseLog {
+  ~ReleaseLog() {
+    const char* path = std::getenv("GLANC_TEST_PLUGIN_LOG");
+    if (!path) return;
+    if (FILE* f = std::fopen(path, "a")) {
+      std::fprintf(f, "%s\n", TEST_PLUGIN_NAME);
+      std::fclose(f);
+    }
+  }
+} g_releaseLog;
 
 }  // namespace
 
