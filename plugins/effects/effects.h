@@ -14,7 +14,9 @@ struct Raster {
   int32_t height = 0;
   std::vector<uint32_t> pixels;  // width * height, row after row from the top
 
-  uint32_t At(int32_t x, int32_t y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  uint32_t At(int32_t x, int32_t y) const {
+    return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  }
 };
 
 // The part of the picture an effect changes, both ends inclusive; outside it the output is

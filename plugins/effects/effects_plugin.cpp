@@ -1,14 +1,16 @@
 // The effects kit: six picture operations the program lacks, offered through AddMod. Each
-// reads its values from the host's strings (a batch run, the command line, or the values the
-// menu's run stored), works on the selection when there is one, and hands back a 24-bit
-// result; the alpha plane is kept.
+// reads its values from the host's strings (a batch run and the command line give them, the
+// menu's run and the batch setup ask for them in a dialog over the stored ones), works on the
+// selection when there is one, and hands back a 24-bit result; the alpha plane is kept.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "common/companion.h"
 #include "effects.h"
+#include "effects_dialog.h"
 #include "glanc_plugin.h"
 
 namespace glanc_effects {
@@ -16,6 +18,8 @@ namespace {
 
 using glanc::Image;
 using glanc::OperationHost;
+
+glanc_companion::Companion g_ui("glanc_effects_ui.so", reinterpret_cast<const void*>(&g_ui));
 
 // One value of an operation: which string holds it, its range and default.
 struct ValueSpec {
@@ -25,17 +29,19 @@ struct ValueSpec {
 struct EffectRow {
   const char* name;
   Effect effect;
+  const char* labelA;
   ValueSpec a;
+  const char* labelB;
   ValueSpec b;  // max 0: unused
 };
 
 const EffectRow kRows[] = {
-    {"Emboss", Effect::kEmboss, {1, 10, 1}, {0, 0, 0}},
-    {"Oil paint", Effect::kOilPaint, {1, 5, 2}, {2, 64, 20}},
-    {"Pixelate", Effect::kPixelate, {2, 128, 8}, {0, 0, 0}},
-    {"Sepia", Effect::kSepia, {0, 100, 100}, {0, 0, 0}},
-    {"Vignette", Effect::kVignette, {0, 100, 50}, {0, 0, 0}},
-    {"Noise reduction", Effect::kMedian, {3, 5, 3}, {0, 0, 0}},
+    {"Emboss", Effect::kEmboss, "Depth", {1, 10, 1}, nullptr, {0, 0, 0}},
+    {"Oil paint", Effect::kOilPaint, "Radius", {1, 5, 2}, "Levels", {2, 64, 20}},
+    {"Pixelate", Effect::kPixelate, "Block size", {2, 128, 8}, nullptr, {0, 0, 0}},
+    {"Sepia", Effect::kSepia, "Amount (%)", {0, 100, 100}, nullptr, {0, 0, 0}},
+    {"Vignette", Effect::kVignette, "Strength (%)", {0, 100, 50}, nullptr, {0, 0, 0}},
+    {"Noise reduction", Effect::kMedian, "Median of (3 or 5)", {3, 5, 3}, nullptr, {0, 0, 0}},
 };
 
 void SetError(OperationHost* host, const char* text) {
@@ -112,12 +118,42 @@ int Run(const EffectRow& row, OperationHost* host, Image* result, Image* source)
   return 1;
 }
 
+// The dialog over the host's strings: starts from them (the defaults where they do not
+// read), writes the chosen values back. True when confirmed.
+bool Ask(const EffectRow& row, OperationHost* host) {
+  int a = row.a.def, b = row.b.def;
+  if (!ReadValue(host->param1, row.a, &a)) a = row.a.def;
+  if (row.b.max > 0 && !ReadValue(host->param2, row.b, &b)) b = row.b.def;
+  DialogValue values[2] = {{row.labelA, row.a.min, row.a.max, &a},
+                           {row.labelB, row.b.min, row.b.max, &b}};
+  if (!AskValues(host->owner, row.name, values, row.b.max > 0 ? 2 : 1)) return false;
+  if (row.effect == Effect::kMedian) a = a < 4 ? 3 : 5;
+  std::snprintf(host->param1, sizeof host->param1, "%d", a);
+  if (row.b.max > 0) std::snprintf(host->param2, sizeof host->param2, "%d", b);
+  return true;
+}
+
 template <int k>
 int RunRow(OperationHost* host, Image* result, Image* source) {
+  // The menu's run asks first; a cancel leaves the picture alone.
+  if (!host->batch && !Ask(kRows[k], host)) {
+    host->handled = 1;
+    return 1;
+  }
   return Run(kRows[k], host, result, source);
 }
 
+template <int k>
+int SetupRow(OperationHost* host) {
+  return Ask(kRows[k], host) ? 1 : 0;
+}
+
 }  // namespace
+
+bool AskValues(void* owner, const char* title, DialogValue* values, int count) {
+  auto ask = reinterpret_cast<AskValuesFn>(g_ui.Find("glanc_effects_ask_values"));
+  return ask ? ask(owner, title, values, count) : true;
+}
 
 }  // namespace glanc_effects
 
@@ -127,10 +163,10 @@ GLANC_PLUGIN_EXPORT void GetPluginVersion(int* version) {
 
 GLANC_PLUGIN_EXPORT void AddMod(glanc::RegisterOperationFn register_operation) {
   using namespace glanc_effects;
-  register_operation(kRows[0].name, RunRow<0>, nullptr);
-  register_operation(kRows[1].name, RunRow<1>, nullptr);
-  register_operation(kRows[2].name, RunRow<2>, nullptr);
-  register_operation(kRows[3].name, RunRow<3>, nullptr);
-  register_operation(kRows[4].name, RunRow<4>, nullptr);
-  register_operation(kRows[5].name, RunRow<5>, nullptr);
+  register_operation(kRows[0].name, RunRow<0>, SetupRow<0>);
+  register_operation(kRows[1].name, RunRow<1>, SetupRow<1>);
+  register_operation(kRows[2].name, RunRow<2>, SetupRow<2>);
+  register_operation(kRows[3].name, RunRow<3>, SetupRow<3>);
+  register_operation(kRows[4].name, RunRow<4>, SetupRow<4>);
+  register_operation(kRows[5].name, RunRow<5>, SetupRow<5>);
 }

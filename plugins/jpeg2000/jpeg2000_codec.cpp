@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace glanc_jpeg2000 {
 namespace {
@@ -62,9 +63,32 @@ OPJ_BOOL StreamSeek(OPJ_OFF_T position, void* user) {
   auto* io = static_cast<CodecIo*>(user);
   return io->Seek(io, position, glanc::kSeekSet) ? OPJ_TRUE : OPJ_FALSE;
 }
-OPJ_SIZE_T StreamWrite(void* buffer, OPJ_SIZE_T count, void* user) {
-  auto* io = static_cast<CodecIo*>(user);
-  return io->Write(io, buffer, count) ? count : static_cast<OPJ_SIZE_T>(-1);
+// The writer's stream: the JP2 boxes are written with a length filled in afterwards, and
+// the program's sink goes forward only, so the file is made in memory and written whole.
+struct MemorySink {
+  std::vector<unsigned char> bytes;
+  size_t position = 0;
+};
+OPJ_SIZE_T SinkWrite(void* buffer, OPJ_SIZE_T count, void* user) {
+  auto* sink = static_cast<MemorySink*>(user);
+  if (sink->position + count > sink->bytes.size()) sink->bytes.resize(sink->position + count);
+  std::memcpy(sink->bytes.data() + sink->position, buffer, count);
+  sink->position += count;
+  return count;
+}
+OPJ_OFF_T SinkSkip(OPJ_OFF_T count, void* user) {
+  auto* sink = static_cast<MemorySink*>(user);
+  if (count < 0 && size_t(-count) > sink->position) return -1;
+  sink->position = size_t(OPJ_OFF_T(sink->position) + count);
+  if (sink->position > sink->bytes.size()) sink->bytes.resize(sink->position);
+  return count;
+}
+OPJ_BOOL SinkSeek(OPJ_OFF_T position, void* user) {
+  auto* sink = static_cast<MemorySink*>(user);
+  if (position < 0) return OPJ_FALSE;
+  sink->position = size_t(position);
+  if (sink->position > sink->bytes.size()) sink->bytes.resize(sink->position);
+  return OPJ_TRUE;
 }
 
 struct CodecFree {
@@ -248,14 +272,6 @@ int Load(CodecIo* io, PictureInfo* info, int reduced, int wanted_width, int want
   return 1;
 }
 
-double ParseNumber(const char* text, size_t size) {
-  char buffer[glanc::kSettingSize + 1] = {};
-  std::memcpy(buffer, text, std::min(size, sizeof buffer - 1));
-  char* end = nullptr;
-  const double v = std::strtod(buffer, &end);
-  return end == buffer ? 0 : v;
-}
-
 int Save(CodecIo* io, PictureInfo* info, OPJ_CODEC_FORMAT format) {
   const Image* source = info->frames;
   if (!source || !source->dib || source->width <= 0 || source->height <= 0) {
@@ -343,14 +359,20 @@ int Save(CodecIo* io, PictureInfo* info, OPJ_CODEC_FORMAT format) {
   opj_set_error_handler(codec.get(), OnError, &messages);
   opj_set_warning_handler(codec.get(), Quiet, nullptr);
   opj_set_info_handler(codec.get(), Quiet, nullptr);
-  opj_stream_set_user_data(stream.get(), io, nullptr);
-  opj_stream_set_write_function(stream.get(), StreamWrite);
-  opj_stream_set_skip_function(stream.get(), StreamSkip);
-  opj_stream_set_seek_function(stream.get(), StreamSeek);
+  MemorySink sink;
+  opj_stream_set_user_data(stream.get(), &sink, nullptr);
+  opj_stream_set_write_function(stream.get(), SinkWrite);
+  opj_stream_set_skip_function(stream.get(), SinkSkip);
+  opj_stream_set_seek_function(stream.get(), SinkSeek);
   if (!opj_setup_encoder(codec.get(), &params, picture.get()) ||
       !opj_start_compress(codec.get(), picture.get(), stream.get()) ||
       !opj_encode(codec.get(), stream.get()) || !opj_end_compress(codec.get(), stream.get())) {
     SetMessage(info, messages.first[0] ? messages.first : "Cannot write JPEG 2000 file");
+    return 0;
+  }
+  stream.reset();  // flushes what the stream still buffers into the sink
+  if (!io->Write(io, sink.bytes.data(), sink.bytes.size())) {
+    SetMessage(info, "Cannot write file");
     return 0;
   }
   return 1;
@@ -364,15 +386,6 @@ int SaveJ2k(CodecIo* io, PictureInfo* info) {
 }
 
 }  // namespace
-
-WriteOptions ParseWriteOptions(const char (*settings)[glanc::kSettingSize]) {
-  WriteOptions o;
-  const double ratio = ParseNumber(settings[0], glanc::kSettingSize);
-  const double quality = ParseNumber(settings[1], glanc::kSettingSize);
-  o.ratio = ratio > 1 ? std::min(ratio, 1000.0) : 1;
-  o.quality = quality > 0 ? std::min(quality, 100.0) : 0;
-  return o;
-}
 
 void AddJpeg2000Rows(glanc::AddDecoderFn add_decoder, glanc::AddEncoderFn add_encoder,
                      glanc::EncoderCreatePageFn create_page,

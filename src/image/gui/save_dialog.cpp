@@ -1,5 +1,7 @@
 #include "image/gui/save_dialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -141,6 +143,9 @@ bool RunSaveDialog(QWidget* parent, const SaveSource& source, const std::string&
     // that writes fewer than three keeps its own in the others.
     FillSettingsBlock(block, row->short_name);
     SendUiMessage(static_cast<QWidget*>(row->page), kMsgCommand, kPageCommit);
+    // A plug-in's page cannot know our message; it takes the commit as a plain event.
+    QEvent commit(static_cast<QEvent::Type>(kPageCommitEvent));
+    QCoreApplication::sendEvent(static_cast<QWidget*>(row->page), &commit);
     StoreEncoderSettings(options, row->short_name, SettingsBlockStrings(block));
   }
   options.saveTypeIndex = static_cast<int16_t>(typeIndex);

@@ -16,9 +16,11 @@
 namespace glanc::cli {
 namespace {
 
-// "NAME[=VALUES]": the registry entry by its name, with the values spread over its strings.
+// "NAME[=VALUES]" or "NAME[,VALUES]": the registry entry by its name, with the values spread
+// over its strings.
 int ReadNamedOperation(std::string_view value, ConvertStep* step) {
-  const size_t equals = value.find('=');
+  size_t equals = value.find('=');
+  if (equals == value.npos) equals = value.find(',');
   const std::string_view name = value.substr(0, equals);
   EnsureOperationRegistry();
   const OperationEntry* entry = OperationAt(FindOperationNoCase(name));
@@ -53,7 +55,8 @@ int RunStep(const ConvertStep& step, Image* picture, std::string* error) {
 const char kConvertOpsUsage[] =
     "      operations, applied in the order given before saving:\n"
     "        --op NAME[=VALUES]        (an operation by its name, its parameters in order,\n"
-    "                                  comma-separated; an unknown name lists the known)\n";
+    "                                  comma-separated; NAME,VALUES too; an unknown name\n"
+    "                                  lists the known)\n";
 
 int BadValue(std::string_view option, std::string_view value, std::string_view why) {
   const std::string line = "glanc convert: " + std::string(option) + " '" + std::string(value) +
