@@ -153,10 +153,11 @@ void FillLogicalBox(MetaContext& m, const LogicalBox& box, uint32_t colour) {
 #endif
 #endif
 #ifdef GLANC_LEAK_CHECKED
-extern "C" const char* __lsan_default_suppressions() {
+// Visible, as the program hides its other names: the checker finds the hooks by name.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libsane-test.so\n";
 }
-extern "C" const char* __lsan_default_options() {
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 #endif
