@@ -15,6 +15,7 @@ class Page : public QWidget {
  public:
   Page(QWidget* parent, char (*settings)[glanc::kSettingSize])
       : QWidget(parent), settings_(settings) {
+    hide();  // the dialog shows the page of the type chosen
     const WriteOptions start = ParseWriteOptions(settings);
     auto* form = new QFormLayout(this);
     ratio_ = new QSpinBox(this);

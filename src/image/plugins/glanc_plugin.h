@@ -129,8 +129,9 @@ using DecoderLoadFn = int (*)(CodecIo* io, PictureInfo* info, int reduced, int w
                               int wanted_height, int identify_only);
 using DecoderAfterLoadFn = void (*)(CodecIo* io);
 using DecoderCloseFn = void (*)(CodecIo* io);
-// An option page is a widget of the program's toolkit (a QWidget made as a child of
-// parent), passed as an opaque pointer; the program deletes it when it has no destroy slot.
+// An option page is a widget of the program's toolkit (a QWidget made hidden as a child of
+// parent; the dialog shows the page of the type chosen), passed as an opaque pointer; the
+// program deletes it when it has no destroy slot.
 // It starts from the strings of settings. When the user confirms the dialog, the page
 // receives a QEvent whose type() is kPageCommitEvent and writes its values into the same
 // block as decimal text; the program then stores them for the row.
