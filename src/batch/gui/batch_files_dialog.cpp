@@ -21,7 +21,6 @@
 #include "image/gui/save_dialog.h"
 #include "ui/choose_folder.h"
 #include "ui/help_viewer.h"
-#include "ui/ui_message.h"
 
 namespace glanc {
 namespace {
@@ -291,7 +290,7 @@ void BatchFilesDialog::NextStep() {
   // The block holds the last page's start strings: the chosen row's go in first, so a page
   // that writes fewer than three keeps its own in the others.
   FillSettingsBlock(block_, row->short_name);
-  if (row->page) SendUiMessage(static_cast<QWidget*>(row->page), kMsgCommand, 1);
+  CommitEncoderPage(row->page);
   choice_.settings = SettingsBlockStrings(block_);
   StoreEncoderSettings(options_, row->short_name, choice_.settings);
   accept();

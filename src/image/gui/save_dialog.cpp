@@ -58,6 +58,15 @@ EncoderStrings SettingsBlockStrings(const char (*block)[kSettingSize]) {
   return strings;
 }
 
+void CommitEncoderPage(void* page) {
+  if (!page) return;
+  auto* widget = static_cast<QWidget*>(page);
+  SendUiMessage(widget, kMsgCommand, kPageCommit);
+  // A plug-in's page cannot know our message; it takes the commit as a plain event.
+  QEvent commit(static_cast<QEvent::Type>(kPageCommitEvent));
+  QCoreApplication::sendEvent(widget, &commit);
+}
+
 void DestroyEncoderPages() {
   std::set<void*> deleted;
   for (int i = 0; i < EncoderCount(); i++) {
@@ -142,10 +151,7 @@ bool RunSaveDialog(QWidget* parent, const SaveSource& source, const std::string&
     // The block holds the last page's start strings: the chosen row's go in first, so a page
     // that writes fewer than three keeps its own in the others.
     FillSettingsBlock(block, row->short_name);
-    SendUiMessage(static_cast<QWidget*>(row->page), kMsgCommand, kPageCommit);
-    // A plug-in's page cannot know our message; it takes the commit as a plain event.
-    QEvent commit(static_cast<QEvent::Type>(kPageCommitEvent));
-    QCoreApplication::sendEvent(static_cast<QWidget*>(row->page), &commit);
+    CommitEncoderPage(row->page);
     StoreEncoderSettings(options, row->short_name, SettingsBlockStrings(block));
   }
   options.saveTypeIndex = static_cast<int16_t>(typeIndex);

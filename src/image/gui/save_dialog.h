@@ -35,6 +35,11 @@ constexpr int kPageAreaHeight = 100;
 void FillSettingsBlock(char (*block)[kSettingSize], std::string_view shortName);
 EncoderStrings SettingsBlockStrings(const char (*block)[kSettingSize]);
 
+// Tells an option page that the dialog was confirmed, so it writes its values into the
+// block: our pages by the command message, a plug-in's by the plain event of the plug-in
+// header.
+void CommitEncoderPage(void* page);
+
 // Every encoder's option page goes, by the row's own slot, else directly; a page window
 // shared by rows without a slot is deleted once. Each dialog that shows the pages calls it
 // when it ends.
