@@ -45,6 +45,6 @@ inline std::string WithSaneTest() {
 // The leak checker's suppressions in the programs that use the test backend and do not link
 // the program's own hook (src/image/metafile/metafile_text.cpp, which names the backend too);
 // weak, so that hook wins where it is linked and several files may include this.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+extern "C" __attribute__((weak, visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libsane-test.so\n";
 }
