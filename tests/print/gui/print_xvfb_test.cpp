@@ -14,25 +14,14 @@
 #include "image/image.h"
 #include "image/owned_image.h"
 #include "print/gui/print_layout_dialog.h"
+#include "support/real_window.h"
 #include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
 
-void Settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-}
-
-bool XdoTool(const QStringList& args) {
-  QProcess p;
-  p.start("xdotool", args);
-  return p.waitForFinished(10000) && p.exitCode() == 0;
-}
+using test::Settle;
+using test::XdoTool;
 
 TEST(PrintXvfb, ThePreviewShowsThePictureWhereItIsPlaced) {
   if (qgetenv("GLANC_XVFB_INPUT") != "1" || QGuiApplication::platformName() != "xcb")

@@ -16,25 +16,14 @@
 
 #include "scan/gui/scan_dialogs.h"
 #include "scan/sane_test_backend.h"
+#include "support/real_window.h"
 #include "support/temp_folder.h"
 
 namespace glanc {
 namespace {
 
-void Settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-}
-
-bool XdoTool(const QStringList& args) {
-  QProcess p;
-  p.start("xdotool", args);
-  return p.waitForFinished(10000) && p.exitCode() == 0;
-}
+using test::Settle;
+using test::XdoTool;
 
 QImage Screenshot(const QString& file) {
   QProcess import;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/real_window.h"
 #include "support/temp_folder.h"
 #include "tools/dup_tree.h"
 #include "tools/duplicate_scan.h"
@@ -21,20 +22,8 @@
 namespace glanc {
 namespace {
 
-void Settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-}
-
-bool XdoTool(const QStringList& args) {
-  QProcess p;
-  p.start("xdotool", args);
-  return p.waitForFinished(10000) && p.exitCode() == 0;
-}
+using test::Settle;
+using test::XdoTool;
 
 struct NoActions final : DuplicateActions {
   void OpenFile(const std::string&) override {}

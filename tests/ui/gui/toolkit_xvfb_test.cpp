@@ -10,25 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/real_window.h"
 #include "toolkit_demo.h"
 
 namespace glanc {
 namespace {
 
-void Settle(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-}
-
-bool XdoTool(const QStringList& args) {
-  QProcess p;
-  p.start("xdotool", args);
-  return p.waitForFinished(10000) && p.exitCode() == 0;
-}
+using test::Settle;
+using test::XdoTool;
 
 TEST(ToolkitXvfb, PressOutsideTheMenuReachesTheWindowBeneath) {
   if (qgetenv("GLANC_XVFB_INPUT") != "1" || QGuiApplication::platformName() != "xcb")
