@@ -117,6 +117,7 @@ constexpr CommandRoute kGeneralRoutes[] = {
     One(kCmdCopy, kClipboard),
     One(kCmdGoUp, kNavigation),
     One(kCmdPrint, kPrinting, kNotExplorer),
+    One(kCmdSaveAsPdf, kPrinting, kNotExplorer),
     One(kCmdBatchConvert, kBatch, kHasPictures),
     One(kCmdSearchDuplicates, kDuplicates),
     One(kCmdAcquire, kScanner),

@@ -89,7 +89,10 @@ void FileMenu(MenuBuilder& m, const MenuState& s) {
     }
   }
   m.Item(kCmdDeleteFile, 'D', s.pictures > 0 && !s.browsingArchive);
-  if (PictureMode(s)) m.Item(kCmdPrint, 'P', savable);
+  if (PictureMode(s)) {
+    m.Item(kCmdPrint, 'P', savable);
+    m.Item(kCmdSaveAsPdf, 'F', savable, false, "Save as PDF...");
+  }
   m.Separator();
   m.Item(kCmdSelectSource, 'O');
   m.Item(kCmdAcquire, 'Q');

@@ -19,7 +19,7 @@ enum class CommandOwner : uint8_t {
   kView,            // zoom, fit, alignment, auto scroll, lock drag, edit mode and its tools
   kPages,           // continuous pages
   kSlideShow,       // start, stop and the slide-show options
-  kPrinting,        //
+  kPrinting,        // print, save as PDF
   kLayout,          // Explorer <-> Picture and full screen
   kPanes,           // showing and hiding the docked panes
   kOperations,      // operations of the registry, built-in and plug-in

@@ -109,6 +109,7 @@ enum class CommandId : uint16_t {
   kCmdArchiveCombo = 30063,
   kCmdGoUp = 30058,
   kCmdRightToLeft = 30121,  // pages across the window read right to left (manga)
+  kCmdSaveAsPdf = 30122,    // the print layout's pages written to a PDF file
   kCmdSelectMode = 30010,
   kCmdDragMode = 30011,
   kCmdStopEdit = 30030,

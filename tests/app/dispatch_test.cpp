@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/command_fixture.h"
-#include "settings/command_owners.h"
 #include "browse/list_entry.h"
 #include "browse/recent_lists.h"
+#include "settings/command_owners.h"
 
 namespace glanc {
 namespace {
@@ -115,6 +115,7 @@ const DispatchCase kCases[] = {
     {"no continuous pages in the explorer", sExplorer, kCmdContinuousPages, std::nullopt, false},
     {"no save in the explorer", sExplorerValid, kCmdSaveAs, std::nullopt, false},
     {"no print in the explorer", sExplorer, kCmdPrint, std::nullopt, false},
+    {"no save as PDF in the explorer", sExplorer, kCmdSaveAsPdf, std::nullopt, false},
     {"next archive in the explorer", sExplorer, kCmdNextArchive, kNavigation, false},
     // General commands and their conditions.
     {"zoom", sPicture, kCmdZoomIn, kView, false},
@@ -123,6 +124,7 @@ const DispatchCase kCases[] = {
     {"save with a picture", sValid, kCmdSaveAs, kSave, false},
     {"wallpaper with a picture", sValid, kCmdSetWallpaper, kSave, false},
     {"print", sPicture, kCmdPrint, kPrinting, false},
+    {"save as PDF", sPicture, kCmdSaveAsPdf, kPrinting, false},
     {"extract outside an archive", sPicture, kCmdExtractArchive, std::nullopt, false},
     {"batch without pictures", sPicture, kCmdBatchConvert, std::nullopt, false},
     {"pane toggle", sExplorer, kCmdDirectoryTree, kPanes, false},

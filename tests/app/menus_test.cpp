@@ -189,13 +189,16 @@ MenuState HelpAvailable() {
 
 const MenuCase kMenus[] = {
     {"file, no picture", kMenuFile, Picture(),
-     "Open file(O)|-|Save as...(S)!|Delete current file(D)|Print(P)!|-|Select source(O)|"
+     "Open file(O)|-|Save as...(S)!|Delete current file(D)|Print(P)!|Save as PDF...(F)!|-|Select "
+     "source(O)|"
      "Acquire(Q)|-|Exit(X)"},
     {"file, picture shown", kMenuFile, Valid(Picture()),
-     "Open file(O)|-|Save as...(S)|Save in previous folder(A)|Delete current file(D)|Print(P)|-|"
+     "Open file(O)|-|Save as...(S)|Save in previous folder(A)|Delete current file(D)|Print(P)|Save "
+     "as PDF...(F)|-|"
      "Select source(O)|Acquire(Q)|-|Exit(X)"},
     {"file, edit mode in an archive", kMenuFile, Editing(WithArchive(Picture())),
-     "Open file(O)|-|Save as...(S)|Save in previous folder(A)|Delete current file(D)!|Print(P)|-|"
+     "Open file(O)|-|Save as...(S)|Save in previous folder(A)|Delete current "
+     "file(D)!|Print(P)|Save as PDF...(F)|-|"
      "Select source(O)|Acquire(Q)|-|Exit(X)"},
     {"file, explorer", kMenuFile, Explorer(),
      "Open file(O)|-|Delete current file(D)|-|Select source(O)|Acquire(Q)|-|Exit(X)"},

@@ -32,6 +32,8 @@ QWidget* PageOf(int encoder) {
   return row ? static_cast<QWidget*>(row->page) : nullptr;
 }
 
+}  // namespace
+
 bool AskOverwrite(const std::string& path) {
   QFileInfo info(Q(path));
   if (!info.exists() || info.isDir()) return true;
@@ -39,8 +41,6 @@ bool AskOverwrite(const std::string& path) {
   return ShowMessage(ThePort(), text, "File already exists", MessageButtons::OkCancel,
                      MessageIcon::Question) == MessageAnswer::Ok;
 }
-
-}  // namespace
 
 void FillSettingsBlock(char (*block)[kSettingSize], std::string_view shortName) {
   EncoderStrings strings = GetEncoderSettings(TheOptions(), shortName);

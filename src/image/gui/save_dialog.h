@@ -45,6 +45,10 @@ void CommitEncoderPage(void* page);
 // when it ends.
 void DestroyEncoderPages();
 
+// True when path may be written: it does not exist yet, or the user agreed to replace it
+// ("Overwrite NAME ?").
+bool AskOverwrite(const std::string& path);
+
 // One filter per encoder in table order: short name, " - ", description, and its patterns.
 QStringList SaveDialogFilters();
 

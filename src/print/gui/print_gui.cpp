@@ -1,16 +1,26 @@
 #include "print/gui/print_gui.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "base/atomic_file.h"
 #include "base/path.h"
 #include "base/port.h"
+#include "base/temporary_names.h"
 #include "browse/picture_list.h"
 #include "image/image.h"
 #include "image/owned_image.h"
 #include "image/picture_loader.h"
+#include "image/save_rules.h"
 #include "print/gui/print_layout_dialog.h"
 #include "print/gui/print_run.h"
 #include "process/edit_surface.h"
@@ -94,14 +104,21 @@ std::vector<PrintItem> ItemsOfRange(const PictureList& list, int32_t first, int3
 PrintGui::PrintGui(QWidget* mainWindow, EditSurface& surface, PictureList& list, Options& options)
     : owner_(mainWindow), surface_(surface), list_(list), options_(options) {
   runLayoutDialog = [](QDialog& d) { return d.exec() == QDialog::Accepted; };
+  runPdfSaveDialog = [this](PdfSaveRequest& request) { return RunPdfSaveDialog(owner_, &request); };
 }
 
 PrintGui::~PrintGui() = default;
 
 bool PrintGui::HandleCommand(CommandOwner, CommandId command, uint32_t) {
-  if (command != kCmdPrint) return false;
-  Print();
-  return true;
+  if (command == kCmdPrint) {
+    Print();
+    return true;
+  }
+  if (command == kCmdSaveAsPdf) {
+    SaveAsPdf();
+    return true;
+  }
+  return false;
 }
 
 void PrintGui::Print() {
@@ -138,7 +155,8 @@ void PrintGui::Print() {
   PrintItems(std::move(printer), std::move(items));
 }
 
-bool PrintGui::PrintItems(std::unique_ptr<QPrinter> printer, std::vector<PrintItem> items) {
+bool PrintGui::PrintItems(std::unique_ptr<QPrinter> printer, std::vector<PrintItem> items,
+                          std::function<void(const PrintJob&)> done) {
   if (items.empty()) return false;
   auto source = std::make_unique<ListPictureSource>(list_);
   if (items.front().path.empty() && !source->SetEditPicture(*surface_.Picture())) {
@@ -169,17 +187,92 @@ bool PrintGui::PrintItems(std::unique_ptr<QPrinter> printer, std::vector<PrintIt
 
   auto* run = new PrintRun(owner_, std::move(printer), std::move(source), std::move(items),
                            settings, screenDpi);
-  run->finished = [this](const PrintJob& job) {
+  run->finished = [this, done = std::move(done)](const PrintJob& job) {
+    if (done) done(job);
     if (jobFinished) jobFinished(job);
     if (!job.Report().empty())
       ShowMessage(ThePort(), job.Report(), "Print", MessageButtons::Ok, MessageIcon::Warning);
   };
+  const bool toFile = run->printerWritesFile();
   if (!run->Start()) {
-    ShowMessage(ThePort(), "The printer cannot be opened", "Cannot print", MessageButtons::Ok,
-                MessageIcon::Error);
+    ShowMessage(ThePort(), toFile ? "The file cannot be written" : "The printer cannot be opened",
+                "Cannot print", MessageButtons::Ok, MessageIcon::Error);
     return false;
   }
   return true;
+}
+
+void PrintGui::SaveAsPdf() {
+  const bool edit = surface_.InEditMode() && surface_.Picture() && surface_.Picture()->dib;
+  const int32_t count = list_.currentLevel->PictureCount();
+  if (!edit && count < 1) return;
+  const int32_t current = count > 0 ? std::clamp(CurrentFacts().viewIndex, 0, count - 1) : -1;
+  PdfSaveRequest request;
+  const std::string shown =
+      current >= 0 ? std::string(list_.currentLevel->pictures[size_t(current)]->fullName) : "";
+  request.name = InitialSaveName(list_.folderPath, shown.empty() ? "Glancerly" : shown, false);
+  request.listPictures = edit ? 0 : count;
+  if (!runPdfSaveDialog(request) || request.path.empty()) return;
+  RememberSaveFolder(options_, request.path, false);
+  std::vector<PrintItem> items;
+  if (edit)
+    items.push_back({.path = "", .name = "The picture"});
+  else if (request.allPictures)
+    items = ItemsOfRange(list_, 0, count - 1);
+  else
+    items = ItemsOfRange(list_, current, current);
+  SavePdf(request.path, std::move(items));
+}
+
+namespace {
+
+// Replaces target with the whole of written, which is removed.
+bool ReplaceWith(const std::string& written, const std::string& target) {
+  std::ifstream in(written, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  AtomicFileWriter out;
+  const bool ok = in.is_open() && !in.bad() && out.Open(target) && out.Write(bytes) && out.Commit();
+  unlink(written.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool PrintGui::SavePdf(const std::string& path, std::vector<PrintItem> items) {
+  // Qt's writer fills a file of its own; a hidden temporary beside the target keeps the
+  // target whole until the document is.
+  const std::string folder(ParentPart(path).value_or("."));
+  std::string part = JoinPath(folder, "." + std::string(NamePart(path)) + "-XXXXXX");
+  const int fd = mkstemp(part.data());
+  if (fd < 0) {
+    ShowMessage(ThePort(), "Cannot write " + std::string(NamePart(path)), "Save as PDF",
+                MessageButtons::Ok, MessageIcon::Error);
+    return false;
+  }
+  close(fd);
+  const int slot = KeepTemporaryName(part);
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(part));
+  // A PDF page has no edge a printer cannot reach.
+  printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  auto done = [part, path, slot](const PrintJob& job) {
+    const bool whole = !job.Cancelled() && !job.Failed() && job.PagesPrinted() > 0;
+    bool written = false;
+    if (whole)
+      written = ReplaceWith(part, path);
+    else
+      unlink(part.c_str());
+    ForgetTemporaryName(slot);
+    if (whole && !written)
+      ShowMessage(ThePort(), "Cannot write " + std::string(NamePart(path)), "Save as PDF",
+                  MessageButtons::Ok, MessageIcon::Error);
+  };
+  if (PrintItems(std::move(printer), std::move(items), done)) return true;
+  // Nothing was started: the dialog was cancelled or the first picture did not load.
+  unlink(part.c_str());
+  ForgetTemporaryName(slot);
+  return false;
 }
 
 }  // namespace glanc

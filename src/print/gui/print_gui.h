@@ -1,14 +1,18 @@
 // "Print": the system print dialog (the page range of the picture list, or none in edit
 // mode), "Adjust print output" over the first picture, then the job with its "Printing"
-// window. Pictures are loaded through the picture list when their page comes.
+// window. Pictures are loaded through the picture list when their page comes. "Save as
+// PDF..." runs the same layout and job on Qt's PDF writer after a save dialog.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "print/gui/pdf_save_dialog.h"
 #include "print/print_job.h"
 #include "settings/command_owners.h"
 
@@ -51,13 +55,24 @@ class PrintGui final : public CommandHandler {
   void Print();
   // After the print dialog: the layout dialog over the first picture, then the job on
   // printer. False when nothing was printed (a cancelled dialog, the first picture not
-  // loading).
-  bool PrintItems(std::unique_ptr<QPrinter> printer, std::vector<PrintItem> items);
+  // loading). done, when given, is told the job's end before the report is shown.
+  bool PrintItems(std::unique_ptr<QPrinter> printer, std::vector<PrintItem> items,
+                  std::function<void(const PrintJob&)> done = {});
+
+  // "Save as PDF...": the edit-mode picture, else the current picture or every picture of
+  // the list, through the same layout dialog and job as printing.
+  void SaveAsPdf();
+  // After the save dialog: the job on Qt's PDF writer. The document goes to a temporary
+  // file beside path and replaces path only when it is whole: a cancelled or failed save
+  // leaves what was there.
+  bool SavePdf(const std::string& path, std::vector<PrintItem> items);
 
   // What the last job reported (for the tests); a report is also shown to the user.
   std::function<void(const PrintJob&)> jobFinished;
   // The layout dialog is run by this; tests replace it (true: OK).
   std::function<bool(QDialog&)> runLayoutDialog;
+  // The PDF save dialog is run by this; tests replace it (true: a file was chosen).
+  std::function<bool(PdfSaveRequest&)> runPdfSaveDialog;
 
  private:
   QPointer<QWidget> owner_;

@@ -30,6 +30,7 @@ class PrintLayoutDialog final : public QDialog {
 
   const PrintLayout& layout() const { return layout_; }
   const PicturePlacement& placement() const { return placement_; }
+  const PrinterMetrics& metrics() const { return metrics_; }
   QWidget* preview() const;
   QLineEdit* widthEdit() const { return width_; }
   QLineEdit* heightEdit() const { return height_; }

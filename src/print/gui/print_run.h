@@ -35,6 +35,8 @@ class PrintRun final : public QObject {
   QDialog* window() const { return window_; }
   QPushButton* cancelButton() const { return cancel_; }
   const PrintJob& job() const { return *job_; }
+  // The printer is Qt's PDF writer (a file), not a print queue.
+  bool printerWritesFile() const { return printer_->outputFormat() == QPrinter::PdfFormat; }
   // After each page (pages printed so far), and once at the end with the job's report.
   std::function<void(int32_t pages)> pagePrinted;
   std::function<void(const PrintJob& job)> finished;

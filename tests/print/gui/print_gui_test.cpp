@@ -1,6 +1,7 @@
 // Printing through Qt: the job on a QPrinter writing a PDF file (judged by poppler's
-// pdfinfo and pdftoppm), its "Printing" window's Cancel, a file gone before its page, and
-// "Adjust print output" driven by its keys, the mouse and the unit box.
+// pdfinfo and pdftoppm), its "Printing" window's Cancel, a file gone before its page,
+// "Save as PDF..." of the edit picture, the current one or the whole list, and "Adjust
+// print output" driven by its keys, the mouse and the unit box.
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,6 +24,8 @@
 #include "print/gui/print_gui.h"
 #include "print/gui/print_layout_dialog.h"
 #include "print/gui/print_run.h"
+#include "process/edit/edit_test_util.h"
+#include "settings/options.h"
 #include "support/command_line.h"
 #include "support/peer_pictures.h"
 #include "support/temp_folder.h"
@@ -102,6 +106,33 @@ int PdfPages(const std::string& pdf) {
   return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + 6);
 }
 
+// A page that pdftoppm rendered at 150 dpi shows a solid picture of colour where placement
+// put it (within 2 px) on white paper.
+void ExpectPageShows(const std::string& ppm, const PrinterMetrics& metrics,
+                     const PicturePlacement& p, Colour colour) {
+  std::ifstream f(ppm, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  test::Rgba page;
+  ASSERT_TRUE(test::ParsePpm(bytes, &page)) << ppm;
+  const double toPixels = 150.0 / metrics.dpiX;
+  const int left = int((metrics.offsetX + p.x) * toPixels);
+  const int top = int((metrics.offsetY + p.y) * toPixels);
+  const int right = int((metrics.offsetX + p.x + p.width) * toPixels);
+  const int bottom = int((metrics.offsetY + p.y + p.height) * toPixels);
+  int wrong = 0;
+  for (int y = 0; y < page.height; y++)
+    for (int x = 0; x < page.width; x++) {
+      const uint8_t* px = page.at(x, y);
+      const bool inside = x >= left + 2 && x < right - 2 && y >= top + 2 && y < bottom - 2;
+      const bool outside = x < left - 2 || x >= right + 2 || y < top - 2 || y >= bottom + 2;
+      const Colour want = inside ? colour : Colour{255, 255, 255};
+      if ((inside || outside) && (std::abs(px[0] - want.r) > 8 || std::abs(px[1] - want.g) > 8 ||
+                                  std::abs(px[2] - want.b) > 8))
+        wrong++;
+    }
+  EXPECT_EQ(wrong, 0) << left << "," << top << " - " << right << "," << bottom;
+}
+
 TEST(PrintRun, ThreePicturesToAPdfFileArePlacedOnePerPage) {
   if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftoppm"))
     GTEST_SKIP() << "poppler-utils not installed";
@@ -128,30 +159,10 @@ TEST(PrintRun, ThreePicturesToAPdfFileArePlacedOnePerPage) {
   test::CommandResult info = test::RunCommand("pdfinfo " + Quote(pdf));
   EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
   ASSERT_TRUE(test::RunTool("pdftoppm -r 150 " + Quote(pdf) + " " + Quote(dir / "page")));
-  const double toPixels = 150.0 / metrics.dpiX;
   for (int i = 0; i < 3; i++) {
     SCOPED_TRACE(i);
-    std::ifstream f(dir / ("page-" + std::to_string(i + 1) + ".ppm"), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    test::Rgba page;
-    ASSERT_TRUE(test::ParsePpm(bytes, &page));
     const PicturePlacement p = PlacePicture(settings.layout, metrics, sizes[i][0], sizes[i][1]);
-    const int left = int((metrics.offsetX + p.x) * toPixels);
-    const int top = int((metrics.offsetY + p.y) * toPixels);
-    const int right = int((metrics.offsetX + p.x + p.width) * toPixels);
-    const int bottom = int((metrics.offsetY + p.y + p.height) * toPixels);
-    int wrong = 0;
-    for (int y = 0; y < page.height; y++)
-      for (int x = 0; x < page.width; x++) {
-        const uint8_t* px = page.at(x, y);
-        const bool inside = x >= left + 2 && x < right - 2 && y >= top + 2 && y < bottom - 2;
-        const bool outside = x < left - 2 || x >= right + 2 || y < top - 2 || y >= bottom + 2;
-        const Colour want = inside ? colours[i] : Colour{255, 255, 255};
-        if ((inside || outside) && (std::abs(px[0] - want.r) > 8 || std::abs(px[1] - want.g) > 8 ||
-                                    std::abs(px[2] - want.b) > 8))
-          wrong++;
-      }
-    EXPECT_EQ(wrong, 0) << left << "," << top << " - " << right << "," << bottom;
+    ExpectPageShows(dir / ("page-" + std::to_string(i + 1) + ".ppm"), metrics, p, colours[i]);
   }
 }
 
@@ -191,6 +202,138 @@ TEST(PrintRun, AFileDeletedBeforeItsPageIsReportedAndSkipped) {
   EXPECT_EQ(r.pages, 2);
   EXPECT_EQ(r.report.rfind(doomed + ": ", 0), 0u) << r.report;
   EXPECT_EQ(PdfPages(pdf), 2);
+}
+
+// "Save as PDF..." through the command: the save dialog and the layout dialog answered
+// by the test, the pages judged by pdfinfo and pdftoppm.
+class SaveAsPdfTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HaveTool("pdfinfo") || !test::HaveTool("pdftoppm"))
+      GTEST_SKIP() << "poppler-utils not installed";
+    CreateOptions();
+    for (int i = 0; i < 3; i++)
+      WritePpm(dir_ / ("p" + std::to_string(i) + ".ppm"), 60 + 20 * i, 40, kColours[i]);
+    ASSERT_TRUE(ScanFolder(list_, dir_.path(), false));
+    ASSERT_EQ(list_.root.PictureCount(), 3);
+    gui_ = std::make_unique<PrintGui>(nullptr, surface_.surface, list_, TheOptions());
+    gui_->runLayoutDialog = [this](QDialog& d) {
+      auto& layout = dynamic_cast<PrintLayoutDialog&>(d);
+      metrics_ = layout.metrics();
+      layout_ = layout.layout();
+      return true;
+    };
+    gui_->jobFinished = [this](const PrintJob& job) {
+      pages_ = job.PagesPrinted();
+      over_ = true;
+    };
+  }
+  // Runs the command with the save dialog choosing name (and the whole list or not).
+  void SaveAs(const std::string& name, bool all) {
+    gui_->runPdfSaveDialog = [&](PdfSaveRequest& r) {
+      offered_ = r;
+      r.path = PdfPathFor(dir_ / name);
+      r.allPictures = all;
+      return true;
+    };
+    over_ = false;
+    EXPECT_TRUE(gui_->HandleCommand(CommandOwner::kPrinting, kCmdSaveAsPdf, 0));
+    while (!over_) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  static constexpr Colour kColours[3] = {{255, 0, 0}, {0, 0, 255}, {0, 160, 0}};
+  test::TempFolder dir_{"savepdf"};
+  PictureList list_;
+  test::FakeSurface surface_;
+  std::unique_ptr<PrintGui> gui_;
+  PrinterMetrics metrics_;
+  PrintLayout layout_;
+  PdfSaveRequest offered_;
+  int32_t pages_ = -1;
+  bool over_ = false;
+};
+
+TEST_F(SaveAsPdfTest, WritesTheEditPictureTheCurrentOneOrTheWholeList) {
+  struct Case {
+    const char* what;
+    bool edit;
+    bool all;
+    std::vector<int> pictures;  // the colours page by page; -1: the edit picture (white)
+  } cases[] = {
+      {"current picture", false, false, {0}},
+      {"every picture of the list", false, true, {0, 1, 2}},
+      {"the edit-mode picture", true, false, {-1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    surface_.editMode = c.edit;
+    if (c.edit) {
+      ASSERT_TRUE(CreateImage(surface_.picture.get(), 30, 30, 24));
+      for (int32_t y = 0; y < 30; y++)
+        for (int32_t x = 0; x < 30; x++) SetPixelRgb(surface_.picture.get(), x, y, 0x00A000);
+    }
+    SaveAs("out", c.all);
+    EXPECT_EQ(offered_.name, dir_ / "p0");  // the current picture's name, no extension
+    EXPECT_EQ(offered_.listPictures, c.edit ? 0 : 3);
+    const std::string pdf = dir_ / "out.pdf";
+    EXPECT_EQ(pages_, int32_t(c.pictures.size()));
+    EXPECT_EQ(PdfPages(pdf), int(c.pictures.size()));
+    // Nothing is left beside the document.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      files += e.path().filename().string()[0] == '.';
+    EXPECT_EQ(files, 0);
+    // A PDF page is printable to its edges.
+    EXPECT_EQ(metrics_.offsetX, 0);
+    EXPECT_EQ(metrics_.printableWidth, metrics_.pageWidth);
+    ASSERT_TRUE(test::RunTool("pdftoppm -r 150 " + Quote(pdf) + " " + Quote(dir_ / "page")));
+    for (size_t i = 0; i < c.pictures.size(); i++) {
+      SCOPED_TRACE(i);
+      const int k = c.pictures[i];
+      const int w = k < 0 ? 30 : 60 + 20 * k, h = k < 0 ? 30 : 40;
+      const PicturePlacement p = PlacePicture(layout_, metrics_, w, h);
+      const std::string page = c.pictures.size() == 1
+                                   ? dir_ / "page-1.ppm"
+                                   : dir_ / ("page-" + std::to_string(i + 1) + ".ppm");
+      ExpectPageShows(page, metrics_, p, k < 0 ? Colour{0, 160, 0} : kColours[k]);
+      std::remove(page.c_str());
+    }
+  }
+}
+
+TEST_F(SaveAsPdfTest, ACancelledSaveLeavesTheFileThatWasThere) {
+  const std::string pdf = dir_ / "kept.pdf";
+  { std::ofstream(pdf) << "old"; }
+  surface_.editMode = false;
+  gui_->runPdfSaveDialog = [&](PdfSaveRequest& r) {
+    r.path = pdf;
+    r.allPictures = true;
+    return true;
+  };
+  over_ = false;
+  gui_->HandleCommand(CommandOwner::kPrinting, kCmdSaveAsPdf, 0);
+  // The "Printing" window's Cancel after the first page.
+  while (!over_) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowTitle() == "Printing" && w->isVisible())
+        if (auto* cancel = w->findChild<QPushButton*>(); cancel && cancel->isEnabled())
+          cancel->click();
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  std::ifstream in(pdf);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "old");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path())) files++;
+  EXPECT_EQ(files, 4);  // the three pictures and the old file
+}
+
+TEST(SaveAsPdfName, PdfIsAddedWhenTheNameHasNoExtension) {
+  EXPECT_EQ(PdfPathFor("/a/scan"), "/a/scan.pdf");
+  EXPECT_EQ(PdfPathFor("/a/scan.PDF"), "/a/scan.PDF");
+  EXPECT_EQ(PdfPathFor("/a.b/scan"), "/a.b/scan.pdf");
 }
 
 class LayoutDialogTest : public testing::Test {
