@@ -92,6 +92,9 @@ const std::array<const char*, 4> kDragSpeedChoices = {"1x", "2x", "3x", "4x"};
 const std::array<const char*, 4> kShiftMultiplierChoices = {"2x", "3x", "4x", "5x"};
 const std::array<const char*, 5> kPrintDitherChoices = {"None", "Average", "Floyd-Steinberg",
                                                         "Ordered", "Victor Ostromoukhov"};
+const char* const kPrintDitherNote =
+    "Used only when printing in grayscale to a black-and-white printer; other prints are not "
+    "dithered.";
 
 std::vector<std::string> AssociationExtensions() {
   std::vector<std::string> list = FilterItems(DefaultPictureFilter());

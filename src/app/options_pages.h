@@ -56,6 +56,8 @@ extern const std::array<const char*, 2> kStartupChoices;
 extern const std::array<const char*, 4> kDragSpeedChoices;
 extern const std::array<const char*, 4> kShiftMultiplierChoices;
 extern const std::array<const char*, 5> kPrintDitherChoices;
+// Under that drop-down: when the dither method applies.
+extern const char* const kPrintDitherNote;
 
 struct GeneralPageValues {
   int startup = 0;  // position in kStartupChoices; -1 none

@@ -361,11 +361,14 @@ QWidget* OptionsDialog::BuildAdvanced() {
   form->addRow("Memory size for undo (kb)", a.undoMemory);
   a.undoInUse = new QLabel(Q(v.undoInUse), page);
   form->addRow("", a.undoInUse);
-  layout->addLayout(form);
-  // Printing has no black-and-white dither of its own yet; the choice is kept as it is.
   a.printDither = Choices(page, kPrintDitherChoices);
   a.printDither->setCurrentIndex(v.printDither);
-  a.printDither->hide();
+  form->addRow("Dither method for printing B/W", a.printDither);
+  // The print dialog tells colour from grayscale only; the note says what that leaves.
+  a.printDitherNote = new QLabel(kPrintDitherNote, page);
+  a.printDitherNote->setWordWrap(true);
+  form->addRow("", a.printDitherNote);
+  layout->addLayout(form);
   layout->addStretch(1);
   return page;
 }

@@ -72,7 +72,8 @@ class OptionsDialog : public QDialog {
     QComboBox* zoomFilter;  // 1053
     QLineEdit* undoMemory;  // 1070
     QLabel* undoInUse;
-    QComboBox* printDither;  // 1052, hidden
+    QComboBox* printDither;  // 1052
+    QLabel* printDitherNote;
   } advanced{};
 
   // "Help" and F1.

@@ -174,6 +174,17 @@ TEST(OptionsDialog, EveryControlReachesGlancIni) {
   EXPECT_TRUE(port.shown.empty());
 }
 
+TEST(OptionsDialog, ThePrintDitherChoiceSaysWhenItApplies) {
+  FakePort port;
+  Program program;
+  CreateOptions();
+  OptionsDialog dialog(nullptr, program.options, nullptr, port);
+  QWidget* page = dialog.tabs()->widget(kPageAdvanced);
+  EXPECT_TRUE(dialog.advanced.printDither->isVisibleTo(page));
+  EXPECT_TRUE(dialog.advanced.printDitherNote->isVisibleTo(page));
+  EXPECT_EQ(dialog.advanced.printDitherNote->text().toStdString(), kPrintDitherNote);
+}
+
 TEST(OptionsDialog, OkStaysOpenOnAFailedCheck) {
   FakePort port;
   Program program;
