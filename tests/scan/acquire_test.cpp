@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "image/image.h"
+#include "scan/blocking_scan_source.h"
 #include "scan/sane_test_backend.h"
 #include "scan/scan_device.h"
 #include "scan/scan_reader.h"
@@ -267,32 +268,8 @@ TEST_F(ScanDeviceTest, CancelBetweenFeederPagesReadsNoFurtherPage) {
   EXPECT_EQ(sink.pages, 1);
 }
 
-// A device that sends a gray page of 4 x 100 lines four bytes a read, and blocks in Read
-// after the first piece until Cancel, as a slow scanner does.
-class BlockingSource final : public ScanSource {
- public:
-  std::atomic<bool> cancelled{false};
-  std::atomic<int> reads{0};
-  ScanStatus Start(std::string*) override { return ScanStatus::kData; }
-  bool Parameters(FrameParameters* f, std::string*) override {
-    *f = {FrameFormat::kGray, true, 4, 4, 100, 8};
-    return true;
-  }
-  ScanStatus Read(uint8_t* buffer, size_t, size_t* got, std::string*) override {
-    if (reads++ == 0) {
-      std::memset(buffer, 9, 4);
-      *got = 4;
-      return ScanStatus::kData;
-    }
-    while (!cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    *got = 0;
-    return ScanStatus::kCancelled;
-  }
-  void Cancel() override { cancelled = true; }
-};
-
 TEST(ReadPages, CancelDuringABlockedReadLeavesNoPage) {
-  BlockingSource source;
+  test::BlockingScanSource source;
   CountingSink sink;
   std::atomic<bool> cancel{false};
   ScanOutcome out;

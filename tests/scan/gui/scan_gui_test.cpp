@@ -17,11 +17,11 @@
 
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 #include "image/image.h"
 #include "process/edit/edit_test_util.h"
 #include "process/undo_history.h"
+#include "scan/blocking_scan_source.h"
 #include "scan/gui/scan_dialogs.h"
 #include "scan/gui/scan_gui.h"
 #include "scan/sane_test_backend.h"
@@ -155,31 +155,8 @@ TEST_F(ScanGuiTest, TheFeederGivesAPictureAndAnUndoStepPerPage) {
   EXPECT_FALSE(gui_->Reading());
 }
 
-// Blocks in its second read until cancelled, like a slow scanner.
-class SlowSource final : public ScanSource {
- public:
-  std::atomic<bool> cancelled{false};
-  std::atomic<int> reads{0};
-  ScanStatus Start(std::string*) override { return ScanStatus::kData; }
-  bool Parameters(FrameParameters* f, std::string*) override {
-    *f = {FrameFormat::kGray, true, 4, 4, 100, 8};
-    return true;
-  }
-  ScanStatus Read(uint8_t* buffer, size_t, size_t* got, std::string*) override {
-    if (reads++ == 0) {
-      std::memset(buffer, 9, 8);
-      *got = 8;
-      return ScanStatus::kData;
-    }
-    while (!cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    *got = 0;
-    return ScanStatus::kCancelled;
-  }
-  void Cancel() override { cancelled = true; }
-};
-
 TEST_F(ScanGuiTest, CancelMidScanLeavesNoPictureAndNoThread) {
-  SlowSource source;
+  test::BlockingScanSource source;
   const int replacedBefore = surface_.replaced;
   over_ = false;
   ASSERT_TRUE(gui_->StartReading(source, 1));
