@@ -33,11 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const glanc::ThumbnailStamp stamp{"file:///f", 1, 0};
   glanc::Image picture;
   glanc::InitImage(&picture);
-  if (glanc::ReadCachedThumbnail(in, stamp, &picture)) {
+  glanc::ThumbnailOrigin origin;
+  if (glanc::ReadCachedThumbnail(in, stamp, &picture, &origin)) {
+    // What was read is written and read again the same, the picture's recorded size too.
     glanc::Image again;
     glanc::InitImage(&again);
-    if (glanc::WriteCachedThumbnail(out, stamp, &picture) &&
-        !glanc::ReadCachedThumbnail(out, stamp, &again))
+    glanc::ThumbnailOrigin back;
+    if (glanc::WriteCachedThumbnail(out, stamp, &picture, origin) &&
+        (!glanc::ReadCachedThumbnail(out, stamp, &again, &back) || back.width != origin.width ||
+         back.height != origin.height || back.bpp != origin.bpp))
       std::abort();
     glanc::FreeImage(&again);
     std::remove(out.c_str());

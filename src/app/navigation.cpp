@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "app/dispatch.h"
@@ -684,6 +685,7 @@ void RefreshListControls() {
   models.buttons.goUp = list.hasParent != 0;
   if (ExplorerPane* explorer = ThePanes().explorer)
     explorer->Refresh(list.currentLevel->currentRow);
+  if (TreePane* tree = ThePanes().tree) tree->ShowLevels(list.folderPath, OpenLevelsOf(list));
   auto fill = [&list](ComboBoxModel& combo, int32_t level) {
     combo.rows = RowCount(list, level);
     int32_t row = GetCurrentRow(list, level);
@@ -698,6 +700,22 @@ void RefreshListControls() {
     models.archiveCombo.text = models.archiveCombo.rows > 0 ? "" : "No supported file";
   PaneSelect(list.currentIndex, false);
   UpdateNavigationButtons();
+}
+
+std::vector<OpenLevel> OpenLevelsOf(const PictureList& list) {
+  std::vector<OpenLevel> levels;
+  for (const ListLevel* level = list.currentLevel; level && level != &list.root;
+       level = level->parent) {
+    if (!level->ownerEntry) break;
+    levels.push_back({std::string(level->ownerEntry->name), level->isArchive != 0});
+  }
+  std::reverse(levels.begin(), levels.end());
+  return levels;
+}
+
+void LeaveLevels(int count) {
+  for (int i = 0; i < count && ThePictureList().currentLevel != &ThePictureList().root; i++)
+    if (!GoUp()) break;
 }
 
 void UpdateNavigationButtons() {

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "settings/command_owners.h"
 #include "app/main_frame.h"
+#include "app/panes.h"
 #include "browse/open_dialog.h"
+#include "settings/command_owners.h"
 #include "settings/command_table.h"
 
 namespace glanc {
@@ -58,6 +60,10 @@ void PictureShown(int32_t i);
 
 void RefreshListControls();
 void UpdateNavigationButtons();
+// The levels open below the browsed folder down to the current one, outermost first.
+std::vector<OpenLevel> OpenLevelsOf(const PictureList& list);
+// Goes up count levels of archives (for the directory tree).
+void LeaveLevels(int count);
 void ClearForOpen();
 
 // One of the navigation commands (opening, moving, archives, series, recent folders,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@
 namespace glanc {
 
 class ViewProgram;
+struct Image;
 struct OpenDialogRequest;
+struct PictureEntry;
 struct PopupRequest;
 
 // The picture view.
@@ -66,6 +69,10 @@ class ExplorerPane {
   // While the explorer is shown: the selected pictures, as indices into the current level's
   // pictures, in list order. Empty otherwise.
   virtual std::vector<int32_t> SelectedPictures() const { return {}; }
+  // "Create thumbnail while viewing": picture index of the current level (its entry, to be
+  // compared only) was decoded by the view; its thumbnail is made from it.
+  virtual void StoreViewedThumbnail(int32_t /*picture*/, const PictureEntry* /*entry*/,
+                                    std::shared_ptr<const Image> /*image*/) {}
 };
 
 // The slide show, while the main pane is in SlideShow mode.
@@ -78,11 +85,21 @@ class SlideShowPane {
   virtual void TogglePause() = 0;
 };
 
+// A level open below the browsed folder: an archive, a folder inside one, an archive inside
+// an archive.
+struct OpenLevel {
+  std::string name;
+  bool archive = false;
+};
+
 // The directory tree pane.
 class TreePane {
  public:
   virtual ~TreePane() = default;
   virtual void Select(std::string_view folder) = 0;
+  // The levels open below the browsed folder, outermost first (none: the folder itself is
+  // browsed); the tree shows them below it.
+  virtual void ShowLevels(std::string_view /*folder*/, const std::vector<OpenLevel>& /*levels*/) {}
 };
 
 // The main window: its bars and docked panes, the layout word, its dialogs and the

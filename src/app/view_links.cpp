@@ -1,5 +1,7 @@
 #include "app/view_links.h"
 
+#include <utility>
+
 #include "app/edit_guard.h"
 #include "app/folder_loader.h"
 #include "app/main_frame.h"
@@ -21,6 +23,12 @@ void ViewLinks::PictureShown(int32_t index) {
 
 bool ViewLinks::MayLeaveEdits() {
   return glanc::MayLeaveEdits();
+}
+
+void ViewLinks::ThumbnailSeen(int32_t index, const PictureEntry* entry,
+                              std::shared_ptr<const Image> picture) {
+  if (ExplorerPane* explorer = frame_.panes.explorer)
+    explorer->StoreViewedThumbnail(index, entry, std::move(picture));
 }
 
 }  // namespace glanc

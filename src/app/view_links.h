@@ -1,6 +1,7 @@
 // The controller's side of the picture view: its idle activity drives the main frame's
 // idle timer, the folder loader's run makes the list busy, and a shown picture moves the
-// navigation's selection; edits not saved are not left without asking.
+// navigation's selection; edits not saved are not left without asking; a decoded picture
+// goes to the explorer for its thumbnail.
 #pragma once
 
 #include "view/view_program.h"
@@ -16,6 +17,8 @@ class ViewLinks final : public ViewProgram {
   bool ListBusy() const override;
   void PictureShown(int32_t index) override;
   bool MayLeaveEdits() override;
+  void ThumbnailSeen(int32_t index, const PictureEntry* entry,
+                     std::shared_ptr<const Image> picture) override;
 
  private:
   MainFrame& frame_;

@@ -155,6 +155,7 @@ std::vector<std::string> CurrentVolumeMounts() {
 void FolderTree::Reset(const std::string& home, const std::string& desktop,
                        const std::string& pictures, const std::vector<std::string>& volumes) {
   generation_++;
+  archiveHolder_ = nullptr;
   roots_.clear();
   auto add = [&](const std::string& name, const std::string& path, FolderKind kind) {
     struct stat st;
@@ -249,6 +250,43 @@ bool FolderTree::SetHasChildren(uint32_t generation, std::string_view path, bool
   if (!node || node->filled) return false;
   node->hasChildren = has ? 1 : 0;
   return true;
+}
+
+void FolderTree::DropArchiveLevels() {
+  if (!archiveHolder_) return;
+  auto& children = archiveHolder_->children;
+  std::erase_if(children, [](const auto& child) { return child->archiveDepth > 0; });
+  if (children.empty()) {
+    archiveHolder_->expanded = false;
+    archiveHolder_->hasChildren = 0;
+  }
+  archiveHolder_ = nullptr;
+}
+
+FolderNode* FolderTree::ShowArchiveLevels(std::string_view folder,
+                                          const std::vector<ArchiveStep>& steps) {
+  DropArchiveLevels();
+  FolderNode* node = Reveal(folder);
+  if (!node || steps.empty()) return node;
+  Fill(*node);
+  archiveHolder_ = node;
+  int depth = 0;
+  for (const ArchiveStep& step : steps) {
+    // Nothing on disk answers for these: they are listed and tested already.
+    auto child = std::make_unique<FolderNode>();
+    child->name = step.name;
+    child->path = JoinPath(node->path, step.name);
+    child->kind = step.archive ? FolderKind::kArchive : FolderKind::kArchiveFolder;
+    child->parent = node;
+    child->filled = true;
+    child->hasChildren = 0;
+    child->archiveDepth = ++depth;
+    node->hasChildren = 1;
+    node->expanded = true;
+    node->children.push_back(std::move(child));
+    node = node->children.back().get();
+  }
+  return node;
 }
 
 std::vector<std::string> FolderTree::Untested() const {

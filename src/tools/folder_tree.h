@@ -1,7 +1,9 @@
 // The directory tree's model without a window: the Linux namespace as its top items (Home,
 // Desktop and Pictures from the XDG folders, the file system "/", the mounted volumes), each
 // folder's sub-folders listed when it is first expanded, the rows as they are drawn, and the
-// walk that expands the tree down to a folder and selects it. Whether a folder has
+// walk that expands the tree down to a folder and selects it. The levels opened inside an
+// archive of the browsed folder (the archive, folders inside it, archives inside it) hang
+// below the folder as nodes of their own while they are open. Whether a folder has
 // sub-folders at all is asked on a worker (HasSubfolder); the answers come back with the
 // generation of the tree they were asked for, so a Refresh that came since drops them.
 #pragma once
@@ -16,7 +18,16 @@
 
 namespace glanc {
 
-enum class FolderKind : uint8_t { kHome, kDesktop, kPictures, kRoot, kVolume, kFolder };
+enum class FolderKind : uint8_t {
+  kHome,
+  kDesktop,
+  kPictures,
+  kRoot,
+  kVolume,
+  kFolder,
+  kArchive,        // an opened archive
+  kArchiveFolder,  // a folder inside an opened archive
+};
 
 struct FolderNode {
   std::string name;  // what the row shows
@@ -31,6 +42,15 @@ struct FolderNode {
   bool link = false;  // a symbolic link to a folder
   dev_t device = 0;   // of the folder itself (a link's target)
   ino_t inode = 0;
+  // Levels inside an archive: 1 for the archive opened from the folder, 2 for the level
+  // below it, ...; 0 for folders of the file system.
+  int archiveDepth = 0;
+};
+
+// A level open below the browsed folder, outermost first.
+struct ArchiveStep {
+  std::string name;
+  bool archive = false;  // an archive (else a folder inside one)
 };
 
 // True when folder holds at least one sub-folder (a link to a folder counts): the listing
@@ -77,8 +97,18 @@ class FolderTree {
   // Paths whose sub-folder test is still to be done, among the rows.
   std::vector<std::string> Untested() const;
 
+  // Expands the tree down to folder and hangs steps below it, each expanded into the next;
+  // the steps shown before go first. Returns the deepest node (folder's own for no steps);
+  // null when folder cannot be revealed (no steps are shown then).
+  FolderNode* ShowArchiveLevels(std::string_view folder, const std::vector<ArchiveStep>& steps);
+  // The node whose children the steps hang among; null when none are shown.
+  const FolderNode* archiveHolder() const { return archiveHolder_; }
+
  private:
+  void DropArchiveLevels();
+
   std::vector<std::unique_ptr<FolderNode>> roots_;
+  FolderNode* archiveHolder_ = nullptr;
   uint32_t generation_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/md5.h"
@@ -22,6 +23,8 @@ namespace {
 
 // The desktop's thumbnails are small; a bigger file is not one of them.
 constexpr uint32_t kMaxThumbnailSide = 512;
+// The picture's depth has no key of the desktop's own; extensions carry a program's name.
+constexpr char kDepthKey[] = "X-Glancerly::Image::Depth";
 
 bool UriKeeps(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -113,14 +116,22 @@ bool TextIsNumber(const std::string& text, uint64_t value) {
   return ec == std::errc() && end == text.data() + text.size() && got == value;
 }
 
-// The reading state lives outside the function that calls setjmp, so nothing it changes
-// is lost to the jump.
+// A recorded size of the picture: 1..limit, else 0 (unknown; the thumbnail stays good).
+uint32_t TextAsSize(const std::string& text, uint32_t limit) {
+  uint32_t got = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), got);
+  return ec == std::errc() && end == text.data() + text.size() && got <= limit ? got : 0;
+}
+
+// The reading and writing states live outside the functions that call setjmp, so nothing
+// they change is lost to the jump and everything they hold is freed after one.
 struct ReadState {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<uint8_t> rgba;
   std::vector<png_bytep> rows;
   uint32_t width = 0, height = 0;
+  ThumbnailOrigin origin;
   ~ReadState() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
@@ -151,39 +162,62 @@ bool ReadPng(FILE* file, const ThumbnailStamp& stamp, ReadState& s) {
   if (!found || stamp.mtime < 0 || !TextIsNumber(mtime, static_cast<uint64_t>(stamp.mtime)))
     return false;
   std::string size = TextOf(s.png, s.info, "Thumb::Size", &found);
-  return !found || TextIsNumber(size, stamp.size);
+  if (found && !TextIsNumber(size, stamp.size)) return false;
+  // Sides up to the picture cap's; the width and height are taken only together.
+  constexpr uint32_t kMaxSide = 1u << 28;
+  uint32_t width = TextAsSize(TextOf(s.png, s.info, "Thumb::Image::Width", &found), kMaxSide);
+  uint32_t height = TextAsSize(TextOf(s.png, s.info, "Thumb::Image::Height", &found), kMaxSide);
+  if (width > 0 && height > 0) {
+    s.origin.width = width;
+    s.origin.height = height;
+    s.origin.bpp = static_cast<uint16_t>(TextAsSize(TextOf(s.png, s.info, kDepthKey, &found), 64));
+  }
+  return true;
 }
 
 struct WriteState {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<uint8_t> row;
+  std::vector<uint32_t> pixels;
+  std::vector<std::pair<const char*, std::string>> pairs;
+  std::vector<png_text> texts;
   ~WriteState() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
-bool WritePng(FILE* file, const ThumbnailStamp& stamp, const Image* picture, WriteState& s) {
+bool WritePng(FILE* file, const ThumbnailStamp& stamp, const Image* picture,
+              const ThumbnailOrigin& origin, WriteState& s) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_init_io(s.png, file);
   png_set_IHDR(s.png, s.info, static_cast<uint32_t>(picture->width),
                static_cast<uint32_t>(picture->height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::string mtime = std::to_string(stamp.mtime);
-  std::string size = std::to_string(stamp.size);
-  png_text texts[4] = {};
-  const char* keys[4] = {"Thumb::URI", "Thumb::MTime", "Thumb::Size", "Software"};
-  const std::string* values[3] = {&stamp.uri, &mtime, &size};
-  static const char kSoftware[] = "Glancerly";
-  for (int i = 0; i < 4; i++) {
-    texts[i].compression = PNG_TEXT_COMPRESSION_NONE;
-    texts[i].key = const_cast<char*>(keys[i]);
-    texts[i].text = const_cast<char*>(i < 3 ? values[i]->c_str() : kSoftware);
-    texts[i].text_length = i < 3 ? values[i]->size() : sizeof kSoftware - 1;
+  auto& pairs = s.pairs;
+  pairs = {
+      {"Thumb::URI", stamp.uri},
+      {"Thumb::MTime", std::to_string(stamp.mtime)},
+      {"Thumb::Size", std::to_string(stamp.size)},
+      {"Software", "Glancerly"},
+  };
+  if (origin.width > 0 && origin.height > 0) {
+    pairs.emplace_back("Thumb::Image::Width", std::to_string(origin.width));
+    pairs.emplace_back("Thumb::Image::Height", std::to_string(origin.height));
+    if (origin.bpp > 0) pairs.emplace_back(kDepthKey, std::to_string(origin.bpp));
   }
-  png_set_text(s.png, s.info, texts, 4);
+  s.texts.assign(pairs.size(), png_text{});
+  for (size_t i = 0; i < pairs.size(); i++) {
+    png_text& text = s.texts[i];
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>(pairs[i].first);
+    text.text = pairs[i].second.data();
+    text.text_length = pairs[i].second.size();
+  }
+  png_set_text(s.png, s.info, s.texts.data(), static_cast<int>(s.texts.size()));
   png_set_compression_level(s.png, 3);
   png_write_info(s.png, s.info);
   s.row.resize(size_t(picture->width) * 3);
-  std::vector<uint32_t> pixels(static_cast<size_t>(picture->width));
+  std::vector<uint32_t>& pixels = s.pixels;
+  pixels.resize(static_cast<size_t>(picture->width));
   for (int32_t y = 0; y < picture->height; y++) {
     // Stored rows are bottom-up; the PNG's run top-down.
     GetRow(picture, picture->height - 1 - y, pixels.data());
@@ -219,6 +253,13 @@ std::string MemberUri(std::string_view archivePath, std::string_view memberPath)
   return FileUri(archivePath) + "#" + EscapePath(memberPath);
 }
 
+std::string NestedMemberUri(std::string_view archivePath, const std::vector<std::string>& inner,
+                            std::string_view memberPath) {
+  std::string uri = FileUri(archivePath);
+  for (const std::string& archive : inner) uri += "#" + EscapePath(archive);
+  return uri + "#" + EscapePath(memberPath);
+}
+
 std::string CachedThumbnailPath(std::string_view cacheHome, std::string_view uri, CacheSize size,
                                 bool member) {
   std::string folder(StripTrailingSeparator(cacheHome));
@@ -227,7 +268,8 @@ std::string CachedThumbnailPath(std::string_view cacheHome, std::string_view uri
   return folder + "/" + Md5Hex(uri) + ".png";
 }
 
-bool ReadCachedThumbnail(const std::string& file, const ThumbnailStamp& stamp, Image* picture) {
+bool ReadCachedThumbnail(const std::string& file, const ThumbnailStamp& stamp, Image* picture,
+                         ThumbnailOrigin* origin) {
   PngFile in;
   in.file = std::fopen(file.c_str(), "rb");
   if (!in.file) return false;
@@ -253,11 +295,12 @@ bool ReadCachedThumbnail(const std::string& file, const ThumbnailStamp& stamp, I
     }
   }
   MoveImage(picture, &made);
+  if (origin) *origin = s.origin;
   return true;
 }
 
 bool WriteCachedThumbnail(const std::string& file, const ThumbnailStamp& stamp,
-                          const Image* picture) {
+                          const Image* picture, const ThumbnailOrigin& origin) {
   if (!picture || !picture->dib || picture->width <= 0 || picture->height <= 0) return false;
   if (!MakeParentFolders(file)) return false;
   std::string temp = file + ".XXXXXX";
@@ -275,7 +318,7 @@ bool WriteCachedThumbnail(const std::string& file, const ThumbnailStamp& stamp,
   s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   bool ok = s.png != nullptr;
   if (ok) s.info = png_create_info_struct(s.png);
-  ok = ok && s.info && WritePng(out.file, stamp, picture, s);
+  ok = ok && s.info && WritePng(out.file, stamp, picture, origin, s);
   ok = std::fflush(out.file) == 0 && ok;
   ok = std::fclose(out.file) == 0 && ok;
   out.file = nullptr;

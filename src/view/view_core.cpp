@@ -348,7 +348,8 @@ void ViewCore::PageReady() {
       if (!r.picture->placeholder && image.dib &&
           (TheOptions().generalFlags & kOptThumbnailWhileViewing) &&
           (!list.browsingArchive || !(TheOptions().generalFlags & kOptNoArchivesInExplorer)))
-        window_->ThumbnailSeen(r.index, r.picture);
+        program_->ThumbnailSeen(r.index, r.entry,
+                                std::shared_ptr<const Image>(r.picture, r.picture->image.get()));
       any = true;
       if (slot == currentSlot) currentArrived = true;
       if (!passedCurrent && anyReadyBefore)

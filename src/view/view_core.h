@@ -48,10 +48,6 @@ class ViewWindow {
   virtual void PostPageReady() {}
   // The slide show's tick, run by the idle step while it is on.
   virtual void SlideShowTick() {}
-  // A picture was shown for the first time (for the explorer's thumbnails); only called
-  // with "Create thumbnail while viewing" on and not inside an archive whose content the
-  // explorer does not show.
-  virtual void ThumbnailSeen(int32_t /*index*/, const SharedPicture& /*picture*/) {}
 };
 
 // One scroll bar as the window shows it.

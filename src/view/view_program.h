@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace glanc {
+
+struct Image;
+struct PictureEntry;
 
 class ViewProgram {
  public:
@@ -19,6 +23,11 @@ class ViewProgram {
   virtual void PictureShown(int32_t /*index*/) {}
   // Edit mode is about to end: false keeps it (the user kept edits that were not saved).
   virtual bool MayLeaveEdits() { return true; }
+  // Picture index of the current level (entry, compared only) arrived decoded, for the
+  // explorer's thumbnails; only told with "Create thumbnail while viewing" on and not inside
+  // an archive whose content the explorer does not show.
+  virtual void ThumbnailSeen(int32_t /*index*/, const PictureEntry* /*entry*/,
+                             std::shared_ptr<const Image> /*picture*/) {}
 };
 
 }  // namespace glanc

@@ -157,5 +157,65 @@ TEST_F(FolderTreeModel, AnswersOfAnOlderTreeAreDropped) {
   EXPECT_FALSE(tree.SetHasChildren(tree.generation(), home + "/none", false));
 }
 
+// The levels open in an archive of a folder hang below it, each expanded into the next, and
+// go when others are shown; nothing asks the disk about them.
+TEST_F(FolderTreeModel, OpenArchiveLevelsHangBelowTheirFolder) {
+  auto rows = [&] {
+    std::vector<std::string> out;
+    for (const FolderRow& r : tree.Rows()) out.push_back(std::string(r.depth, '-') + r.node->name);
+    return out;
+  };
+  const std::string deep = home + "/a/deep";
+  const struct {
+    std::vector<ArchiveStep> steps;
+    std::vector<std::string> rows;  // of Home's first branch
+  } cases[] = {
+      {{{"comic.cbz", true}, {"ch 1", false}, {"inner.zip", true}},
+       {"Home", "-a", "--deep", "---er", "---comic.cbz", "----ch 1", "-----inner.zip", "-b"}},
+      {{{"comic.cbz", true}}, {"Home", "-a", "--deep", "---er", "---comic.cbz", "-b"}},
+      {{}, {"Home", "-a", "--deep", "---er", "-b"}},
+  };
+  for (const auto& c : cases) {
+    FolderNode* node = tree.ShowArchiveLevels(deep, c.steps);
+    ASSERT_NE(node, nullptr);
+    std::vector<std::string> got = rows();
+    got.resize(c.rows.size());
+    EXPECT_EQ(got, c.rows) << c.steps.size();
+    EXPECT_EQ(node->archiveDepth, static_cast<int>(c.steps.size()));
+    EXPECT_EQ(node->name, c.steps.empty() ? "deep" : c.steps.back().name);
+    // Never tested on disk, never listed again.
+    for (const std::string& path : tree.Untested()) EXPECT_EQ(path.find(".cbz"), std::string::npos);
+    if (!c.steps.empty()) {
+      EXPECT_EQ(node->kind,
+                c.steps.back().archive ? FolderKind::kArchive : FolderKind::kArchiveFolder);
+      EXPECT_FALSE(tree.SetHasChildren(tree.generation(), node->path, true));
+      EXPECT_EQ(tree.archiveHolder(), tree.Find(deep));
+    } else {
+      EXPECT_EQ(tree.archiveHolder(), nullptr);
+    }
+  }
+  // "er" stays collapsed: the levels shown did not expand what is on disk.
+  EXPECT_FALSE(tree.Find(deep + "/er")->expanded);
+
+  // Levels in a folder without sub-folders: it is expandable while they are shown.
+  FolderNode* b = tree.Reveal(home + "/b");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(tree.ShowArchiveLevels(home + "/b", {{"x.zip", true}}), nullptr);
+  EXPECT_EQ(b->hasChildren, 1);
+  EXPECT_TRUE(b->expanded);
+  // Another folder: they go, and b is a folder without sub-folders again.
+  ASSERT_NE(tree.ShowArchiveLevels(home, {}), nullptr);
+  EXPECT_TRUE(b->children.empty());
+  EXPECT_EQ(b->hasChildren, 0);
+  EXPECT_FALSE(b->expanded);
+  // A folder that cannot be revealed shows none; a Refresh drops them with everything.
+  EXPECT_EQ(tree.ShowArchiveLevels(home + "/missing", {{"y.zip", true}}), nullptr);
+  EXPECT_EQ(tree.archiveHolder(), nullptr);
+  ASSERT_NE(tree.ShowArchiveLevels(home + "/b", {{"x.zip", true}}), nullptr);
+  tree.Reset(home, "", pictures, {});
+  EXPECT_EQ(tree.archiveHolder(), nullptr);
+  EXPECT_NE(tree.ShowArchiveLevels(home + "/b", {{"x.zip", true}}), nullptr);
+}
+
 }  // namespace
 }  // namespace glanc

@@ -151,6 +151,10 @@ TEST(ThumbnailCache, NamesAndUrisFollowTheDesktopRules) {
   };
   for (const auto& c : cases) EXPECT_EQ(FileUri(c.path), c.uri);
   EXPECT_EQ(MemberUri("/a/b.cbz", "dir/p 1.jpg"), "file:///a/b.cbz#dir/p%201.jpg");
+  // An archive in an archive: each part escaped, a '#' in a name too, so the parts stay apart.
+  EXPECT_EQ(NestedMemberUri("/a/b.zip", {"in ner.cbz", "x#y.tar"}, "p#1.jpg"),
+            "file:///a/b.zip#in%20ner.cbz#x%23y.tar#p%231.jpg");
+  EXPECT_NE(NestedMemberUri("/a/b.zip", {"c.zip"}, "d.jpg"), MemberUri("/a/b.zip", "c.zip#d.jpg"));
 
   // MD5 as the published vectors and md5sum give it.
   EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
@@ -185,7 +189,7 @@ TEST(ThumbnailCache, FilesCarryTheirStampAndStaleOnesAreRefused) {
   ThumbnailStamp stamp{"file:///pics/a%20b.jpg", 1700000000, 12345};
   std::string file =
       CachedThumbnailPath(dir.path() + "/cache", stamp.uri, CacheSize::kNormal, false);
-  ASSERT_TRUE(WriteCachedThumbnail(file, stamp, picture.get()));
+  ASSERT_TRUE(WriteCachedThumbnail(file, stamp, picture.get(), {4000, 3000, 24}));
   struct stat st;
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -194,14 +198,20 @@ TEST(ThumbnailCache, FilesCarryTheirStampAndStaleOnesAreRefused) {
 
   // ImageMagick reads the texts the desktop looks for.
   if (HaveTool("identify")) {
-    test::CommandResult r =
-        RunCommand("identify -format '%[Thumb::URI]|%[Thumb::MTime]|%[Thumb::Size]|%w|%h' " +
-                   Quote(file) + " 2>/dev/null");
-    EXPECT_EQ(r.out, "file:///pics/a%20b.jpg|1700000000|12345|128|96");
+    test::CommandResult r = RunCommand(
+        "identify -format "
+        "'%[Thumb::URI]|%[Thumb::MTime]|%[Thumb::Size]|%[Thumb::Image::Width]|"
+        "%[Thumb::Image::Height]|%w|%h' " +
+        Quote(file) + " 2>/dev/null");
+    EXPECT_EQ(r.out, "file:///pics/a%20b.jpg|1700000000|12345|4000|3000|128|96");
   }
 
   OwnedImage back;
-  ASSERT_TRUE(ReadCachedThumbnail(file, stamp, back.get()));
+  ThumbnailOrigin origin;
+  ASSERT_TRUE(ReadCachedThumbnail(file, stamp, back.get(), &origin));
+  EXPECT_EQ(origin.width, 4000u);
+  EXPECT_EQ(origin.height, 3000u);
+  EXPECT_EQ(origin.bpp, 24);
   EXPECT_EQ(back->width, 128);
   EXPECT_EQ(back->height, 96);
   EXPECT_EQ(GetPixel(back.get(), 10, 10) & 0xFFFFFF, 0xFF0000u);
@@ -226,16 +236,41 @@ TEST(ThumbnailCache, FilesCarryTheirStampAndStaleOnesAreRefused) {
   OwnedImage none;
   EXPECT_FALSE(ReadCachedThumbnail(cut, stamp, none.get()));
   EXPECT_FALSE(ReadCachedThumbnail(dir / "missing.png", stamp, none.get()));
-  // A thumbnail the desktop wrote (no Thumb::Size) is taken.
+  // Thumbnails the desktop wrote are taken, with what they record of the picture (no
+  // Thumb::Size, a size or none, ours of an older version without one); a size that makes
+  // no sense is not known, and the thumbnail stays good.
   if (HaveTool("convert")) {
+    const struct {
+      const char* texts;
+      ThumbnailOrigin origin;
+    } theirs[] = {
+        {"", {}},
+        {"-set Thumb::Image::Width 640 -set Thumb::Image::Height 480", {640, 480, 0}},
+        {"-set Thumb::Image::Width 640 -set Thumb::Image::Height 480 "
+         "-set X-Glancerly::Image::Depth 8",
+         {640, 480, 8}},
+        {"-set Thumb::Image::Width 640", {}},
+        {"-set Thumb::Image::Width 640x -set Thumb::Image::Height 480", {}},
+        {"-set Thumb::Image::Width 0 -set Thumb::Image::Height 480", {}},
+        {"-set Thumb::Image::Width 999999999999 -set Thumb::Image::Height 480", {}},
+        {"-set Thumb::Image::Width 640 -set Thumb::Image::Height 480 "
+         "-set X-Glancerly::Image::Depth 65",
+         {640, 480, 0}},
+    };
     // (ImageMagick reads % in a -set value as an escape: this URI has none.)
-    std::string theirs = dir / "theirs.png";
     ThumbnailStamp plain{"file:///pics/plain.jpg", 1700000000, 99};
-    ASSERT_TRUE(RunTool("convert -size 100x50 xc:green -set Thumb::URI " + Quote(plain.uri) +
-                        " -set Thumb::MTime 1700000000 " + Quote(theirs)));
-    OwnedImage taken;
-    EXPECT_TRUE(ReadCachedThumbnail(theirs, plain, taken.get()));
-    EXPECT_EQ(GetPixel(taken.get(), 5, 5) & 0xFFFFFF, 0x008000u);
+    for (const auto& c : theirs) {
+      std::string made = dir / "theirs.png";
+      ASSERT_TRUE(RunTool("convert -size 100x50 xc:green -set Thumb::URI " + Quote(plain.uri) +
+                          " -set Thumb::MTime 1700000000 " + c.texts + " " + Quote(made)));
+      OwnedImage taken;
+      ThumbnailOrigin got{1, 1, 1};
+      ASSERT_TRUE(ReadCachedThumbnail(made, plain, taken.get(), &got)) << c.texts;
+      EXPECT_EQ(GetPixel(taken.get(), 5, 5) & 0xFFFFFF, 0x008000u);
+      EXPECT_EQ(got.width, c.origin.width) << c.texts;
+      EXPECT_EQ(got.height, c.origin.height) << c.texts;
+      EXPECT_EQ(got.bpp, c.origin.bpp) << c.texts;
+    }
   }
 }
 
@@ -272,6 +307,10 @@ TEST(ThumbnailMaker, SecondVisitReadsTheCacheAndAChangedFileIsRemade) {
 
   ThumbnailDone second = MakeJobThumbnail(job, settings, nullptr, loader);
   EXPECT_TRUE(second.fromCache);
+  // The cache told the picture's size as the decode did.
+  EXPECT_EQ(second.width, 800u);
+  EXPECT_EQ(second.height, 600u);
+  EXPECT_EQ(second.bpp, 24);
   ASSERT_FALSE(second.thumbnail.empty());
   EXPECT_EQ(second.thumbnail->width, 120);
   EXPECT_EQ(GetPixel(second.thumbnail.get(), 60, 45) & 0xF0F0F0, 0xF00000u);
@@ -292,6 +331,65 @@ TEST(ThumbnailMaker, SecondVisitReadsTheCacheAndAChangedFileIsRemade) {
   ASSERT_TRUE(RunTool("echo hello > " + Quote(text)));
   job.path = text;
   EXPECT_TRUE(MakeJobThumbnail(job, settings, nullptr, loader).thumbnail.empty());
+}
+
+// A picture the viewer decoded is made into a thumbnail without reading the file again, and
+// its entry in the shared cache records the size the viewer learnt; the workers make it even
+// when the list's jobs are cancelled.
+TEST(ThumbnailMaker, APictureTheViewerShowedGoesIntoTheCacheWithItsSize) {
+  TempFolder dir("thumbshown");
+  // Not a picture at all: only the viewer's decoded copy can give a thumbnail.
+  std::string file = dir / "shown.jpg";
+  ASSERT_TRUE(RunTool("echo not-a-picture > " + Quote(file)));
+  auto shown = std::make_shared<OwnedImage>();
+  ASSERT_TRUE(CreateImage(shown->get(), 400, 300, 24));
+  for (int y = 0; y < 300; y++)
+    for (int x = 0; x < 400; x++) SetPixelRgb(shown->get(), x, y, 0x00C000u);
+  ThumbnailSettings settings;
+  settings.cacheHome = dir / "cache";
+  settings.threads = 1;
+  ThumbnailJob job;
+  job.picture = 5;
+  job.path = file;
+  job.shown = std::shared_ptr<const Image>(shown, shown->get());
+  job.shownWidth = 4000;  // as the file says; the viewer may hold it smaller
+  job.shownHeight = 3000;
+  job.shownBpp = 24;
+
+  FakePort port;
+  PortInUse use(&port);
+  std::vector<ThumbnailDone> got;
+  ThumbnailMaker maker;
+  maker.Configure(settings, nullptr, [&port, &got](ThumbnailDone done) {
+    auto shared = std::make_shared<ThumbnailDone>(std::move(done));
+    port.Post([shared, &got] { got.push_back(std::move(*shared)); });
+  });
+  maker.AddShown(std::move(job), 9);
+  maker.Cancel();  // drops the list's jobs, not this one
+  for (int k = 0; k < 4000 && got.empty(); k++) {
+    port.RunPosted();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].picture, 5);
+  EXPECT_EQ(got[0].batch, 9u);
+  EXPECT_FALSE(got[0].fromCache);
+  ASSERT_FALSE(got[0].thumbnail.empty());
+  EXPECT_EQ(got[0].thumbnail->width, 120);
+  EXPECT_EQ(got[0].thumbnail->height, 90);
+  EXPECT_EQ(got[0].width, 4000u);
+
+  // The next visit finds it in the cache, with the picture's size.
+  ThumbnailJob again;
+  again.path = file;
+  PictureLoader loader;
+  ThumbnailDone cached = MakeJobThumbnail(again, settings, nullptr, loader);
+  EXPECT_TRUE(cached.fromCache);
+  ASSERT_FALSE(cached.thumbnail.empty());
+  EXPECT_EQ(GetPixel(cached.thumbnail.get(), 60, 45) & 0xF0F0F0, 0x00C000u);
+  EXPECT_EQ(cached.width, 4000u);
+  EXPECT_EQ(cached.height, 3000u);
+  EXPECT_EQ(cached.bpp, 24);
 }
 
 // The workers run while the list is sorted, loses a picture, renames one and is scanned

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -377,6 +378,53 @@ TEST_F(ViewLoading, EditModeEndsOnlyWhenTheEditsMayGo) {
   core_->Command(kCmdStopEdit);
   EXPECT_EQ(core_->state().mode, kViewMode);
   EXPECT_EQ(program.asked, 3);
+  core_->SetProgram(&program_);
+}
+
+// "Create thumbnail while viewing": each picture that arrives decoded is handed on for the
+// explorer's thumbnail, with its entry, unless the option is off or an archive is browsed
+// whose content the explorer does not show.
+TEST_F(ViewLoading, DecodedPicturesGoOnForThumbnailsOnlyWithTheOption) {
+  MakeFolder(5);
+  struct Program final : ViewProgram {
+    std::vector<int32_t> seen;
+    std::vector<const PictureEntry*> entries;
+    std::vector<int32_t> widths;
+    void ThumbnailSeen(int32_t index, const PictureEntry* entry,
+                       std::shared_ptr<const Image> picture) override {
+      seen.push_back(index);
+      entries.push_back(entry);
+      widths.push_back(picture ? picture->width : -1);
+    }
+  } program;
+  core_->SetProgram(&program);
+  const uint32_t both = kOptThumbnailWhileViewing | kOptNoArchivesInExplorer;
+  const struct {
+    uint32_t flags;
+    bool archive;
+    bool told;
+  } cases[] = {
+      {0, false, false},   {kOptThumbnailWhileViewing, false, true}, {both, false, true},
+      {both, true, false}, {kOptThumbnailWhileViewing, true, true},
+  };
+  PictureList& list = ThePictureList();
+  for (int32_t i = 0; i < 5; i++) {
+    const auto& c = cases[i];
+    TheOptions().generalFlags = (TheOptions().generalFlags & ~both) | c.flags;
+    list.browsingArchive = c.archive ? 1 : 0;
+    program.seen.clear();
+    program.entries.clear();
+    program.widths.clear();
+    core_->GoTo(0, i);
+    ASSERT_TRUE(PageShown(i)) << i;
+    // A picture decoded ahead may be told too when it arrives; this one is told once.
+    EXPECT_EQ(std::count(program.seen.begin(), program.seen.end(), i), c.told ? 1 : 0) << i;
+    for (size_t k = 0; k < program.seen.size(); k++) {
+      EXPECT_EQ(program.entries[k], list.currentLevel->pictures[size_t(program.seen[k])].get());
+      EXPECT_EQ(program.widths[k], 20 + program.seen[k]);
+    }
+  }
+  list.browsingArchive = 0;
   core_->SetProgram(&program_);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/folder_loader.h"
 #include "app/key_handler.h"
 #include "app/main_frame.h"
 #include "app/navigation.h"
@@ -46,6 +47,12 @@ QPixmap IconOf(const FolderNode& node) {
     case FolderKind::kVolume:
       which = QStyle::SP_DriveFDIcon;
       break;
+    case FolderKind::kArchive:
+      which = QStyle::SP_FileIcon;
+      break;
+    case FolderKind::kArchiveFolder:
+      which = QStyle::SP_DirOpenIcon;
+      break;
     default:
       which = node.link ? QStyle::SP_DirLinkIcon : QStyle::SP_DirIcon;
       break;
@@ -68,6 +75,7 @@ DirectoryTree::DirectoryTree(QWidget* parent)
     update();
   });
   open = [](const std::string& folder) { OpenPath(folder, true); };
+  leave = [](int count) { LeaveLevels(count); };
 }
 
 DirectoryTree::~DirectoryTree() {
@@ -85,7 +93,7 @@ void DirectoryTree::FillOnce() {
   filled_ = true;
   tree_.Reset(HomePath(), DesktopFolder().value_or(""), PicturesFolder().value_or(""),
               CurrentVolumeMounts());
-  if (!path_.empty()) selected_ = tree_.Reveal(path_);
+  if (!path_.empty()) selected_ = Place();
   Rebuild();
   ShowSelected();
   if (selected_) TraceLine("tree " + selected_->path);
@@ -105,16 +113,45 @@ void DirectoryTree::ShowSelected() {
 
 void DirectoryTree::Select(std::string_view folder) {
   path_ = std::string(folder);
+  levels_.clear();
   if (!filled_) {
     // Filled when the pane is first shown; the folder is selected then.
     if (isVisible()) FillOnce();
     return;
   }
-  FolderNode* node = tree_.Reveal(folder);
+  FolderNode* node = Place();
   // A folder outside every top item leaves the selection as it was.
-  if (!node) return;
-  selected_ = node;
+  if (node) selected_ = node;
   Rebuild();
+  if (!node) return;
+  ShowSelected();
+  TraceLine("tree " + node->path);
+}
+
+FolderNode* DirectoryTree::Place() {
+  // The levels shown before go, and a selection among them with them.
+  if (selected_ && selected_->archiveDepth > 0) selected_ = nullptr;
+  return tree_.ShowArchiveLevels(path_, levels_);
+}
+
+void DirectoryTree::ShowLevels(std::string_view folder, const std::vector<OpenLevel>& levels) {
+  std::vector<ArchiveStep> steps;
+  for (const OpenLevel& level : levels) steps.push_back({level.name, level.archive});
+  bool same = steps.size() == levels_.size() &&
+              std::equal(steps.begin(), steps.end(), levels_.begin(),
+                         [](const ArchiveStep& a, const ArchiveStep& b) {
+                           return a.name == b.name && a.archive == b.archive;
+                         });
+  if (folder == path_ && same) return;
+  // Shown later, the tree catches up with the browsed folder and its levels.
+  if (folder != path_ && !isVisible()) return;
+  path_ = std::string(folder);
+  levels_ = std::move(steps);
+  if (!filled_ || path_.empty()) return;
+  FolderNode* node = Place();
+  if (node) selected_ = node;
+  Rebuild();
+  if (!node) return;
   ShowSelected();
   TraceLine("tree " + node->path);
 }
@@ -229,11 +266,13 @@ void DirectoryTree::resizeEvent(QResizeEvent*) {
 
 void DirectoryTree::showEvent(QShowEvent* event) {
   // Shown later than the folder was opened: the tree catches up with it.
-  const std::string& browsed = ThePictureList().folderPath;
+  const PictureList& list = ThePictureList();
+  const std::string& browsed = list.folderPath;
   if (filled_ && !browsed.empty() && browsed != path_) Select(browsed);
   if (!filled_ && path_.empty()) path_ = browsed;
   FillOnce();
   ToolkitWindow::showEvent(event);
+  if (!FolderLoaderRunning() && !browsed.empty()) ShowLevels(browsed, OpenLevelsOf(list));
 }
 
 void DirectoryTree::Toggle(FolderNode* node) {
@@ -248,8 +287,18 @@ void DirectoryTree::ChooseRow(int row, bool openIt) {
   selected_ = rows_[static_cast<size_t>(row)].node;
   ShowRow(row);
   update();
-  if (openIt && selected_->path != path_) {
-    path_ = selected_->path;
+  if (!openIt) return;
+  // A level open in an archive, or the folder it lies in: back up to it. (The levels below
+  // go, and with them their nodes.)
+  const int openLevels = static_cast<int>(levels_.size());
+  if (node->archiveDepth > 0 || (node->path == path_ && openLevels > 0)) {
+    int up = openLevels - node->archiveDepth;
+    if (up > 0 && leave) leave(up);
+    return;
+  }
+  if (node->path != path_) {
+    path_ = node->path;
+    levels_.clear();
     if (open) open(path_);
   }
 }

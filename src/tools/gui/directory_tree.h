@@ -1,9 +1,10 @@
 // The "Directory Tree" pane: the folders of the Linux namespace (Home, Desktop, Pictures, "/",
 // the mounted volumes) as a tree drawn by the toolkit over the FolderTree model. Selecting a
 // folder opens it; when the browsed folder changes elsewhere the tree expands down to it and
-// selects it. Expand buttons come from a worker that tests, folder by folder, whether there
-// are sub-folders at all. The arrows and paging keys move in the tree; every other key goes
-// to the program's shortcuts.
+// selects it; the levels open inside an archive of it show below it, and choosing one of
+// them (or the folder) goes back up to it. Expand buttons come from a worker that tests, folder by
+// folder, whether there are sub-folders at all. The arrows and paging keys move in the tree; every
+// other key goes to the program's shortcuts.
 #pragma once
 
 #include <atomic>
@@ -32,6 +33,9 @@ class DirectoryTree final : public ToolkitWindow, public TreePane {
 
   // Expands down to folder and selects it without opening it again.
   void Select(std::string_view folder) override;
+  // Shows the levels open below folder and selects the deepest. While the tree is hidden
+  // another folder waits for the tree to be shown.
+  void ShowLevels(std::string_view folder, const std::vector<OpenLevel>& levels) override;
   // Every item again, then the folder selected before.
   void Refresh();
 
@@ -50,6 +54,9 @@ class DirectoryTree final : public ToolkitWindow, public TreePane {
   std::function<void(QPoint)> contextMenu;
   // The folder to open when the user selects one; OpenPath by default.
   std::function<void(const std::string&)> open;
+  // Goes up that many open levels when the user selects one above the current one (or the
+  // folder they lie in); LeaveLevels by default.
+  std::function<void(int)> leave;
 
  protected:
   bool event(QEvent* event) override;
@@ -65,6 +72,8 @@ class DirectoryTree final : public ToolkitWindow, public TreePane {
 
  private:
   void FillOnce();
+  // Reveals path_ with levels_ below it; the deepest node (null: path_ is in no top item).
+  FolderNode* Place();
   void Rebuild();
   void ChooseRow(int row, bool open);
   void Toggle(FolderNode* node);
@@ -77,7 +86,8 @@ class DirectoryTree final : public ToolkitWindow, public TreePane {
   FolderTree tree_;
   std::vector<FolderRow> rows_;
   FolderNode* selected_ = nullptr;
-  std::string path_;  // the folder last selected or opened
+  std::string path_;                 // the folder last selected or opened
+  std::vector<ArchiveStep> levels_;  // open below path_
   bool filled_ = false;
   int top_ = 0;  // first row in view
   QScrollBar* bar_ = nullptr;

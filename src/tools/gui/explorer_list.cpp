@@ -87,17 +87,23 @@ void ModelsChanged() {
   if (WindowPane* window = TheMainFrame().panes.window) window->ModelsChanged();
 }
 
-// The disk path of the archive the current level lies in, when it is an archive of the
-// folder itself (a nested one has none); "" otherwise.
-std::string ArchiveFileOf(const PictureList& list) {
-  const ListLevel* level = list.currentLevel;
-  int archives = 0;
-  while (level && level->parent && level->parent != &list.root) {
-    archives += level->isArchive;
-    level = level->parent;
+// The disk path of the archive the current level lies in and, for an archive inside
+// archives, the member paths of the archives between, outermost first. "" when the level
+// lies in no archive of the folder.
+std::string ArchiveFileOf(const PictureList& list, std::vector<std::string>* inner) {
+  std::vector<const ListLevel*> archives;  // innermost first
+  for (const ListLevel* level = list.currentLevel; level && level != &list.root;
+       level = level->parent)
+    if (level->isArchive) archives.push_back(level);
+  if (archives.empty()) return {};
+  const ListLevel* outer = archives.back();
+  if (outer->parent != &list.root || !outer->ownerEntry) return {};
+  inner->clear();
+  for (size_t i = archives.size() - 1; i-- > 0;) {
+    if (!archives[i]->ownerEntry) return {};
+    inner->emplace_back(archives[i]->ownerEntry->fullName);
   }
-  if (!level || level == &list.root || !level->ownerEntry || archives > 0) return {};
-  return JoinPath(list.folderPath, level->ownerEntry->fullName);
+  return JoinPath(list.folderPath, outer->ownerEntry->fullName);
 }
 
 }  // namespace
@@ -174,13 +180,10 @@ void ExplorerList::Refresh(int32_t levelRow) {
   NewBatch();
   // The same entries (after a sort, a delete or a rename) keep their thumbnails; a new
   // level or scan frees them, and their slots go.
-  if (list_.generation.load() != slotsGeneration_ || list_.currentLevel != slotsLevel_) {
-    slots_.Clear();
-    slotsGeneration_ = list_.generation.load();
-    slotsLevel_ = list_.currentLevel;
-  } else {
+  if (list_.generation.load() != slotsGeneration_ || list_.currentLevel != slotsLevel_)
+    AdoptLevel();
+  else
     slots_.Follow(list_);
-  }
   control_->SetItemCount(FolderLoaderRunning() ? 0 : ExplorerRowCount(list_));
   Select(levelRow);
 }
@@ -460,7 +463,9 @@ std::string ExplorerList::RowText(int32_t row, int column) const {
       if (container) return {};
       const auto* picture = static_cast<const PictureEntry*>(entry);
       if (picture->width == 0) return {};
-      return IntText(picture->width) + "x" + IntText(picture->height) + "x" + IntText(picture->bpp);
+      std::string text = IntText(picture->width) + "x" + IntText(picture->height);
+      // A size from another program's thumbnail may come without a depth.
+      return picture->bpp == 0 ? text : text + "x" + IntText(picture->bpp);
     }
     case 2:
       return level.IsFolderRow(levelRow) ? std::string() : FormatSize(entry->size);
@@ -573,17 +578,7 @@ int32_t ExplorerList::ThumbnailsInView(int32_t* pictures) const {
   return made;
 }
 
-void ExplorerList::RequestThumbnails() {
-  if (!shown_ || layout_ != kListThumbnails || FolderLoaderRunning()) return;
-  const ListLevel& level = *list_.currentLevel;
-  int32_t count = level.PictureCount();
-  if (count == 0) return;
-  ItemRange shown = VisibleItems(control_->geometry());
-  if (shown.last < shown.first) return;
-  int32_t firstRow = RowOfPicture(0);
-  int32_t first = std::max(shown.first - firstRow, 0);
-  int32_t last = shown.last - firstRow;
-  if (last < 0) return;
+void ExplorerList::ConfigureMaker() {
   ThumbnailSettings settings;
   settings.width = options_.thumbnailWidth;
   settings.height = options_.thumbnailHeight;
@@ -613,28 +608,73 @@ void ExplorerList::RequestThumbnails() {
           });
         });
   }
-  bool member = list_.currentLevel != &list_.root;
-  std::string archive = member ? ArchiveFileOf(list_) : std::string();
+}
+
+ThumbnailJob ExplorerList::JobOf(int32_t picture) const {
+  const PictureEntry* entry = list_.currentLevel->pictures[static_cast<size_t>(picture)].get();
+  ThumbnailJob job;
+  job.picture = picture;
+  if (list_.currentLevel != &list_.root) {
+    job.member = true;
+    job.path = ArchiveFileOf(list_, &job.innerArchives);
+    job.memberName = std::string(entry->name);
+    job.memberFullName = std::string(entry->fullName);
+    job.memberId = entry->memberId;
+  } else {
+    job.path = JoinPath(list_.folderPath, entry->fullName);
+  }
+  job.size = entry->size;
+  job.modified = entry->modified;
+  return job;
+}
+
+void ExplorerList::AdoptLevel() {
+  slots_.Clear();
+  slotsGeneration_ = list_.generation.load();
+  slotsLevel_ = list_.currentLevel;
+}
+
+void ExplorerList::StoreViewedThumbnail(int32_t picture, const PictureEntry* entry,
+                                        std::shared_ptr<const Image> image) {
+  if (FolderLoaderRunning() || !image || !image->dib || !list_.currentLevel) return;
+  const ListLevel& level = *list_.currentLevel;
+  if (picture < 0 || picture >= level.PictureCount() ||
+      level.pictures[static_cast<size_t>(picture)].get() != entry)
+    return;
+  if (list_.generation.load() != slotsGeneration_ || list_.currentLevel != slotsLevel_) {
+    // Results on their way belong to the list before.
+    NewBatch();
+    AdoptLevel();
+  }
+  bool held = false;
+  slots_.Find(picture, entry, &held);
+  if (held) return;
+  ThumbnailJob job = JobOf(picture);
+  job.shown = std::move(image);
+  job.shownWidth = entry->width;
+  job.shownHeight = entry->height;
+  job.shownBpp = entry->bpp;
+  ConfigureMaker();
+  maker_.AddShown(std::move(job), batch_);
+}
+
+void ExplorerList::RequestThumbnails() {
+  if (!shown_ || layout_ != kListThumbnails || FolderLoaderRunning()) return;
+  const ListLevel& level = *list_.currentLevel;
+  int32_t count = level.PictureCount();
+  if (count == 0) return;
+  ItemRange shown = VisibleItems(control_->geometry());
+  if (shown.last < shown.first) return;
+  int32_t firstRow = RowOfPicture(0);
+  int32_t first = std::max(shown.first - firstRow, 0);
+  int32_t last = shown.last - firstRow;
+  if (last < 0) return;
+  ConfigureMaker();
   std::vector<ThumbnailJob> jobs;
   for (int32_t picture : ThumbnailOrder(first, last, count)) {
-    const PictureEntry* entry = level.pictures[static_cast<size_t>(picture)].get();
     bool held = false;
-    slots_.Find(picture, entry, &held);
-    if (held) continue;
-    ThumbnailJob job;
-    job.picture = picture;
-    if (member) {
-      job.member = true;
-      job.path = archive;
-      job.memberName = std::string(entry->name);
-      job.memberFullName = std::string(entry->fullName);
-      job.memberId = entry->memberId;
-    } else {
-      job.path = JoinPath(list_.folderPath, entry->fullName);
-    }
-    job.size = entry->size;
-    job.modified = entry->modified;
-    jobs.push_back(std::move(job));
+    slots_.Find(picture, level.pictures[static_cast<size_t>(picture)].get(), &held);
+    if (!held) jobs.push_back(JobOf(picture));
   }
   if (!jobs.empty()) maker_.Request(std::move(jobs), batch_);
 }

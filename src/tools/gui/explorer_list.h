@@ -29,6 +29,7 @@ namespace glanc {
 class ListControl;
 struct ListEntry;
 struct ListNotify;
+struct PictureEntry;
 struct Options;
 struct PictureList;
 
@@ -56,6 +57,8 @@ class ExplorerList final : public QObject, public ExplorerPane, public CommandHa
   bool DeleteSelection() override;
   std::vector<int32_t> SelectedPictures() const override;
   void BeforeSort() override;
+  void StoreViewedThumbnail(int32_t picture, const PictureEntry* entry,
+                            std::shared_ptr<const Image> image) override;
 
   // Layouts, captions and thumbnail sizes, and the news of a sort (CommandOwner::kExplorer).
   bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
@@ -92,6 +95,11 @@ class ExplorerList final : public QObject, public ExplorerPane, public CommandHa
   int32_t RowOfPicture(int32_t picture) const;
   // The list changed under the thumbnails: old results are dropped, waiting jobs go.
   void NewBatch();
+  // The slots belong to the current level and generation again (emptied when they did not).
+  void AdoptLevel();
+  // The workers are set up for the current thumbnail settings.
+  void ConfigureMaker();
+  ThumbnailJob JobOf(int32_t picture) const;
   void RequestThumbnails();
   void TakeThumbnail(ThumbnailDone done);
   void ApplySortMark();

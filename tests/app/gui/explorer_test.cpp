@@ -8,17 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <utime.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/dispatch.h"
 #include "browse/gui/navigation_controls.h"
 #include "shell_fixture.h"
+#include "support/command_line.h"
 #include "tools/gui/directory_tree.h"
 #include "tools/gui/explorer_list.h"
+#include "tools/thumbnail_cache.h"
 #include "ui/combo_field.h"
 #include "ui/list_control.h"
+#include "ui/popup_model.h"
+#include "ui/toolbar.h"
 
 namespace glanc {
 namespace {
@@ -65,6 +73,23 @@ class ExplorerTest : public ShellFixture {
     for (int row = 0; row < list->itemCount(); row++) names.push_back(explorer->RowText(row, 0));
     return names;
   }
+  bool AllThumbnailsInView() {
+    int32_t inView = 0;
+    int32_t made = explorer->ThumbnailsInView(&inView);
+    return inView > 0 && made == inView;
+  }
+  // A left click on the name of a row of the directory tree (right of its expand button).
+  void ClickTreeRow(DirectoryTree* tree, int row) {
+    QPointF at(tree->RowRect(row).right() - 10, tree->RowRect(row).center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree, &press);
+  }
+  int TreeRow(DirectoryTree* tree, const std::string& name) {
+    for (int r = 0; r < tree->rowCount(); r++)
+      if (tree->RowNode(r)->name == name) return r;
+    return -1;
+  }
 };
 
 TEST_F(ExplorerTest, ThumbnailsOfTheVisiblePicturesArriveAndStayOnTheSecondVisit) {
@@ -95,6 +120,14 @@ TEST_F(ExplorerTest, ThumbnailsOfTheVisiblePicturesArriveAndStayOnTheSecondVisit
     int32_t made = explorer->ThumbnailsInView(&inView);
     return inView > 0 && made == inView;
   }));
+
+  // The folder again: a new scan knows no sizes, the cache tells them with the thumbnails.
+  list->ScrollBy(0, -list->geometry().range.y);
+  OpenPath(pictures.root(), false);
+  ASSERT_TRUE(ProcessUntil([&] { return !FolderLoaderRunning() && list->itemCount() > 0; }));
+  EXPECT_EQ(explorer->RowText(Row("p03.png"), 1), "");
+  ASSERT_TRUE(ProcessUntil([&] { return AllThumbnailsInView(); }));
+  EXPECT_EQ(explorer->RowText(Row("p03.png"), 1), "203x150x24");
 }
 
 TEST_F(ExplorerTest, SelectedPicturesAreTheSelectedRowsThatArePictures) {
@@ -219,6 +252,211 @@ TEST_F(ExplorerTest, F2RenamesInPlaceAndDeleteAsksFirst) {
   EXPECT_FALSE(std::filesystem::exists(pictures.Path("three.png")));
   EXPECT_FALSE(std::filesystem::exists(pictures.Path("two.png")));
   EXPECT_EQ(Names(), (std::vector<std::string>{"..", "uno.png"}));
+}
+
+// Every sort the menus offer, both ways, over names, sizes and dates that tie: the ties go
+// by name, reversed with the direction; the header marks the column of the kind.
+TEST_F(ExplorerTest, EverySortBothWaysBreaksTiesByName) {
+  const struct {
+    const char* name;
+    int bytes;
+    time_t time;
+  } files[] = {
+      {"b.png", 10, 3000}, {"a.jpg", 20, 1000}, {"c.gif", 10, 2000},
+      {"d.bmp", 20, 2000}, {"e.png", 30, 4000},
+  };
+  for (const auto& f : files) {
+    std::ofstream(pictures.Path(f.name)) << std::string(static_cast<size_t>(f.bytes), 'x');
+    struct utimbuf times = {f.time, f.time};
+    ASSERT_EQ(::utime(pictures.Path(f.name).c_str(), &times), 0);
+  }
+  TheOptions().explorerListStyle = 0;  // Details: nothing is decoded
+  TheOptions().sortOrder = kSortByName;
+  Open(pictures.root());
+  const struct {
+    CommandId kind;
+    CommandId direction;
+    std::vector<std::string> names;
+    int markedColumn;  // -1: none
+  } cases[] = {
+      {kCmdSortByName, kCmdSortAscending, {"a.jpg", "b.png", "c.gif", "d.bmp", "e.png"}, 0},
+      {kCmdSortByName, kCmdSortDescending, {"e.png", "d.bmp", "c.gif", "b.png", "a.jpg"}, 0},
+      {kCmdSortBySize, kCmdSortAscending, {"b.png", "c.gif", "a.jpg", "d.bmp", "e.png"}, 2},
+      {kCmdSortBySize, kCmdSortDescending, {"e.png", "d.bmp", "a.jpg", "c.gif", "b.png"}, 2},
+      {kCmdSortByDate, kCmdSortAscending, {"a.jpg", "c.gif", "d.bmp", "b.png", "e.png"}, 3},
+      {kCmdSortByDate, kCmdSortDescending, {"e.png", "b.png", "d.bmp", "c.gif", "a.jpg"}, 3},
+      {kCmdSortByExtension, kCmdSortAscending, {"d.bmp", "c.gif", "a.jpg", "b.png", "e.png"}, -1},
+      {kCmdSortByExtension, kCmdSortDescending, {"e.png", "b.png", "a.jpg", "c.gif", "d.bmp"}, -1},
+  };
+  for (const auto& c : cases) {
+    RunCommand(MakeCommandParam(c.kind));
+    RunCommand(MakeCommandParam(c.direction));
+    std::vector<std::string> expected = c.names;
+    expected.insert(expected.begin(), "..");
+    EXPECT_EQ(Names(), expected) << CommandNumber(c.kind) << " " << CommandNumber(c.direction);
+    const bool ascending = c.direction == kCmdSortAscending;
+    for (int column = 0; column < 4; column++) {
+      uint32_t flags = list->geometry().columns[static_cast<size_t>(column)].flags;
+      bool marked = (flags & (kColumnSortAscending | kColumnSortDescending)) != 0;
+      EXPECT_EQ(marked, column == c.markedColumn) << CommandNumber(c.kind) << " " << column;
+      if (column == c.markedColumn) {
+        EXPECT_TRUE(flags & (ascending ? kColumnSortAscending : kColumnSortDescending));
+      }
+    }
+  }
+}
+
+// The explorer's context menu (a right click on the list): the layouts with the current one
+// marked, in Thumbnails the captions and sizes too, and "Explorer view"; a line chosen runs.
+TEST_F(ExplorerTest, TheContextMenuOffersTheLayoutsAndRunsTheChosenOne) {
+  pictures.Picture("a.png", 40, 30, qRgb(1, 2, 3));
+  TheOptions().explorerListStyle = -1;
+  TheOptions().thumbnailWidth = TheOptions().thumbnailHeight = 160;
+  TheOptions().thumbnailCaptions = kCaptionFileName | kCaptionFileTime;
+  Open(pictures.root());
+  PopupModel& popup = SharedPopupModel();
+  auto rightClick = [&] {
+    QPointF at(list->ItemRect(Row("a.png")).center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &release);
+    return ProcessUntil([&] { return popup.shown; });
+  };
+  auto lines = [&] {
+    std::string out;
+    for (int i = 0; i < popup.Count(); i++) {
+      const MenuItem& item = *popup.Item(i);
+      if (!out.empty()) out += '|';
+      if (item.kind == kItemSeparator)
+        out += '-';
+      else if (item.kind == kItemText)
+        out += "[" + item.text + "]";
+      else
+        out += ShownText(item) + (item.Has(kItemPressed) ? "*" : "");
+    }
+    return out;
+  };
+  auto choose = [&](const std::string& text) {
+    for (int i = 0; i < popup.Count(); i++) {
+      const MenuItem& item = *popup.Item(i);
+      if (item.kind == kItemHeading && ShownText(item) == text) {
+        SharedPopupWindow()->bar()->MenuRelease(QPoint(30, item.rect.top + 2));
+        return true;
+      }
+    }
+    return false;
+  };
+
+  ASSERT_TRUE(rightClick());
+  EXPECT_EQ(lines(),
+            "Thumbnails*|Details|List|Large icons|Tiles|-|Show filename*|Show file size|"
+            "Show file time*|Show image size|[Thumbnail size]|80 x 80|120 x 120|160 x 160*|"
+            "Custom|-|Explorer view*");
+  ASSERT_TRUE(choose("80 x 80"));
+  ASSERT_TRUE(ProcessUntil([&] { return TheOptions().thumbnailWidth == 80; }));
+  EXPECT_EQ(TheOptions().thumbnailHeight, 80);
+  EXPECT_FALSE(popup.shown);
+
+  ASSERT_TRUE(rightClick());
+  ASSERT_TRUE(choose("Details"));
+  ASSERT_TRUE(ProcessUntil([&] { return list->geometry().layout == kListDetails; }));
+  EXPECT_EQ(TheOptions().explorerListStyle, 0);
+  // Outside Thumbnails only the layouts and the mode are offered.
+  ASSERT_TRUE(rightClick());
+  EXPECT_EQ(lines(), "Thumbnails|Details*|List|Large icons|Tiles|-|Explorer view*");
+  ASSERT_TRUE(choose("Explorer view"));
+  ASSERT_TRUE(ProcessUntil([&] { return TheMainFrame().viewMode == ViewMode::Picture; }));
+}
+
+// "Create thumbnail while viewing": a picture the view shows gets its thumbnail in the
+// explorer's slots and in the shared cache, with the picture's size recorded.
+TEST_F(ExplorerTest, APictureViewedMakesItsThumbnailWithTheOption) {
+  pictures.Picture("a.png", 300, 200, qRgb(0, 160, 0));
+  pictures.Picture("b.png", 30, 20, qRgb(0, 0, 160));
+  TheOptions().generalFlags |= kOptThumbnailWhileViewing;
+  TheOptions().explorerListStyle = -1;
+  Shell& shell = Build(ViewMode::Picture, pictures.root());
+  window->show();
+  ASSERT_TRUE(WaitForPicture("a.png"));
+  explorer = shell.explorer();
+  list = explorer->control();
+  std::string cached = CachedThumbnailPath(cacheHome.path(), FileUri(pictures.Path("a.png")),
+                                           CacheSize::kNormal, false);
+  ASSERT_TRUE(ProcessUntil(
+      [&] { return std::filesystem::exists(cached) && explorer->thumbnailSlots().Filled() >= 1; }));
+  const ListLevel& level = *ThePictureList().currentLevel;
+  EXPECT_NE(explorer->thumbnailSlots().Find(0, level.pictures[0].get()), nullptr);
+  if (test::HaveTool("identify")) {
+    test::CommandResult r = test::RunCommand(
+        "identify -format '%[Thumb::Image::Width]x%[Thumb::Image::Height] %w %h' " +
+        test::Quote(cached) + " 2>/dev/null");
+    EXPECT_EQ(r.out, "300x200 128 85");
+  }
+  // In the explorer it is there at once.
+  RunCommand(MakeCommandParam(kCmdExplorerView));
+  ASSERT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+  EXPECT_EQ(explorer->RowText(Row("a.png"), 1), "300x200x24");
+}
+
+// Archives opened in the explorer become nodes of the tree below their folder, an archive
+// inside one a node below it; their members' thumbnails go into our part of the cache, those
+// of the inner archive too; choosing a node above goes back up to it.
+TEST_F(ExplorerTest, OpenArchivesAreTreeNodesAndNestedMembersAreCached) {
+  if (!test::HaveTool("zip")) GTEST_SKIP() << "zip needed";
+  pictures.Picture("in1.png", 60, 40, qRgb(200, 0, 0));
+  pictures.Picture("top.png", 60, 40, qRgb(0, 200, 0));
+  ASSERT_TRUE(test::RunTool("cd " + test::Quote(pictures.root()) +
+                            " && zip -q inner.zip in1.png && zip -q outer.zip inner.zip top.png"
+                            " && rm in1.png inner.zip top.png"));
+  TheOptions().explorerListStyle = -1;
+  Open(pictures.root());
+  DirectoryTree* tree = window->shell()->tree();
+  ASSERT_TRUE(ProcessUntil([&] { return tree->selected() != nullptr; }));
+  PictureList& model = ThePictureList();
+
+  list->SelectOnly(Row("outer.zip"), false);
+  SendKey(list, Qt::Key_Return);
+  ASSERT_TRUE(
+      ProcessUntil([&] { return model.currentLevel != &model.root && Row("inner.zip") > 0; }));
+  ASSERT_NE(tree->selected(), nullptr);
+  EXPECT_EQ(tree->selected()->name, "outer.zip");
+  EXPECT_EQ(tree->selected()->kind, FolderKind::kArchive);
+  EXPECT_EQ(tree->selected()->parent->path, pictures.root());
+  ASSERT_TRUE(ProcessUntil([&] { return AllThumbnailsInView(); }));
+
+  list->SelectOnly(Row("inner.zip"), false);
+  SendKey(list, Qt::Key_Return);
+  ASSERT_TRUE(ProcessUntil([&] { return Row("in1.png") > 0; }));
+  ASSERT_NE(tree->selected(), nullptr);
+  EXPECT_EQ(tree->selected()->name, "inner.zip");
+  EXPECT_EQ(tree->selected()->archiveDepth, 2);
+  EXPECT_EQ(tree->selected()->parent->name, "outer.zip");
+  ASSERT_TRUE(ProcessUntil([&] { return AllThumbnailsInView(); }));
+  std::string outer = pictures.Path("outer.zip");
+  for (const std::string& uri :
+       {MemberUri(outer, "top.png"), NestedMemberUri(outer, {"inner.zip"}, "in1.png")})
+    EXPECT_TRUE(std::filesystem::exists(
+        CachedThumbnailPath(cacheHome.path(), uri, CacheSize::kNormal, true)))
+        << uri;
+
+  // The outer archive's node: one level up.
+  ClickTreeRow(tree, TreeRow(tree, "outer.zip"));
+  ASSERT_TRUE(ProcessUntil([&] { return Row("inner.zip") > 0; }));
+  EXPECT_EQ(tree->selected()->name, "outer.zip");
+  EXPECT_EQ(TreeRow(tree, "inner.zip"), -1);
+  // The folder's node: out of the archives.
+  int folderRow = -1;
+  for (int r = 0; r < tree->rowCount(); r++)
+    if (tree->RowNode(r)->path == pictures.root()) folderRow = r;
+  ASSERT_GE(folderRow, 0);
+  ClickTreeRow(tree, folderRow);
+  ASSERT_TRUE(ProcessUntil([&] { return model.currentLevel == &model.root; }));
+  EXPECT_EQ(tree->selected()->path, pictures.root());
+  EXPECT_EQ(TreeRow(tree, "outer.zip"), -1);
+  EXPECT_GE(Row("outer.zip"), 0);
 }
 
 TEST(ExplorerThumbnailSize, TheCustomSizeIsChecked) {
