@@ -15,6 +15,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/help.h"
+#include "ui/help_viewer.h"
+
 namespace glanc {
 namespace {
 
@@ -116,7 +119,10 @@ SlideShowDialogResult RunSlideShowDialog(QWidget* parent, SlideShowDialogValues*
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
   QPushButton* start = buttons->addButton("Start", QDialogButtonBox::AcceptRole);
   start->setObjectName("start");
-  start->setVisible(offerStart);
+  QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+  help->setObjectName("help");
+  ConnectHelp(&d, help, kHelpSlideShow);
+  start->setVisible(offerStart);  // after the last button: adding one shows them all
   bool started = false;
   QObject::connect(start, &QPushButton::clicked, &d, [&] { started = true; });
   QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);

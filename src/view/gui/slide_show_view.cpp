@@ -6,9 +6,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <chrono>
-#include <cmath>
+#include <string>
 
 #include "app/folder_loader.h"
 #include "app/layout_word.h"
@@ -17,6 +16,7 @@
 #include "app/view_mode.h"
 #include "browse/picture_list.h"
 #include "settings/options.h"
+#include "ui/frame_clock.h"
 #include "view/gui/picture_view.h"
 #include "view/gui/slide_show_dialog.h"
 #include "view/view_state.h"
@@ -96,9 +96,9 @@ SlideShowView::SlideShowView(PictureView& view, WindowPane& window, QWidget* dia
     show_->Tick();
     Schedule();
   });
-  frames_.setTimerType(Qt::PreciseTimer);
-  connect(&frames_, &QTimer::timeout, this, [this] { Frame(); });
   overlay_ = new TransitionOverlay(view_.canvas());
+  frames_ = new FrameClock(overlay_, [this] { Frame(); });
+  frames_->setParent(this);
 }
 
 SlideShowView::~SlideShowView() {
@@ -187,7 +187,7 @@ void SlideShowView::Stop() {
   if (!show_) return;
   MainFrame& frame = TheMainFrame();
   delay_.stop();
-  frames_.stop();
+  frames_->Stop();
   overlay_->End();
   const int32_t index = show_->Stop();  // the loader is joined here
   show_.reset();
@@ -209,7 +209,7 @@ void SlideShowView::GoTo(int32_t step, int32_t index) {
   if (!show_) return;
   if (!show_->GoTo(step, index)) QApplication::beep();
   if (!show_->Transitioning()) {
-    frames_.stop();
+    frames_->Stop();
     overlay_->End();
   }
   Schedule();
@@ -218,6 +218,7 @@ void SlideShowView::GoTo(int32_t step, int32_t index) {
 void SlideShowView::TogglePause() {
   if (!show_) return;
   show_->SetPaused(!show_->Paused());
+  TraceLine(show_->Paused() ? "slide show paused" : "slide show goes on");
   Schedule();
 }
 
@@ -239,7 +240,7 @@ void SlideShowView::PostReady() {
 void SlideShowView::Present(const SharedPicture& picture, int32_t index, int32_t transition) {
   QWidget* canvas = view_.canvas();
   if (transition == kEffectNone) {
-    frames_.stop();
+    frames_->Stop();
     overlay_->End();
     view_.ShowPage(picture);
     PictureShown(index);
@@ -254,22 +255,24 @@ void SlideShowView::Present(const SharedPicture& picture, int32_t index, int32_t
   overlay_->Begin(std::move(from), std::move(to));
   overlay_->SetFrame(show_->Frame());
   PictureShown(index);
-  // One frame per refresh of the screen.
-  QScreen* screen = canvas->screen() ? canvas->screen() : QGuiApplication::primaryScreen();
-  const double hz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-  frames_.start(std::max(1, static_cast<int>(std::lround(1000.0 / hz))));
+  transitionFrames_ = 0;
+  frames_->Start();
 }
 
 void SlideShowView::Frame() {
   if (!show_ || !show_->Transitioning()) {
-    frames_.stop();
+    frames_->Stop();
     return;
   }
+  transitionFrames_++;
   show_->Tick();  // ends the transition at its last step
-  if (show_ && show_->Transitioning())
+  if (show_ && show_->Transitioning()) {
     overlay_->SetFrame(show_->Frame());
-  else
-    Schedule();
+    return;
+  }
+  if (TraceEnabled())
+    TraceLine("slide show transition in " + std::to_string(transitionFrames_) + " frames");
+  Schedule();
 }
 
 void SlideShowView::Finished() {

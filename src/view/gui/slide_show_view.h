@@ -7,7 +7,7 @@
 // view; stopping joins the show's loader, puts the list's order back and restores the
 // layout, the mode and the current picture. Between pictures a single-shot timer waits for
 // the delay; a transition is drawn over the view with QPainter, one frame per refresh of
-// the screen the window is on, and nothing runs in between.
+// the screen the window is on (ui/frame_clock.h), and nothing runs in between.
 #pragma once
 
 #include <QImage>
@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "settings/command_owners.h"
 #include "app/panes.h"
+#include "settings/command_owners.h"
 #include "view/slide_show.h"
 
 class QPainter;
@@ -25,6 +25,7 @@ class QWidget;
 
 namespace glanc {
 
+class FrameClock;
 class PictureView;
 class TransitionOverlay;
 
@@ -68,8 +69,9 @@ class SlideShowView final : public QObject,
   QPointer<QWidget> dialogParent_;
   std::unique_ptr<SlideShow> show_;
   TransitionOverlay* overlay_ = nullptr;
-  QTimer delay_;   // the delay's end
-  QTimer frames_;  // the frames of a transition
+  QTimer delay_;                  // the delay's end
+  FrameClock* frames_ = nullptr;  // the frames of a transition
+  int transitionFrames_ = 0;      // drawn of the running transition
 };
 
 }  // namespace glanc

@@ -7,17 +7,23 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/help.h"
+#include "settings/options.h"
 #include "support/fake_port.h"
 #include "support/temp_folder.h"
+#include "tools/gui/duplicate_search_dialog.h"
 #include "ui/help_viewer.h"
+#include "view/gui/slide_show_dialog.h"
 
 namespace glanc {
 namespace {
@@ -29,7 +35,7 @@ class HelpViewerTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir_ / "data/help");
     fs::create_directories(dir_ / "bin");
-    for (const char* page : {kHelpOptions, kHelpDuplicates, kHelpIndex})
+    for (const char* page : {kHelpOptions, kHelpDuplicates, kHelpSlideShow, kHelpIndex})
       std::ofstream(dir_ / (std::string("data/help/") + page)) << "<p>page</p>";
     std::string stub = dir_ / "bin/xdg-open";
     std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (dir_ / "opened.tmp")
@@ -92,6 +98,55 @@ TEST_F(HelpViewerTest, AHelpButtonShowsItsTopic) {
   EXPECT_TRUE(button->isEnabled());
   button->click();
   EXPECT_EQ(Opened(), "1\n" + (dir_ / "data/help/Dup.htm") + "\n");
+}
+
+// The dialogs that have a page of their own: their Help button and F1 both show it.
+TEST_F(HelpViewerTest, ADialogsHelpButtonAndF1ShowItsPage) {
+  struct Row {
+    const char* name;
+    std::function<void()> run;  // opens the dialog; it is closed from inside
+    const char* objectName;
+    const char* page;
+  };
+  SlideShowDialogValues values;
+  Options options;
+  const Row rows[] = {
+      {"slide show options", [&] { RunSlideShowDialog(nullptr, &values, true); }, "189",
+       kHelpSlideShow},
+      {"duplicate search",
+       [&] {
+         DuplicateSearchDialog d(nullptr, dir_.path(), options);
+         d.exec();
+       },
+       "211", kHelpDuplicates},
+  };
+  FakePort port;
+  PortInUse use(&port);
+  for (const Row& row : rows) {
+    std::string byButton, byKey;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QDialog*>(w);
+        if (!d || d->objectName() != row.objectName || !d->isVisible()) continue;
+        QPushButton* help = nullptr;
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+          if (b->text().remove('&') == "Help") help = b;
+        if (help && help->isVisible() && help->isEnabled()) {
+          help->click();
+          byButton = Opened();
+        }
+        for (QShortcut* s : d->findChildren<QShortcut*>())
+          if (s->key() == QKeySequence(Qt::Key_F1)) emit s->activated();
+        byKey = Opened();
+        d->reject();
+      }
+    });
+    row.run();
+    const std::string expected = "1\n" + (dir_ / (std::string("data/help/") + row.page)) + "\n";
+    EXPECT_EQ(byButton, expected) << row.name;
+    EXPECT_EQ(byKey, expected) << row.name;
+  }
+  EXPECT_TRUE(port.shown.empty());
 }
 
 }  // namespace

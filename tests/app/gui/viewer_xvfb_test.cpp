@@ -719,40 +719,64 @@ TEST_P(ViewerXvfbTest, AComicStripScrollsFromTheFirstPageToTheLastWithPageDown) 
 }
 
 // A slide show of five pictures with a delay of one second shows each in turn (the title
-// follows); Escape ends it and the window is the viewer's again.
-TEST_P(ViewerXvfbTest, ASlideShowShowsEachPictureInTurnAndEscapeEndsIt) {
+// follows), blending from one to the next. P holds it: Q, Space and A still step to the first, the
+// next and the one before, and nothing moves on by itself; P again goes on, and Escape ends it with
+// the window the viewer's again.
+TEST_P(ViewerXvfbTest, ASlideShowShowsEachPictureInTurnPausesStepsAndEscapeEndsIt) {
   const QRgb colours[] = {kRed, kBlue, kGreen, kPurple, kYellow};
   const char* names[] = {"a.png", "b.png", "c.png", "d.png", "e.png"};
   for (int i = 0; i < 5; i++)
     Picture(std::string("pics/") + names[i], 200, 150, colours[i], colours[i]);
   {
-    // The default options with a delay of 1 s (numeric line 8) and no quick-start page.
+    // The default options with a delay of 1 s (numeric line 8), "Blend" between pictures
+    // (line 35: its frames come from the screen's refresh) and no quick-start page.
     std::ofstream ini(root_ + "/config/glanc.ini", std::ios::binary);
     ini << "GL4.2=64\r\n";
-    for (int i = 0; i < 64; i++) ini << (i == 4 ? "262402" : i == 8 ? "1" : "-1") << "\r\n";
+    for (int i = 0; i < 64; i++)
+      ini << (i == 4 ? "262402" : i == 8 ? "1" : i == 35 ? "7" : "-1") << "\r\n";
   }
   Proc& viewer = StartViewer({root_ + "/pics/a.png"});
   ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
   ASSERT_TRUE(Focus(viewer));
+  auto logged = [&](const std::string& line, size_t after = 0) {
+    return Eventually([&] { return ReadFile(viewer.log).find(line, after) != std::string::npos; });
+  };
   Key("ctrl+l");  // "Slide Show"
-  ASSERT_TRUE(Eventually([&] {
-    return ReadFile(viewer.log).find("slide show on") != std::string::npos;
-  })) << ReadFile(viewer.log);
+  ASSERT_TRUE(logged("slide show on")) << ReadFile(viewer.log);
   for (int i = 1; i < 4; i++) {
     ASSERT_TRUE(ShowsTitle(viewer, names[i])) << ReadFile(viewer.log);
     EXPECT_TRUE(Shows(colours[i], 200 * 150));
   }
+  EXPECT_TRUE(logged("slide show transition in")) << ReadFile(viewer.log);
   if (const char* keep = std::getenv("GLANC_SLIDE_SHOW_SCREENSHOT"))
     Screenshot().save(QString("%1-%2.png").arg(keep, Managed() ? "openbox" : "bare"));
+
+  ASSERT_TRUE(Focus(viewer));
+  Key("p");
+  ASSERT_TRUE(logged("slide show paused")) << ReadFile(viewer.log);
+  Key("q");  // "First file"
+  ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
+  Key("space");  // "Next file 2"
+  ASSERT_TRUE(ShowsTitle(viewer, "b.png")) << ReadFile(viewer.log);
+  Key("a");  // "Previous file"
+  ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
+  EXPECT_TRUE(Shows(colours[0], 200 * 150));
+  // Held: a running show would have gone on after its delay of one second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(TitleOf(WindowOf(viewer)), "a.png");
+  const size_t paused = ReadFile(viewer.log).find("slide show paused");
+  Key("p");
+  ASSERT_TRUE(logged("slide show goes on", paused)) << ReadFile(viewer.log);
+  ASSERT_TRUE(ShowsTitle(viewer, "b.png")) << ReadFile(viewer.log);
+
   ASSERT_TRUE(Focus(viewer));
   Key("Escape");
-  ASSERT_TRUE(Eventually([&] {
-    return ReadFile(viewer.log).find("slide show off") != std::string::npos;
-  })) << ReadFile(viewer.log);
+  ASSERT_TRUE(logged("slide show off")) << ReadFile(viewer.log);
   EXPECT_EQ(ReadFile(viewer.log).find("slide show on", ReadFile(viewer.log).find("slide show off")),
             std::string::npos);
+  // The picture last shown stays: b.png, or c.png when the delay ran out before Escape.
   const std::string last = TitleOf(WindowOf(viewer));
-  EXPECT_TRUE(last == "d.png" || last == "e.png") << last;
+  EXPECT_TRUE(last == "b.png" || last == "c.png") << last;
   Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
