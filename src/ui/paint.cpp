@@ -115,4 +115,18 @@ void DrawEmbossedText(QPainter& p, const QRect& r, int align, const QString& tex
   DrawItemText(p, r, align, text, marks, SystemColor(SysColor::kButtonShadow));
 }
 
+QPixmap ArchivePixmap(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.scale(size / 16.0, size / 16.0);
+  const QColor covers[] = {QColor(128, 0, 128), QColor(0, 128, 128), QColor(0, 0, 128)};
+  for (int i = 0; i < 3; i++) {
+    p.fillRect(2, 2 + 4 * i, 12, 4, Qt::black);
+    p.fillRect(3, 3 + 4 * i, 10, 2, covers[i]);
+  }
+  p.fillRect(7, 1, 2, 14, QColor(192, 192, 192));
+  return pixmap;
+}
+
 }  // namespace glanc

@@ -1,9 +1,10 @@
 // System colours and the small drawing helpers shared by the toolkit's painted controls:
 // raised, sunken and etched edges, embossed (disabled) text, text with its access letter
-// underlined.
+// underlined, the icon of an archive.
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -55,5 +56,8 @@ void DrawItemText(QPainter& p, const QRect& r, int align, const QString& text, b
 // Disabled look: the text once in the highlight colour one pixel down and right, then in
 // the shadow colour.
 void DrawEmbossedText(QPainter& p, const QRect& r, int align, const QString& text, bool marks);
+
+// The icon of an archive, size pixels square: a bound stack of three covers with a strap.
+QPixmap ArchivePixmap(int size);
 
 }  // namespace glanc

@@ -48,8 +48,7 @@ QPixmap IconOf(const FolderNode& node) {
       which = QStyle::SP_DriveFDIcon;
       break;
     case FolderKind::kArchive:
-      which = QStyle::SP_FileIcon;
-      break;
+      return ArchivePixmap(16);
     case FolderKind::kArchiveFolder:
       which = QStyle::SP_DirOpenIcon;
       break;

@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
@@ -29,26 +28,12 @@
 #include "settings/options.h"
 #include "tools/explorer_files.h"
 #include "ui/list_control.h"
+#include "ui/paint.h"
 
 namespace glanc {
 namespace {
 
 enum ExplorerIcon { kNoIcon = 0, kFolderIcon = 1, kArchiveIcon = 2, kPictureIcon = 3 };
-
-QPixmap ArchivePixmap(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.scale(size / 16.0, size / 16.0);
-  // A bound stack of three covers with a strap.
-  const QColor covers[] = {QColor(128, 0, 128), QColor(0, 128, 128), QColor(0, 0, 128)};
-  for (int i = 0; i < 3; i++) {
-    p.fillRect(2, 2 + 4 * i, 12, 4, Qt::black);
-    p.fillRect(3, 3 + 4 * i, 10, 2, covers[i]);
-  }
-  p.fillRect(7, 1, 2, 14, QColor(192, 192, 192));
-  return pixmap;
-}
 
 std::vector<QPixmap> IconList(int size) {
   QStyle* style = QApplication::style();

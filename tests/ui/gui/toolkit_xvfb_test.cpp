@@ -1,7 +1,7 @@
 // Real window-system input on an X server of the test's own (tests/support/run_on_xvfb.sh sets
 // GLANC_XVFB_INPUT=1, and GLANC_XVFB_WM=openbox when a window manager runs): xdotool types
 // Alt+F and clicks outside the open menu, which must close it and still reach the window
-// beneath.
+// beneath; the pointer rests on, bands over and drags a column border of the list control.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/real_window.h"
 #include "toolkit_demo.h"
+#include "ui/list_control.h"
+#include "ui/tooltip_popup.h"
 
 namespace glanc {
 namespace {
@@ -81,6 +86,99 @@ TEST(ToolkitXvfb, PressOutsideTheMenuReachesTheWindowBeneath) {
   EXPECT_FALSE(demo.menuBar->menuMode());
   EXPECT_EQ(demo.commands.back(), 30003);
   EXPECT_EQ(QApplication::focusWidget(), before);
+  ReleaseToolkitWindows();
+}
+
+// The list control under the real pointer: the tip comes up over the item the pointer rests
+// on and leaves the keyboard where it was, a band drawn with the button held selects the
+// items it crosses, and a header border dragged moves width to the next column.
+TEST(ToolkitXvfb, TheListControlsTipBandAndColumnBorderFollowThePointer) {
+  if (qgetenv("GLANC_XVFB_INPUT") != "1" || QGuiApplication::platformName() != "xcb")
+    GTEST_SKIP() << "run through tests/support/run_on_xvfb.sh";
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "no xdotool";
+  struct Owner {
+    static int Notify(void*, ListNotify& n, int code) {
+      if (code == kListDisplayData) {
+        n.text = (n.column == 0 ? "item " : "") + std::to_string(n.item);
+        return 1;
+      }
+      if (code == kListTooltipText) {
+        n.text = "tip " + std::to_string(n.item);
+        return 1;
+      }
+      return 0;
+    }
+  } owner;
+  QWidget top;
+  top.resize(500, 400);
+  auto* list = new ListControl(&top, 1);
+  list->notify = &Owner::Notify;
+  list->owner = &owner;
+  list->AddColumn(0, kColumnIcon | kColumnStretch, 200, "Name");
+  list->AddColumn(1, kColumnRight, 80, "Size");
+  list->setGeometry(0, 0, 500, 400);
+  list->SetListLayout(kListLargeIcons, 0, 0);
+  list->SetItemCount(10);
+  list->EnableTooltip(true);
+  list->show();
+  top.move(10, 10);
+  top.show();
+  Settle(300);
+  bool managed = qgetenv("GLANC_XVFB_WM") == "openbox";
+  ASSERT_TRUE(XdoTool(
+      {managed ? "windowactivate" : "windowfocus", "--sync", QString::number(top.winId())}));
+  Settle(200);
+  list->setFocus();
+  auto moveTo = [&](QPoint local) {
+    QPoint at = list->mapToGlobal(local);
+    return XdoTool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+  };
+
+  // Resting on item 3 for the tip's quiet ticks.
+  ASSERT_TRUE(moveTo(list->ItemRect(3).center()));
+  TooltipPopup* tip = TooltipPopup::Instance();
+  QElapsedTimer waited;
+  waited.start();
+  while (!tip->isVisible() && waited.elapsed() < 8000) Settle(100);
+  ASSERT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->text(), "tip 3");
+  EXPECT_EQ(QApplication::focusWidget(), list);
+
+  // A band from the empty corner up to the middle of item 4.
+  const QPoint from(list->width() - 10, list->height() - 10);
+  const QPoint to = list->ItemRect(4).center();
+  std::vector<int> crossed;
+  for (int item = 0; item < 10; item++)
+    if (list->ItemRect(item).intersects(QRect(to, from))) crossed.push_back(item);
+  ASSERT_FALSE(crossed.empty());
+  ASSERT_LT(crossed.size(), 10u);
+  ASSERT_TRUE(moveTo(from));
+  ASSERT_TRUE(XdoTool({"mousedown", "1"}));
+  ASSERT_TRUE(moveTo((from + to) / 2));
+  Settle(100);
+  ASSERT_TRUE(moveTo(to));
+  Settle(100);
+  ASSERT_TRUE(XdoTool({"mouseup", "1"}));
+  Settle(200);
+  EXPECT_EQ(list->SelectedItems(), crossed);
+
+  // Details: the border between Name and Size dragged 60 pixels to the left; Name ends where
+  // the bar was let go.
+  list->SetListLayout(kListDetails, 0, 0);
+  Settle(200);
+  const int name = list->geometry().columns[0].width;
+  const int size = list->geometry().columns[1].width;
+  const int y = list->geometry().headerHeight / 2;
+  ASSERT_TRUE(moveTo(QPoint(name - 1, y)));
+  ASSERT_TRUE(XdoTool({"mousedown", "1"}));
+  ASSERT_TRUE(moveTo(QPoint(name - 31, y)));
+  Settle(100);
+  ASSERT_TRUE(moveTo(QPoint(name - 61, y)));
+  Settle(100);
+  ASSERT_TRUE(XdoTool({"mouseup", "1"}));
+  Settle(200);
+  EXPECT_EQ(list->geometry().columns[0].width, name - 61);
+  EXPECT_EQ(list->geometry().columns[1].width, size + 61);
   ReleaseToolkitWindows();
 }
 
