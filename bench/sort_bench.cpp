@@ -1,10 +1,14 @@
-// The picture list's sort orders on a large level held in memory (no disk).
+// The picture list's sort orders on a large level held in memory (no disk), and the
+// explorer's sort of a 20,000-picture folder: the order, then its 512 thumbnails following
+// their entries to their new slots.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 
 #include "browse/picture_list.h"
+#include "image/image.h"
+#include "tools/thumbnails.h"
 
 namespace {
 
@@ -54,6 +58,37 @@ BENCHMARK(BM_Sort)
     ->Args({kSortBySize, 100000, 0})
     ->Args({kSortByDate, 100000, 0})
     ->Args({kSortRandom, 100000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Each kind both ways on 20,000 pictures whose 512 slots all hold a thumbnail.
+void BM_ExplorerSort(benchmark::State& state) {
+  const int32_t kind = static_cast<int32_t>(state.range(0));
+  const bool ascending = state.range(1) != 0;
+  const int n = 20000;
+  PictureList list;
+  Fill(list, n, 0);
+  ThumbnailSlots slots;
+  for (int32_t i = 0; i < kThumbnailSlotCount; i++) {
+    OwnedImage thumb;
+    CreateImage(thumb.get(), 120, 90, 8);
+    slots.Store(i, list.root.pictures[static_cast<size_t>(i)].get(), std::move(thumb));
+  }
+  for (auto _ : state) {
+    // From the other direction each time, so every run reorders the whole level.
+    state.PauseTiming();
+    Sort(list, kind, !ascending);
+    slots.Follow(list);
+    state.ResumeTiming();
+    Sort(list, kind, ascending);
+    slots.Follow(list);
+    benchmark::DoNotOptimize(slots.Filled());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_ExplorerSort)
+    ->ArgNames({"kind", "ascending"})
+    ->ArgsProduct({{kSortByName, kSortByExtension, kSortBySize, kSortByDate}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

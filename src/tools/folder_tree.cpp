@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/path.h"
 #include "base/text.h"
@@ -245,11 +246,29 @@ FolderNode* FolderTree::Find(std::string_view path) const {
 }
 
 bool FolderTree::SetHasChildren(uint32_t generation, std::string_view path, bool has) {
-  if (generation != generation_) return false;
-  FolderNode* node = Find(path);
-  if (!node || node->filled) return false;
-  node->hasChildren = has ? 1 : 0;
-  return true;
+  return SetHasChildren(generation, {{std::string(path), has}}) == 1;
+}
+
+int FolderTree::SetHasChildren(uint32_t generation,
+                               const std::vector<std::pair<std::string, bool>>& answers) {
+  if (generation != generation_ || answers.empty()) return 0;
+  std::unordered_map<std::string_view, FolderNode*> nodes;
+  std::vector<FolderNode*> walk;
+  for (const auto& root : roots_) walk.push_back(root.get());
+  while (!walk.empty()) {
+    FolderNode* node = walk.back();
+    walk.pop_back();
+    nodes.emplace(node->path, node);
+    for (const auto& child : node->children) walk.push_back(child.get());
+  }
+  int taken = 0;
+  for (const auto& [path, has] : answers) {
+    auto at = nodes.find(path);
+    if (at == nodes.end() || at->second->filled) continue;
+    at->second->hasChildren = has ? 1 : 0;
+    taken++;
+  }
+  return taken;
 }
 
 void FolderTree::DropArchiveLevels() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace glanc {
@@ -94,6 +95,10 @@ class FolderTree {
   // The worker's answer for path (generation: the tree's when it was asked); false when it
   // is stale or the node went.
   bool SetHasChildren(uint32_t generation, std::string_view path, bool has);
+  // The worker's answers for a list of paths at once (a folder like /tmp has thousands of
+  // sub-folders: each is found through one index, not by a walk of its own); the number
+  // taken.
+  int SetHasChildren(uint32_t generation, const std::vector<std::pair<std::string, bool>>& answers);
   // Paths whose sub-folder test is still to be done, among the rows.
   std::vector<std::string> Untested() const;
 

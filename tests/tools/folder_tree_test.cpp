@@ -155,6 +155,17 @@ TEST_F(FolderTreeModel, AnswersOfAnOlderTreeAreDropped) {
   EXPECT_FALSE(tree.SetHasChildren(asked, pictures, false));
   EXPECT_EQ(tree.roots()[1]->hasChildren, -1);
   EXPECT_FALSE(tree.SetHasChildren(tree.generation(), home + "/none", false));
+  // A batch of answers: those of nodes there are taken, the others and stale ones dropped.
+  ASSERT_NE(tree.Reveal(home + "/a"), nullptr);
+  // (Home is listed already: its children say it all.)
+  const std::vector<std::pair<std::string, bool>> answers = {
+      {home, false}, {home + "/a", true}, {home + "/none", true}, {home + "/b", false}};
+  EXPECT_EQ(tree.SetHasChildren(tree.generation() - 1, answers), 0);
+  EXPECT_EQ(tree.Find(home + "/b")->hasChildren, -1);
+  EXPECT_EQ(tree.SetHasChildren(tree.generation(), answers), 2);
+  EXPECT_EQ(tree.Find(home + "/a")->hasChildren, 1);
+  EXPECT_EQ(tree.Find(home + "/b")->hasChildren, 0);
+  EXPECT_EQ(tree.roots()[0]->hasChildren, 1);
 }
 
 // The levels open in an archive of a folder hang below it, each expanded into the next, and

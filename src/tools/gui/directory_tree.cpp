@@ -177,9 +177,7 @@ void DirectoryTree::TestSubfolders() {
     ThePort().Post([answers, generation, self] {
       DirectoryTree* tree = self->load();
       if (!tree) return;
-      bool changed = false;
-      for (const auto& [path, has] : answers)
-        changed = tree->tree_.SetHasChildren(generation, path, has) || changed;
+      bool changed = tree->tree_.SetHasChildren(generation, answers) > 0;
       if (tree->tree_.generation() == generation) tree->testsOut_.store(0);
       if (changed) tree->update();
     });
