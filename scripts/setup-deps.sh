@@ -11,7 +11,7 @@ packages=(
   # tests and their peer tools
   xvfb xauth xdotool imagemagick netpbm libtiff-tools libjpeg-turbo-progs zip unzip gcab libvips-tools
   libarchive-tools sane-utils poppler-utils libwmf-bin gsfonts openbox fdupes jdupes
-  libopenjp2-tools desktop-file-utils appstream xdg-utils
+  libopenjp2-tools desktop-file-utils appstream xdg-utils libglib2.0-bin
   # runtime, optional: ACE archives are read through it
   unace
 )

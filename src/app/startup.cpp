@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/associations.h"
 #include "base/port.h"
 #include "base/text.h"
+#include "platform/paths.h"
+#include "platform/xdg_places.h"
 #include "settings/options.h"
 
 namespace glanc {
@@ -72,15 +75,27 @@ std::string HandoverMessage(std::string_view startPath, std::string_view current
   return AbsolutePath(startPath, currentFolder);
 }
 
-void RunUninstallMode(Port& port, LockState lock) {
+void RunUninstallMode(Port& port, LockState lock, UninstallReportView* view) {
   if (lock == LockState::HeldElsewhere) {
     ShowMessage(port, kCloseFirstMessage, "Uninstall", MessageButtons::Ok, MessageIcon::Warning);
     return;
   }
-  if (AskYesNo(port, kUninstallQuestion, "Confirm")) {
-    ShowMessage(port, kNoUninstallerMessage, "Uninstall", MessageButtons::Ok,
-                MessageIcon::Information);
+  if (!AskYesNo(port, kUninstallQuestion, "Confirm")) return;
+  std::string why;
+  const std::optional<XdgPlaces> xdg = FindXdgPlaces(&why);
+  if (!xdg) {
+    ShowMessage(port, why, "Uninstall", MessageButtons::Ok, MessageIcon::Error);
+    return;
   }
+  const DesktopPlaces places = DesktopPlacesFor(*xdg, SettingsFolder());
+  const std::string report = Uninstall(places, ProgramFileNames(places.settings));
+  if (report.empty())
+    ShowMessage(port, kUninstalledMessage, "Uninstall", MessageButtons::Ok,
+                MessageIcon::Information);
+  else if (view)
+    view->ShowReport(report, places.settings);
+  else
+    ShowMessage(port, report, "Uninstall", MessageButtons::Ok, MessageIcon::Information);
 }
 
 WindowRect ClampToScreen(WindowRect rect, const WindowRect& screen) {

@@ -21,7 +21,8 @@ constexpr const char* kExeNameMessage =
     "Cannot get executable name. Please move the file to a shorter path location.";
 constexpr const char* kCloseFirstMessage = "Please close Glancerly first.";
 constexpr const char* kUninstallQuestion = "Uninstall Glancerly?";
-constexpr const char* kNoUninstallerMessage = "The uninstaller is not available in this build.";
+constexpr const char* kUninstalledMessage =
+    "Glancerly's file types, desktop entry, shortcut and settings were removed.";
 
 struct CommandLine {
   std::string startPath;   // "" when none was given (or it was too long)
@@ -55,9 +56,19 @@ StartDecision DecideStart(LockState lock, bool singleInstanceOption, bool shiftH
 // window to the front) when there is no path.
 std::string HandoverMessage(std::string_view startPath, std::string_view currentFolder);
 
+// Where the uninstall's report shows: the dialog "Uninstall" with the report in a read-only
+// field, "OK" and "Open directory" (folder, which holds what was left).
+class UninstallReportView {
+ public:
+  virtual ~UninstallReportView() = default;
+  virtual void ShowReport(const std::string& report, const std::string& folder) = 0;
+};
+
 // Uninstall mode: with another instance running it asks the user to close it first;
-// otherwise it asks for confirmation. This build has no uninstaller, which a Yes is told.
-void RunUninstallMode(Port& port, LockState lock);
+// otherwise it asks for confirmation, and on Yes removes what the program put in the user's
+// folders (associations.h) and shows the report in view (through the Port without one), or
+// that all went.
+void RunUninstallMode(Port& port, LockState lock, UninstallReportView* view = nullptr);
 
 // rect moved onto the screen rectangle: left and top are raised to its origin keeping the
 // width and height, then right and bottom are capped at its far edges. A rectangle wholly

@@ -15,6 +15,7 @@ int Batch(int argc, char** argv);
 int Dups(int argc, char** argv);
 int PrintPdf(int argc, char** argv);
 int Plugins(int argc, char** argv);
+int Desktop(int argc, char** argv);
 int Thumb(int argc, char** argv);
 int Acquire(int argc, char** argv);
 

@@ -48,6 +48,9 @@ const CliCommand kCommands[] = {
      "batch [--type SHORT] [--settings A,B,C] [--pattern P] [--overwrite] [--jobs N] [OPERATIONS] --out DIR FILE...\n"
      "      convert every FILE into DIR, the operations of convert applied to each; the log on standard output",
      glanc::cli::PrintBatchOptions},
+    {"desktop", glanc::cli::Desktop,
+     "desktop entry|register|associate|dissociate|status|shortcut|uninstall ...\n"
+     "      the desktop entry, the default application of the file types, the shortcut"},
     {"plugins", glanc::cli::Plugins,
      "plugins\n"
      "      the plug-ins loaded: FILE<TAB>version N<TAB>codecs: ...<TAB>operations: ..."},

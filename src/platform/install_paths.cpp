@@ -51,17 +51,4 @@ std::vector<std::string> PluginFolders() {
   return exe ? PluginFoldersFor(*exe) : std::vector<std::string>();
 }
 
-std::string InstalledDataFolderFor(const std::string& exeFolder) {
-  if (std::string prefix = PrefixOf(exeFolder); !prefix.empty()) {
-    std::string shared = JoinPath(prefix, "share/glancerly");
-    if (IsFolder(shared)) return shared;
-  }
-  return exeFolder;
-}
-
-std::string InstalledDataFolder() {
-  auto exe = ExecutableFolder();
-  return exe ? InstalledDataFolderFor(*exe) : std::string(".");
-}
-
 }  // namespace glanc

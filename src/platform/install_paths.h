@@ -1,6 +1,7 @@
 // Where the program's own files are, whether it runs from its build tree or a portable
 // folder (everything beside the executable) or is installed under a prefix (the executable
-// in prefix/bin, plug-ins in prefix/lib/glancerly/plugins, data in prefix/share/glancerly).
+// in prefix/bin, plug-ins in prefix/lib/glancerly/plugins). The data folder (help pages,
+// tips) is ProgramDataFolder of platform/paths.h.
 #pragma once
 
 #include <string>
@@ -13,11 +14,5 @@ namespace glanc {
 std::vector<std::string> PluginFoldersFor(const std::string& exeFolder);
 // The same for the running executable.
 std::vector<std::string> PluginFolders();
-
-// The folder of the help pages, tips and icons of an executable in exeFolder: ../share/glancerly
-// when exeFolder is a "bin" folder holding it, else exeFolder itself.
-std::string InstalledDataFolderFor(const std::string& exeFolder);
-// The same for the running executable; "." when its path is unknown.
-std::string InstalledDataFolder();
 
 }  // namespace glanc

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "base/path.h"
-#include "base/text_file.h"
+#include "platform/xdg_places.h"
 
 namespace glanc {
 namespace {
@@ -56,7 +56,7 @@ std::string SettingsFolder() {
     return dir;
   }
   if (auto exe = ExecutableFolder(); exe && ::access(exe->c_str(), W_OK) == 0) return *exe;
-  std::string dir = EnvOr("XDG_CONFIG_HOME", JoinPath(HomeFolder(), ".config")) + "/glancerly";
+  std::string dir = XdgBaseFolder("XDG_CONFIG_HOME", ".config") + "/glancerly";
   MakeFolders(dir, 0755);
   return dir;
 }
@@ -66,44 +66,22 @@ std::optional<std::string> ProgramDataFolder() {
     return std::string(StripTrailingSeparator(v));
   auto exe = ExecutableFolder();
   if (!exe) return std::nullopt;
-  for (const char* relative : {"share/glancerly", "../share/glancerly"}) {
-    std::string dir = JoinPath(*exe, relative);
-    struct stat st;
-    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+  // Beside the executable (the build tree, a portable folder), then in the prefix above it.
+  std::string dir = JoinPath(*exe, "share/glancerly");
+  if (IsFolder(dir)) return dir;
+  if (const std::optional<std::string_view> prefix = ParentPart(*exe)) {
+    dir = JoinPath(prefix->empty() ? "/" : *prefix, "share/glancerly");
+    if (IsFolder(dir)) return dir;
   }
   return std::nullopt;
 }
-
-namespace {
-
-// An XDG user folder (key in user-dirs.dirs), else ~/fallbackName when it exists.
-std::optional<std::string> UserFolder(std::string_view key, const char* fallbackName) {
-  std::string home = HomeFolder();
-  std::string config = EnvOr("XDG_CONFIG_HOME", JoinPath(home, ".config"));
-  TextFileReader reader(1024);
-  if (reader.Open(config + "/user-dirs.dirs")) {
-    while (auto pair = reader.ReadPair()) {
-      if (pair->first != key) continue;
-      std::string_view v = pair->second;
-      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-      std::string dir(v);
-      if (dir.starts_with("$HOME")) dir = home + dir.substr(5);
-      if (IsFolder(dir)) return std::string(StripTrailingSeparator(dir));
-    }
-  }
-  std::string fallback = JoinPath(home, fallbackName);
-  if (IsFolder(fallback)) return fallback;
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<std::string> PicturesFolder() {
-  return UserFolder("XDG_PICTURES_DIR", "Pictures");
+  return XdgUserFolder("XDG_PICTURES_DIR", "Pictures");
 }
 
 std::optional<std::string> DesktopFolder() {
-  return UserFolder("XDG_DESKTOP_DIR", "Desktop");
+  return XdgUserFolder("XDG_DESKTOP_DIR", "Desktop");
 }
 
 std::string HomePath() {
@@ -111,8 +89,7 @@ std::string HomePath() {
 }
 
 std::string CacheHome() {
-  return std::string(
-      StripTrailingSeparator(EnvOr("XDG_CACHE_HOME", JoinPath(HomeFolder(), ".cache"))));
+  return XdgBaseFolder("XDG_CACHE_HOME", ".cache");
 }
 
 bool EnsurePrivateFolder(const std::string& path) {

@@ -13,7 +13,8 @@ std::optional<std::string> ExecutableFolder();
 
 // Folder of glanc.ini and glanc.fav: $GLANCERLY_CONFIG_DIR when set; else the executable's
 // folder when it is writable (a portable install); else $XDG_CONFIG_HOME/glancerly (or
-// ~/.config/glancerly), created on demand. Never ends in a separator.
+// ~/.config/glancerly; XDG values as platform/xdg_places.h takes them), created on demand.
+// Never ends in a separator.
 std::string SettingsFolder();
 
 // The folder of the files shipped with the program (help pages, the tips file):
@@ -29,7 +30,7 @@ std::optional<std::string> PicturesFolder();
 std::optional<std::string> DesktopFolder();
 // $HOME without a trailing separator ("/" when unset).
 std::string HomePath();
-// $XDG_CACHE_HOME, else ~/.cache; not created here.
+// $XDG_CACHE_HOME when it is a clean absolute path, else ~/.cache; not created here.
 std::string CacheHome();
 
 // The per-user temporary root, $TMPDIR (or /tmp) + "/brows145-<uid>", created with mode

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/fake_port.h"
+#include "support/private_desktop.h"
 
 namespace glanc {
 namespace {
@@ -103,8 +107,10 @@ TEST(UninstallMode, AsksToCloseTheRunningInstanceFirst) {
   EXPECT_EQ(fake.shown[0].caption, "Uninstall");
 }
 
-TEST(UninstallMode, ConfirmsAndTellsThereIsNoUninstaller) {
+TEST(UninstallMode, ConfirmsThenRemovesAndReports) {
   for (MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
+    test::PrivateDesktop desktop;  // the uninstall works on these folders only
+    std::ofstream(desktop.settings() + "/glanc.ini") << "x";
     FakePort fake;
     fake.answers.push_back(answer);
     RunUninstallMode(fake.port, LockState::Owned);
@@ -114,11 +120,23 @@ TEST(UninstallMode, ConfirmsAndTellsThereIsNoUninstaller) {
     EXPECT_EQ(fake.shown[0].buttons, MessageButtons::YesNo);
     if (answer == MessageAnswer::Yes) {
       ASSERT_EQ(fake.shown.size(), 2u);
-      EXPECT_EQ(fake.shown[1].text, "The uninstaller is not available in this build.");
+      EXPECT_EQ(fake.shown[1].text, kUninstalledMessage);
+      EXPECT_EQ(fake.shown[1].caption, "Uninstall");
+      EXPECT_FALSE(std::filesystem::exists(desktop.settings() + "/glanc.ini"));
     } else {
       EXPECT_EQ(fake.shown.size(), 1u);
+      EXPECT_TRUE(std::filesystem::exists(desktop.settings() + "/glanc.ini"));
     }
   }
+  // A file of the user's is named, and stays.
+  test::PrivateDesktop desktop;
+  std::ofstream(desktop.settings() + "/my notes.txt") << "x";
+  FakePort fake;
+  fake.answers.push_back(MessageAnswer::Yes);
+  RunUninstallMode(fake.port, LockState::Owned);
+  ASSERT_EQ(fake.shown.size(), 2u);
+  EXPECT_EQ(fake.shown[1].text, "User file found:\nmy notes.txt\n");
+  EXPECT_TRUE(std::filesystem::exists(desktop.settings() + "/my notes.txt"));
 }
 
 RecentList Recent(std::initializer_list<std::pair<const char*, const char*>> entries) {
