@@ -14,6 +14,7 @@
 #include "app/gui/gui_port.h"
 #include "app/gui/main_window.h"
 #include "app/gui/shell.h"
+#include "app/gui/uninstall_report.h"
 #include "app/help.h"
 #include "app/main_frame.h"
 #include "app/plugin_start.h"
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   }
 
   if (line.uninstall) {
-    RunUninstallMode(port, lockState);
+    UninstallReportDialog report;
+    RunUninstallMode(port, lockState, &report);
     return 0;
   }
   if (lockState == LockState::Owned) StartServer(place, server);

@@ -11,6 +11,7 @@
 #include <QStackedLayout>
 #include <QWheelEvent>
 
+#include "app/desktop_associations.h"
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/gui/favorites_dialog.h"
@@ -39,14 +40,15 @@
 #include "image/gui/save_dialog.h"
 #include "image/gui/wallpaper.h"
 #include "image/save_rules.h"
+#include "platform/paths.h"
 #include "print/gui/print_gui.h"
 #include "process/edit_commands.h"
 #include "process/edit_surface.h"
 #include "process/gui/edit_dialogs_gui.h"
 #include "process/gui/qt_clipboard.h"
 #include "process/undo_history.h"
-#include "settings/command_owners.h"
 #include "scan/gui/scan_gui.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
 #include "tools/gui/directory_tree.h"
 #include "tools/gui/duplicate_gui.h"
@@ -318,8 +320,9 @@ void Shell::ConnectComponents() {
   duplicates_ = std::make_unique<DuplicateGui>(&window_, TheOptions(), ThePictureList());
   printing_ = std::make_unique<PrintGui>(&window_, *editSurface_, ThePictureList(), TheOptions());
   favorites_ = std::make_unique<FavoritesGui>(&window_, TheOptions(), ThePictureList(), ThePort());
+  desktop_ = std::make_unique<DesktopAssociations>(ThePort(), ExecutablePath().value_or(""));
   optionsGui_ = std::make_unique<OptionsGui>(
-      &window_, TheOptions(), nullptr, ThePort(),
+      &window_, TheOptions(), desktop_.get(), ThePort(),
       [this] {
         view_->core().OptionsChanged();
         Sync();

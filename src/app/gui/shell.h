@@ -29,6 +29,7 @@ class QWheelEvent;
 namespace glanc {
 
 class ArchiveGui;
+class DesktopAssociations;
 class BatchGui;
 class DockManager;
 class DirectoryTree;
@@ -184,6 +185,7 @@ class Shell : public QObject,
   std::unique_ptr<PrintGui> printing_;
   std::unique_ptr<FavoritesGui> favorites_;
   std::unique_ptr<SlideShowView> slideShow_;
+  std::unique_ptr<DesktopAssociations> desktop_;  // the options dialog's "File ext" page
   std::unique_ptr<OptionsGui> optionsGui_;
   std::unique_ptr<BatchGui> batch_;
   std::unique_ptr<ScanGui> scanner_;

@@ -173,8 +173,10 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
       bool ours = false;
       for (const char* name : {"QT_QPA_PLATFORM=", "GLANCERLY_CONFIG_DIR=", "XDG_RUNTIME_DIR=",
                                "TMPDIR=", "GLANCERLY_TRACE=", "DISPLAY=", "ASAN_OPTIONS=",
-                               "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="})
+                               "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
+                               "XDG_DATA_HOME=", "GLANCERLY_DATA_DIR=", "PATH="})
         ours = ours || v.starts_with(name);
+      ours = ours || (!home_.empty() && v.starts_with("HOME="));
       if (!ours) env.emplace_back(v);
     }
     env.push_back("QT_QPA_PLATFORM=xcb");
@@ -185,6 +187,10 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     env.push_back("GLANCERLY_TRACE=1");
     env.push_back("XDG_CONFIG_HOME=" + root_ + "/config");
     env.push_back("XDG_CACHE_HOME=" + root_ + "/cache");
+    env.push_back("XDG_DATA_HOME=" + root_ + "/data");
+    if (!home_.empty()) env.push_back("HOME=" + home_);
+    const char* path = std::getenv("PATH");
+    env.push_back("PATH=" + (pathFirst_.empty() ? "" : pathFirst_ + ":") + (path ? path : ""));
     // The X platform's session bus library keeps a buffer to the end; that is not ours.
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     return env;
@@ -372,6 +378,8 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
   }
 
   std::string binary_;
+  std::string pathFirst_;  // a folder searched before PATH (stub programs)
+  std::string home_;       // HOME for the programs started; "" keeps the test's
   glanc::test::TempFolder temp_{"xvfb"};
   std::string root_;
   std::string display_;
@@ -920,6 +928,76 @@ TEST_P(ViewerXvfbTest, TheOptionsDialogComesFromTheMenuAndItsChangesLast) {
   ASSERT_EQ(Wait(second), 0) << ReadFile(second.log);
   EXPECT_EQ(numeric(19), "100");  // kept over a run that changed nothing
   EXPECT_EQ(numeric(21), "5");    // Cancel kept the page: "Advanced"
+}
+
+// Installed under a prefix, the viewer finds its data below it: the quick-start page shows
+// the tip box (glanc.tip read from prefix/share/glancerly) and F1 hands the installed help's
+// index to xdg-open (a stub first on PATH that writes down its arguments).
+TEST_P(ViewerXvfbTest, AnInstalledViewerFindsItsTipsAndHelp) {
+  const std::string prefix = root_ + "/my prefix";
+  Proc& install =
+      Spawn({GLANC_CMAKE_COMMAND, "--install", GLANC_BINARY_DIR, "--prefix", prefix}, root_);
+  ASSERT_EQ(Wait(install), 0) << ReadFile(install.log);
+  fs::create_directories(root_ + "/bin");
+  const std::string opened = root_ + "/opened";
+  {
+    std::ofstream stub(root_ + "/bin/xdg-open");
+    stub << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << opened << ".tmp' && mv '" << opened
+         << ".tmp' '" << opened << "'\n";
+  }
+  ::chmod((root_ + "/bin/xdg-open").c_str(), 0755);
+  pathFirst_ = root_ + "/bin";
+
+  binary_ = prefix + "/bin/glancerly";
+  Proc& viewer = StartViewer({});
+  ASSERT_TRUE(ShowsTitle(viewer, "Glancerly")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  QImage shot;
+  EXPECT_TRUE(Eventually([&] {
+    return CountColour(shot = Screenshot(), qRgb(255, 255, 230)) > 400 * 20;
+  })) << "no tip box";
+  if (const char* keep = std::getenv("GLANC_INSTALLED_SCREENSHOT"))
+    shot.save(QString("%1-%2.png").arg(keep, Managed() ? "openbox" : "bare"));
+  Key("F1");
+  EXPECT_TRUE(Eventually([&] { return fs::exists(opened); })) << ReadFile(viewer.log);
+  EXPECT_EQ(ReadFile(opened), prefix + "/share/glancerly/help/index.htm\n");
+  Terminate(viewer);
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
+// glancerly -u in a home of the test's own: Yes to "Uninstall Glancerly?" removes the
+// associations, the entry, the shortcut and the settings files, and the dialog "Uninstall"
+// names the user's file left in the settings folder; OK ends the program.
+TEST_P(ViewerXvfbTest, UninstallRemovesWhatItMadeAndShowsTheUsersFileLeft) {
+  if (!Managed()) GTEST_SKIP() << "keys do not reach the message boxes without a window manager";
+  home_ = root_ + "/home";
+  fs::create_directories(home_ + "/Desktop");
+  fs::create_directories(root_ + "/data/applications");
+  const std::string mimeapps = root_ + "/config/mimeapps.list";
+  {
+    std::ofstream(mimeapps) << "[Default Applications]\nimage/jpeg=glancerly.desktop;\n";
+    std::ofstream(root_ + "/config/glanc.owners") << "image/jpeg=eog.desktop;\n";
+    std::ofstream(root_ + "/data/applications/glancerly.desktop") << "[Desktop Entry]\n";
+    std::ofstream(home_ + "/Desktop/glancerly.desktop") << "[Desktop Entry]\n";
+    std::ofstream(root_ + "/config/my notes.txt") << "mine";
+  }
+  WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
+  Proc& viewer = StartViewer({"-u"});
+  ASSERT_TRUE(ShowsTitle(viewer, "Confirm")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  Key("Return");  // Yes
+  ASSERT_TRUE(ShowsTitle(viewer, "Uninstall")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  const QImage shot = Screenshot();
+  if (const char* keep = std::getenv("GLANC_UNINSTALL_SCREENSHOT")) shot.save(keep);
+  EXPECT_EQ(ReadFile(mimeapps), "[Default Applications]\nimage/jpeg=eog.desktop;\n");
+  for (const std::string& gone :
+       {root_ + "/config/glanc.ini", root_ + "/config/glanc.owners",
+        root_ + "/data/applications/glancerly.desktop", home_ + "/Desktop/glancerly.desktop"})
+    EXPECT_FALSE(fs::exists(gone)) << gone;
+  EXPECT_TRUE(fs::exists(root_ + "/config/my notes.txt"));
+  Key("Return");  // OK
+  EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ViewerXvfbTest,
