@@ -1,11 +1,13 @@
 // Continuous pages at reading speed: a strip of 200 JPEG pages of 2000 x 3000, fitted to the
 // width of a 1024 x 768 window, scrolled at a steady 2000 pixels a second (60 frames a
-// second) with the real page loader and its read-ahead. Each frame takes the pages that
-// arrived, scrolls and paints the strip it uncovers. Counted: frames whose work ended more
-// than 20 ms after their start time (dropped), frames that found the strip's end before the
-// next page was there (stalled), and the peak resident memory of the process. The second
-// run goes ten times as fast, through all 200 pages, to show that what the strip holds
-// stays bounded (its stalls only say that decoding cannot keep up with that speed).
+// second) with the real page loader and its read-ahead, from a folder and from a comic book
+// archive (CBZ with stored members, as comics are packed; made with zip). Each frame takes
+// the pages that arrived, scrolls and paints the strip it uncovers. Counted: frames whose
+// work ended more than 20 ms after their start time (dropped), frames that found the
+// strip's end before the next page was there (stalled), and the peak resident memory of the
+// process. The runs at ten times the speed go through all 200 pages, to show that what the
+// strip holds stays bounded (their stalls only say that decoding cannot keep up with that
+// speed).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,6 +22,8 @@
 #include <string>
 #include <thread>
 
+#include "archive/archive_level.h"
+#include "archive/workspace.h"
 #include "browse/picture_list.h"
 #include "image/codec_table.h"
 #include "image/image.h"
@@ -94,18 +98,42 @@ long PeakRssKb() {
   return -1;
 }
 
+// The pages of folder packed into root/strip.cbz, in name order; false without zip.
+bool PackComic(const std::string& root) {
+  const std::string command = "cd '" + root + "' && zip -q -0 strip.cbz page*.jpg";
+  return std::system(command.c_str()) == 0;
+}
+
+enum Source : int64_t { kFolder = 0, kComic = 1 };
+
 void BM_ScrollStrip(benchmark::State& state) {
   const double pixelsPerSecond = double(state.range(0));
+  const bool comic = state.range(1) == kComic;
   CreateOptions();
   EnsureCodecTables();
   StripFolder folder;
   PictureList& list = ThePictureList();
   Create(list);
-  list.folderPath = folder.root();
-  ScanFolder(list, folder.root(), false);
+  WorkspaceLevels archives(TheWorkspace());
+  list.archives = &archives;
   Sort(list, kSortByName, true);
+  list.folderPath = folder.root();
+  if (comic) {
+    if (!PackComic(folder.root())) {
+      state.SkipWithError("no zip to pack the comic");
+      return;
+    }
+    list.root.containers.push_back(MakeContainerEntry("strip.cbz", "strip.cbz", kArchiveContainer));
+    if (!SelectRow(list, kFolderComboLevel, 0) || !list.archiveLevel) {
+      state.SkipWithError("the comic could not be opened");
+      return;
+    }
+  } else {
+    ScanFolder(list, folder.root(), false);
+  }
   list.generation++;
-  if (list.root.PictureCount() != kPages) {
+  state.SetLabel(comic ? "cbz" : "folder");
+  if (list.currentLevel->PictureCount() != kPages) {
     state.SkipWithError("the pages could not be written");
     return;
   }
@@ -168,11 +196,16 @@ void BM_ScrollStrip(benchmark::State& state) {
   state.counters["stalled_per_1000"] =
       double(stalled) * 1000.0 / double(std::max<int64_t>(1, frames));
   state.counters["peak_rss_mb"] = double(PeakRssKb()) / 1024.0;
-  Create(list);
+  Clear(list);
+  list.archives = nullptr;
+  ReleaseWorkspace(TheWorkspace());
 }
+// The peak memory is the process's: run a case alone (--benchmark_filter) to read its own.
 BENCHMARK(BM_ScrollStrip)
-    ->Arg(2000)
-    ->Arg(20000)
+    ->Args({2000, kFolder})
+    ->Args({20000, kFolder})
+    ->Args({2000, kComic})
+    ->Args({20000, kComic})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
