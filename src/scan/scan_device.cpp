@@ -1,5 +1,6 @@
 #include "scan/scan_device.h"
 
+#include <pthread.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -61,11 +62,26 @@ std::string ValueText(SANE_Handle h, SANE_Int n, const SANE_Option_Descriptor& d
   return out;
 }
 
+// Backends read on threads of their own (sanei_thread) with asynchronous cancellation,
+// which sane_cancel uses to stop them mid-page. The C library loads its unwinder
+// (libgcc_s) the first time a thread ends or is cancelled, inside the loader's locks: a
+// backend thread that ends while sane_cancel cancels it would die in that load with the
+// locks taken, and the next thread start, dlopen or the program's exit waits for ever.
+// A thread of ours that ends through pthread_exit first has the unwinder loaded, so no
+// backend thread ever takes those locks on its way out.
+void LoadTheUnwinder() {
+  pthread_t thread;
+  if (pthread_create(
+          &thread, nullptr, [](void*) -> void* { pthread_exit(nullptr); }, nullptr) == 0)
+    pthread_join(thread, nullptr);
+}
+
 }  // namespace
 
 bool EnsureSane(std::string* why) {
   std::lock_guard lock(g_saneMutex);
   if (g_saneStarted) return true;
+  LoadTheUnwinder();
   SANE_Int version = 0;
   const SANE_Status s = sane_init(&version, nullptr);
   if (s != SANE_STATUS_GOOD) {

@@ -245,9 +245,8 @@ TEST_F(ScanDeviceTest, FeederPagesComeUntilTheCountAndAStoppedDeviceKeepsWhatCam
   }
 }
 
-// Cancelling a page of the test backend mid-frame kills the backend's reader thread, which
-// now and then leaves the process unable to exit; mid-frame cancels are tested on a device
-// of our own below, the backend is cancelled between pages.
+// A cancel between the pages of the feeder: no further page is read (a cancel mid-page is
+// ScanDeviceCancel's, below).
 TEST_F(ScanDeviceTest, CancelBetweenFeederPagesReadsNoFurtherPage) {
   Set("source", "Automatic Document Feeder");
   Set("resolution", "25");
@@ -266,6 +265,75 @@ TEST_F(ScanDeviceTest, CancelBetweenFeederPagesReadsNoFurtherPage) {
   EXPECT_TRUE(out.cancelled);
   EXPECT_EQ(out.pages, 1);
   EXPECT_EQ(sink.pages, 1);
+}
+
+// A page of device cancelled by another thread after its first piece, then a whole page.
+void CancelMidPageThenScanWhole(ScanDevice& device) {
+  std::string why;
+  ASSERT_TRUE(device.SetOption("resolution", "600", &why)) << why;  // many reads a page
+  // The first piece of the page holds the reader until the interface thread cancelled,
+  // as the progress window's Cancel does.
+  struct HoldingSink final : ScanSink {
+    std::atomic<bool> arrived{false}, cancelled{false};
+    int pages = 0;
+    void Page(ScannedPage) override { pages++; }
+    void Progress(int32_t, int64_t, int64_t) override {
+      arrived = true;
+      arrived.notify_all();
+      cancelled.wait(false);
+    }
+  } sink;
+  std::atomic<bool> cancel{false};
+  ScanOutcome out;
+  std::thread reader([&] {
+    out = ReadPages(device, 1, cancel, sink);
+    sink.arrived = true;  // a run that ended before any data does not hold the test
+    sink.arrived.notify_all();
+  });
+  sink.arrived.wait(false);
+  cancel = true;
+  device.Cancel();
+  sink.cancelled = true;
+  sink.cancelled.notify_all();
+  reader.join();
+  EXPECT_TRUE(out.cancelled);
+  EXPECT_EQ(sink.pages, 0);
+
+  ASSERT_TRUE(device.SetOption("resolution", "25", &why)) << why;
+  CountingSink next;
+  std::atomic<bool> go{false};
+  out = ReadPages(device, 1, go, next);
+  EXPECT_FALSE(out.failed) << out.message;
+  ASSERT_EQ(next.pages, 1);
+  EXPECT_FALSE(next.truncated[0]);
+}
+
+// Cancel from another thread while the test backend is in the middle of a page (its
+// reader thread is killed then): no page, and the device reads its next page whole. Run in
+// a child program that ends as the viewer does (the device closed, sane_exit, the normal
+// exit path), which must end by itself.
+TEST(ScanDeviceCancel, MidPageLeavesNoPageTheNextScanIsWholeAndTheProgramEnds) {
+  if (!std::getenv("GLANC_SANE_PLAIN_EXIT")) {
+    // The harm came from the first cancel of a program only, in about one run of eight:
+    // a few runs.
+    for (int run = 0; run < 5; run++) {
+      const int status = test::RunStatus(
+          "GLANC_SANE_PLAIN_EXIT=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" timeout 60 " +
+          test::Quote(std::string(GLANC_BINARY_DIR) + "/tests/tests_scan") +
+          " --gtest_filter=ScanDeviceCancel.* > /dev/null 2>&1");
+      ASSERT_EQ(status, 0) << "run " << run << (status == 124 ? ": the program did not end" : "");
+    }
+    return;
+  }
+  test::SaneTestConfig();
+  {
+    ScanDevice device;
+    std::string why;
+    ASSERT_TRUE(device.Open("test:0", &why)) << why;
+    ASSERT_TRUE(device.SetOption("source", "Flatbed", &why)) << why;
+    CancelMidPageThenScanWhole(device);
+  }
+  ShutdownSane();
 }
 
 TEST(ReadPages, CancelDuringABlockedReadLeavesNoPage) {

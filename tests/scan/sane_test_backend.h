@@ -29,16 +29,19 @@ inline const std::string& SaneTestConfig() {
     // drops that thread's buffer (suppressed below). Held loaded here, the backend keeps
     // its name in the leak report after sane_exit.
     dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_GLOBAL);
-    // That cancel can catch the reader thread inside the dynamic loader, whose lock then
-    // stays taken: the loader's own exit handler would wait for it for ever (seen under
-    // ASan, after every test had passed). A program that used the backend ends with the
-    // tests' verdict before that handler runs; the leak check, which needs the same lock,
-    // is left out with it.
-    std::atexit([] {
-      std::fflush(stdout);
-      std::fflush(stderr);
-      _exit(testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
-    });
+    // That cancel could catch the reader thread inside the dynamic loader, whose lock then
+    // stayed taken and the loader's exit handler waited for it for ever; the program now
+    // loads the unwinder before SANE starts (scan_device.cpp), and the child run of
+    // ScanDeviceCancel (GLANC_SANE_PLAIN_EXIT) checks that a program ends by itself after
+    // a mid-page cancel. Other programs still end with the tests' verdict before that
+    // handler, so that nothing else the killed thread may hold can stall the suite; the
+    // leak check is left out with it.
+    if (!std::getenv("GLANC_SANE_PLAIN_EXIT"))
+      std::atexit([] {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
+      });
     return f;
   }();
   return folder->path();

@@ -1,7 +1,8 @@
 // "Acquire" and "Select source" over SANE's test backend: the options dialog's controls
 // typed by their constraint, pages read on the worker becoming the edit picture (equal to
 // scanimage's), the feeder's pages as undo steps, Cancel leaving no picture and no thread,
-// the interface answering while a tall page is read, and no scanner at all.
+// the interface answering while a tall page is read, no scanner at all, and libsane failing
+// to start.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,9 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sane/sane.h>
 
 #include <cstring>
 #include <fstream>
@@ -226,6 +229,31 @@ TEST(ScanGuiNoDevice, SaysNoScannerFoundAndDoesNothingElse) {
   EXPECT_EQ(surface.replaced, 0);
 }
 
+TEST(ScanGuiLibraryFails, ReportsSanesStatusAndDoesNothingElse) {
+  // Its own process: the library is started once per process.
+  if (qgetenv("GLANC_SANE_INIT_FAILS") != "1") {
+    const int status =
+        test::RunStatus("GLANC_SANE_INIT_FAILS=1 QT_QPA_PLATFORM=offscreen " +
+                        Quote(std::string(GLANC_BINARY_DIR) + "/tests/tests_scan_gui") +
+                        " --gtest_filter=ScanGuiLibraryFails.* > /dev/null 2>&1");
+    EXPECT_EQ(status, 0);
+    return;
+  }
+  test::FakeSurface surface;
+  Options options;
+  ScanGui gui(nullptr, surface.surface, options);
+  std::vector<std::string> messages;
+  gui.showMessage = [&](const std::string& t) { messages.push_back(t); };
+  bool dialogShown = false;
+  gui.runDialog = [&](QDialog&) { return dialogShown = true; };
+  gui.Acquire();
+  gui.SelectSource();
+  const std::string failed = "The scanner library could not start: Error during device I/O";
+  EXPECT_EQ(messages, (std::vector<std::string>{failed, failed}));
+  EXPECT_FALSE(dialogShown);
+  EXPECT_EQ(surface.replaced, 0);
+}
+
 TEST_F(ScanGuiTest, SelectSourceRemembersTheChosenDevice) {
   gui_->runDialog = [](QDialog& d) {
     auto* source = dynamic_cast<ScanSourceDialog*>(&d);
@@ -238,3 +266,13 @@ TEST_F(ScanGuiTest, SelectSourceRemembersTheChosenDevice) {
 
 }  // namespace
 }  // namespace glanc
+
+// libsane's start as this program sees it: SANE's own, except that it fails with an I/O
+// error while GLANC_SANE_INIT_FAILS is set (a broken installation cannot be made here).
+// The program's calls reach this definition before the library's.
+extern "C" SANE_Status sane_init(SANE_Int* version, SANE_Auth_Callback authorize) {
+  if (std::getenv("GLANC_SANE_INIT_FAILS")) return SANE_STATUS_IO_ERROR;
+  using Init = SANE_Status (*)(SANE_Int*, SANE_Auth_Callback);
+  static const auto real = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "sane_init"));
+  return real ? real(version, authorize) : SANE_STATUS_INVAL;
+}
