@@ -100,7 +100,8 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
       if (!HaveTool(tool)) GTEST_SKIP() << "no " << tool;
     if (Managed() && !HaveTool("openbox")) GTEST_SKIP() << "no openbox";
     root_ = temp_.path();
-    for (const char* d : {"config", "run", "tmp", "logs", "pics", "other", "comics"})
+    for (const char* d :
+         {"config", "run", "tmp", "logs", "pics", "other", "comics", "home/Desktop"})
       fs::create_directories(root_ + "/" + d);
     ::chmod((root_ + "/run").c_str(), 0700);
     ASSERT_TRUE(StartServer());
@@ -171,12 +172,11 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     for (char** e = environ; *e; e++) {
       std::string_view v(*e);
       bool ours = false;
-      for (const char* name : {"QT_QPA_PLATFORM=", "GLANCERLY_CONFIG_DIR=", "XDG_RUNTIME_DIR=",
-                               "TMPDIR=", "GLANCERLY_TRACE=", "DISPLAY=", "ASAN_OPTIONS=",
-                               "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
-                               "XDG_DATA_HOME=", "GLANCERLY_DATA_DIR=", "PATH="})
+      for (const char* name :
+           {"QT_QPA_PLATFORM=", "GLANCERLY_CONFIG_DIR=", "XDG_RUNTIME_DIR=", "TMPDIR=",
+            "GLANCERLY_TRACE=", "DISPLAY=", "ASAN_OPTIONS=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=",
+            "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "GLANCERLY_DATA_DIR=", "PATH=", "HOME="})
         ours = ours || v.starts_with(name);
-      ours = ours || (!home_.empty() && v.starts_with("HOME="));
       if (!ours) env.emplace_back(v);
     }
     env.push_back("QT_QPA_PLATFORM=xcb");
@@ -188,7 +188,8 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     env.push_back("XDG_CONFIG_HOME=" + root_ + "/config");
     env.push_back("XDG_CACHE_HOME=" + root_ + "/cache");
     env.push_back("XDG_DATA_HOME=" + root_ + "/data");
-    if (!home_.empty()) env.push_back("HOME=" + home_);
+    // A home of the test's own: the options dialog and -u look at the desktop folder there.
+    env.push_back("HOME=" + root_ + "/home");
     const char* path = std::getenv("PATH");
     env.push_back("PATH=" + (pathFirst_.empty() ? "" : pathFirst_ + ":") + (path ? path : ""));
     // The X platform's session bus library keeps a buffer to the end; that is not ours.
@@ -379,7 +380,6 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
 
   std::string binary_;
   std::string pathFirst_;  // a folder searched before PATH (stub programs)
-  std::string home_;       // HOME for the programs started; "" keeps the test's
   glanc::test::TempFolder temp_{"xvfb"};
   std::string root_;
   std::string display_;
@@ -969,16 +969,14 @@ TEST_P(ViewerXvfbTest, AnInstalledViewerFindsItsTipsAndHelp) {
 // associations, the entry, the shortcut and the settings files, and the dialog "Uninstall"
 // names the user's file left in the settings folder; OK ends the program.
 TEST_P(ViewerXvfbTest, UninstallRemovesWhatItMadeAndShowsTheUsersFileLeft) {
-  if (!Managed()) GTEST_SKIP() << "keys do not reach the message boxes without a window manager";
-  home_ = root_ + "/home";
-  fs::create_directories(home_ + "/Desktop");
+  const std::string home = root_ + "/home";
   fs::create_directories(root_ + "/data/applications");
   const std::string mimeapps = root_ + "/config/mimeapps.list";
   {
     std::ofstream(mimeapps) << "[Default Applications]\nimage/jpeg=glancerly.desktop;\n";
     std::ofstream(root_ + "/config/glanc.owners") << "image/jpeg=eog.desktop;\n";
     std::ofstream(root_ + "/data/applications/glancerly.desktop") << "[Desktop Entry]\n";
-    std::ofstream(home_ + "/Desktop/glancerly.desktop") << "[Desktop Entry]\n";
+    std::ofstream(home + "/Desktop/glancerly.desktop") << "[Desktop Entry]\n";
     std::ofstream(root_ + "/config/my notes.txt") << "mine";
   }
   WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
@@ -989,11 +987,12 @@ TEST_P(ViewerXvfbTest, UninstallRemovesWhatItMadeAndShowsTheUsersFileLeft) {
   ASSERT_TRUE(ShowsTitle(viewer, "Uninstall")) << ReadFile(viewer.log);
   ASSERT_TRUE(Focus(viewer));
   const QImage shot = Screenshot();
-  if (const char* keep = std::getenv("GLANC_UNINSTALL_SCREENSHOT")) shot.save(keep);
+  if (const char* keep = std::getenv("GLANC_UNINSTALL_SCREENSHOT"))
+    shot.save(QString("%1-%2.png").arg(keep, Managed() ? "openbox" : "bare"));
   EXPECT_EQ(ReadFile(mimeapps), "[Default Applications]\nimage/jpeg=eog.desktop;\n");
   for (const std::string& gone :
        {root_ + "/config/glanc.ini", root_ + "/config/glanc.owners",
-        root_ + "/data/applications/glancerly.desktop", home_ + "/Desktop/glancerly.desktop"})
+        root_ + "/data/applications/glancerly.desktop", home + "/Desktop/glancerly.desktop"})
     EXPECT_FALSE(fs::exists(gone)) << gone;
   EXPECT_TRUE(fs::exists(root_ + "/config/my notes.txt"));
   Key("Return");  // OK
