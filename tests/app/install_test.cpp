@@ -3,10 +3,12 @@
 // glanc associating a type in a private HOME.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/associations.h"
 #include "app/desktop_entry.h"
 #include "support/command_line.h"
 #include "support/private_desktop.h"
@@ -61,6 +63,7 @@ TEST_F(Installed, EveryFileWhereTheDesktopLooksForIt) {
       "share/applications/glancerly.desktop",
       "share/icons/hicolor/scalable/apps/glancerly.svg",
       "share/metainfo/io.github.glancerly.Glancerly.metainfo.xml",
+      "share/mime/packages/glancerly.xml",
       "share/glancerly/glanc.tip",
       "share/glancerly/help/index.htm",
       "share/glancerly/help/Option.htm",
@@ -88,6 +91,25 @@ TEST_F(Installed, EveryFileWhereTheDesktopLooksForIt) {
         "appstreamcli validate --no-net " +
         Quote(prefix() + "/share/metainfo/io.github.glancerly.Glancerly.metainfo.xml") + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
+  }
+}
+
+// Every type of the associations' list is one the desktop can give a file: the shared MIME
+// database knows it, or the package we install teaches it (update-mime-database judges it).
+TEST_F(Installed, TheDesktopKnowsEveryTypeOfTheList) {
+  if (!test::HaveTool("update-mime-database")) GTEST_SKIP() << "no update-mime-database";
+  test::TempFolder mime("mime");
+  fs::create_directories(mime.path() + "/packages");
+  fs::copy_file(prefix() + "/share/mime/packages/glancerly.xml",
+                mime.path() + "/packages/glancerly.xml");
+  const test::CommandResult r =
+      RunCommand("update-mime-database " + Quote(mime.path()) + " 2>/dev/null");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string globs = Read(mime.path() + "/globs2") + Read("/usr/share/mime/globs2");
+  for (const AssociationExtension& e : kAssociationExtensions) {
+    std::string glob = std::string(":*") + e.extension;
+    for (char& c : glob) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(globs.find(std::string(e.mimeType) + glob + "\n"), std::string::npos) << e.extension;
   }
 }
 
