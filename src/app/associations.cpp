@@ -88,8 +88,13 @@ bool WriteWhole(const std::string& path, std::string_view text) {
   return writer.Open(path) && writer.Write(text) && writer.Commit();
 }
 
-// Creates a missing folder of the user's (0700) and checks that it is the user's own.
+// Creates a missing folder of the user's (0700, with the missing folders above it, as a new
+// home lacks ~/.local/share) and checks that it is the user's own.
 bool OwnFolder(const std::string& path, std::string* message) {
+  if (const std::optional<std::string_view> parent = ParentPart(path);
+      parent && !parent->empty() && !Exists(std::string(*parent)) &&
+      !OwnFolder(std::string(*parent), message))
+    return false;
   if (!Exists(path) && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
     if (message) *message = "Cannot create " + path;
     return false;
@@ -186,10 +191,7 @@ std::string ProgramIcon(const std::string& executable) {
 
 bool RegisterDesktopEntry(const DesktopPlaces& places, const std::string& executable,
                           const std::string& icon, std::string* message) {
-  const size_t cut = places.applications.rfind('/');
-  if (cut == std::string::npos || !OwnFolder(places.applications.substr(0, cut), message) ||
-      !OwnFolder(places.applications, message))
-    return false;
+  if (!OwnFolder(places.applications, message)) return false;
   if (!WriteWhole(EntryPath(places), DesktopEntryText(executable, icon))) {
     if (message) *message = "Cannot write " + EntryPath(places);
     return false;

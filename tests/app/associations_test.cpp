@@ -224,6 +224,7 @@ TEST(DesktopEntry, ValidatesAndLaunchesFromAPathWithSpaceQuotesAndPercent) {
 
 TEST(Shortcut, ACopyOfTheEntryOnTheDesktop) {
   PrivateDesktop desktop;
+  fs::remove_all(desktop.home() + "/.local");  // a new home: the folders of the entry are made
   const DesktopPlaces places = Places();
   std::string why;
   EXPECT_FALSE(SetShortcut(places, true, &why));  // no entry yet to copy
