@@ -244,7 +244,11 @@ bool SetAssociation(const DesktopPlaces& places, std::string_view extension, boo
     if (message) *message = "Cannot write " + OwnersPath(places);
     return false;
   }
-  if (!WriteWhole(MimeAppsPath(places), MimeAppsText(list))) {
+  // A list left saying nothing is one we made: it goes, as it came.
+  const bool written = !on && SaysNothing(list)
+                           ? ::unlink(MimeAppsPath(places).c_str()) == 0 || errno == ENOENT
+                           : WriteWhole(MimeAppsPath(places), MimeAppsText(list));
+  if (!written) {
     if (message) *message = "Cannot write " + MimeAppsPath(places);
     return false;
   }

@@ -127,6 +127,12 @@ void SetDefault(MimeAppsList& list, std::string_view type,
   }
 }
 
+bool SaysNothing(const MimeAppsList& list) {
+  for (const std::string& line : list.lines)
+    if (!Trim(line).empty() && Trim(line) != kGroup) return false;
+  return true;
+}
+
 std::string FirstId(std::string_view value) {
   value = Trim(value);
   return std::string(Trim(value.substr(0, value.find(';'))));

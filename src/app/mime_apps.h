@@ -26,6 +26,10 @@ std::optional<std::string> DefaultFor(const MimeAppsList& list, std::string_view
 // entry when value is none.
 void SetDefault(MimeAppsList& list, std::string_view type, const std::optional<std::string>& value);
 
+// Whether the list says nothing: blank lines and at most an empty [Default Applications]
+// group (what giving back the last default leaves of a list we made).
+bool SaysNothing(const MimeAppsList& list);
+
 // The first desktop-file ID of a value ("a.desktop;b.desktop;" gives "a.desktop").
 std::string FirstId(std::string_view value);
 // The value without id, "" when nothing else is left.

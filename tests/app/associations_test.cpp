@@ -113,12 +113,22 @@ TEST(Associations, APreviousDefaultNamingGlancerlyIsNotRestoredAsSuch) {
   ASSERT_TRUE(SetAssociation(places, ".png", true, &why)) << why;
   ASSERT_TRUE(SetAssociation(places, ".png", false, &why)) << why;
   EXPECT_EQ(Read(desktop.mimeapps()), "[Default Applications]\nimage/png=viewer.desktop;\n");
-  // No file at first: on makes it, off leaves the group without the entry.
+  // No file at first: on makes it, off takes it away again once it says nothing.
   fs::remove(desktop.mimeapps());
   ASSERT_TRUE(SetAssociation(places, ".tif", true, &why)) << why;
-  EXPECT_EQ(Read(desktop.mimeapps()), "[Default Applications]\nimage/tiff=glancerly.desktop;\n");
+  ASSERT_TRUE(SetAssociation(places, ".gif", true, &why)) << why;
+  EXPECT_EQ(
+      Read(desktop.mimeapps()),
+      "[Default Applications]\nimage/tiff=glancerly.desktop;\nimage/gif=glancerly.desktop;\n");
   ASSERT_TRUE(SetAssociation(places, ".tif", false, &why)) << why;
-  EXPECT_EQ(Read(desktop.mimeapps()), "[Default Applications]\n");
+  EXPECT_EQ(Read(desktop.mimeapps()), "[Default Applications]\nimage/gif=glancerly.desktop;\n");
+  ASSERT_TRUE(SetAssociation(places, ".gif", false, &why)) << why;
+  EXPECT_FALSE(fs::exists(desktop.mimeapps()));
+  // A comment of the user's is something: the file stays.
+  Write(desktop.mimeapps(), "# mine\n");
+  ASSERT_TRUE(SetAssociation(places, ".tif", true, &why)) << why;
+  ASSERT_TRUE(SetAssociation(places, ".tif", false, &why)) << why;
+  EXPECT_EQ(Read(desktop.mimeapps()), "# mine\n\n[Default Applications]\n");
 }
 
 TEST(Associations, AMalformedListIsLeftUntouched) {
@@ -396,36 +406,40 @@ TEST(DesktopAssociations, TheFileExtPageWorksOnTheUsersFolders) {
 }
 
 TEST(Uninstall, RemovesExactlyWhatWasMadeAndReportsTheRest) {
-  PrivateDesktop desktop;
-  Write(desktop.mimeapps(), kMimeApps);
-  Write(desktop.settings() + "/notes.txt", "mine");
-  fs::create_directories(desktop.settings() + "/keep");
-  // A portable folder's own files, beside its settings: they stay, and are not the user's.
-  Write(desktop.settings() + "/glancerly", "program");
-  fs::create_directories(desktop.settings() + "/plugins");
-  Write(desktop.settings() + "/plugins/glanc_effects.so", "plug-in");
-  fs::create_directories(desktop.home() + "/.local/share/applications");
-  Write(desktop.home() + "/.local/share/applications/other.desktop", "[Desktop Entry]\n");
-  const auto before = Listing(desktop.root.path());
+  // With the user's own mimeapps.list, and with none (the one made goes again).
+  for (const char* mimeapps : {kMimeApps, static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(mimeapps ? "a list" : "no list");
+    PrivateDesktop desktop;
+    if (mimeapps) Write(desktop.mimeapps(), mimeapps);
+    Write(desktop.settings() + "/notes.txt", "mine");
+    fs::create_directories(desktop.settings() + "/keep");
+    // A portable folder's own files, beside its settings: they stay, and are not the user's.
+    Write(desktop.settings() + "/glancerly", "program");
+    fs::create_directories(desktop.settings() + "/plugins");
+    Write(desktop.settings() + "/plugins/glanc_effects.so", "plug-in");
+    fs::create_directories(desktop.home() + "/.local/share/applications");
+    Write(desktop.home() + "/.local/share/applications/other.desktop", "[Desktop Entry]\n");
+    const auto before = Listing(desktop.root.path());
 
-  const DesktopPlaces places = Places();
-  std::string why;
-  ASSERT_TRUE(RegisterDesktopEntry(places, "/usr/bin/glancerly", "glancerly", &why)) << why;
-  for (const char* ext : {".jpg", ".png", ".zip"})
-    ASSERT_TRUE(SetAssociation(places, ext, true, &why));
-  ASSERT_TRUE(SetShortcut(places, true, &why)) << why;
-  for (const char* name : {"glanc.ini", "glanc.fav", "glanc.tip"})
-    Write(desktop.settings() + "/" + name, "x");
-  fs::create_directories(desktop.home() + "/.cache/glancerly/thumbnails");
-  Write(desktop.home() + "/.cache/glancerly/thumbnails/1.png", "x");
+    const DesktopPlaces places = Places();
+    std::string why;
+    ASSERT_TRUE(RegisterDesktopEntry(places, "/usr/bin/glancerly", "glancerly", &why)) << why;
+    for (const char* ext : {".jpg", ".png", ".zip"})
+      ASSERT_TRUE(SetAssociation(places, ext, true, &why));
+    ASSERT_TRUE(SetShortcut(places, true, &why)) << why;
+    for (const char* name : {"glanc.ini", "glanc.fav", "glanc.tip"})
+      Write(desktop.settings() + "/" + name, "x");
+    fs::create_directories(desktop.home() + "/.cache/glancerly/thumbnails");
+    Write(desktop.home() + "/.cache/glancerly/thumbnails/1.png", "x");
 
-  EXPECT_EQ(ProgramFileNames(places.settings), std::vector<std::string>{});  // not beside us
-  const std::string report = Uninstall(places, {"glancerly", "glanc", "plugins", "share"});
-  EXPECT_EQ(report, "User file found:\n/keep\nnotes.txt\n");
-  auto after = Listing(desktop.root.path());
-  // update-desktop-database may leave its cache beside the entries; it is the desktop's.
-  after.erase("/home/.local/share/applications/mimeinfo.cache");
-  EXPECT_EQ(after, before);
+    EXPECT_EQ(ProgramFileNames(places.settings), std::vector<std::string>{});  // not beside us
+    const std::string report = Uninstall(places, {"glancerly", "glanc", "plugins", "share"});
+    EXPECT_EQ(report, "User file found:\n/keep\nnotes.txt\n");
+    auto after = Listing(desktop.root.path());
+    // update-desktop-database may leave its cache beside the entries; it is the desktop's.
+    after.erase("/home/.local/share/applications/mimeinfo.cache");
+    EXPECT_EQ(after, before);
+  }
 }
 
 }  // namespace
