@@ -231,13 +231,15 @@ bool SetAssociation(const DesktopPlaces& places, std::string_view extension, boo
     SetDefault(list, type, std::string(kDesktopId) + ";");
   } else {
     if (!ours) return true;  // not ours to give back
+    // The remembered owner; without one (the user put Glancerly first himself) the others
+    // the value names stay. None: the type had no default before.
     const auto remembered = owners.find(type);
-    std::optional<std::string> previous;  // none: the type had no default before
+    std::string previous = WithoutId(*current, kDesktopId);
     if (remembered != owners.end()) {
-      if (!remembered->second.empty()) previous = remembered->second;
+      previous = remembered->second;
       owners.erase(remembered);
     }
-    SetDefault(list, type, previous);
+    SetDefault(list, type, previous.empty() ? std::nullopt : std::optional<std::string>(previous));
   }
   // The remembered owner is kept first: a failure later leaves it known.
   if (!WriteOwners(places, owners)) {

@@ -51,9 +51,11 @@ bool HasDesktopEntry(const DesktopPlaces& places);
 
 // Associates (on) or gives back (off) one extension: on makes the program the default of its
 // type and remembers the default before, unless that was the program itself; off, only
-// while the program is the default, puts the remembered default back (or removes the entry
-// when there was none). Every other line of mimeapps.list stays; a file that does not read
-// is left alone and the reason given. False with the reason when nothing could be changed.
+// while the program is the default, puts the remembered default back (with none remembered,
+// the other applications the value names; the entry goes when that leaves nothing, and the
+// file when it then says nothing). Every other line of mimeapps.list stays; a file that does
+// not read is left alone and the reason given. False with the reason when nothing could be
+// changed.
 bool SetAssociation(const DesktopPlaces& places, std::string_view extension, bool on,
                     std::string* message);
 // Whether the program is the default of the extension's type.

@@ -113,6 +113,11 @@ TEST(Associations, APreviousDefaultNamingGlancerlyIsNotRestoredAsSuch) {
   ASSERT_TRUE(SetAssociation(places, ".png", true, &why)) << why;
   ASSERT_TRUE(SetAssociation(places, ".png", false, &why)) << why;
   EXPECT_EQ(Read(desktop.mimeapps()), "[Default Applications]\nimage/png=viewer.desktop;\n");
+  // Glancerly first by the user's own hand, nothing remembered: giving back keeps the rest.
+  Write(desktop.mimeapps(),
+        "[Default Applications]\nimage/png=glancerly.desktop;viewer.desktop;\n");
+  ASSERT_TRUE(SetAssociation(places, ".png", false, &why)) << why;
+  EXPECT_EQ(Read(desktop.mimeapps()), "[Default Applications]\nimage/png=viewer.desktop;\n");
   // No file at first: on makes it, off takes it away again once it says nothing.
   fs::remove(desktop.mimeapps());
   ASSERT_TRUE(SetAssociation(places, ".tif", true, &why)) << why;
