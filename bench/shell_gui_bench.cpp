@@ -1,7 +1,9 @@
 // The viewer's whole path on the offscreen platform: from the key press of "Next file"
 // through the dispatcher, the navigation, the view's loader and the shell's redraw of its
 // combos, bars and title, to the first paint of the next picture; and the shell's redraw
-// alone over a folder of 20,000 pictures.
+// alone over a folder of 20,000 pictures; and a folder of 20,000 photographs opened in the
+// explorer's Thumbnails layout until every thumbnail in view is made, with an empty disk
+// cache and with the cache of the run before.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,7 +17,6 @@
 #include <memory>
 #include <string>
 
-#include "settings/command_owners.h"
 #include "app/dispatch.h"
 #include "app/folder_loader.h"
 #include "app/gui/gui_port.h"
@@ -30,7 +31,10 @@
 #include "browse/list_entry.h"
 #include "browse/picture_list.h"
 #include "image/codec_table.h"
+#include "settings/command_owners.h"
 #include "settings/options.h"
+#include "tools/gui/explorer_list.h"
+#include "ui/list_control.h"
 #include "view/gui/picture_view.h"
 
 namespace glanc {
@@ -113,7 +117,7 @@ struct Viewer {
   Shell* shell = nullptr;
   PaintCounter counter;
 
-  explicit Viewer(const std::string& target) {
+  explicit Viewer(const std::string& target, ViewMode mode = ViewMode::Picture) {
     App();
     MainFrame& frame = TheMainFrame();
     frame.shutdownDone = false;
@@ -121,9 +125,9 @@ struct Viewer {
     shell = &window->BuildShell();
     shell->view()->canvas()->installEventFilter(&counter);
     StartPlan plan;
-    plan.viewMode = ViewMode::Picture;
+    plan.viewMode = mode;
     plan.target = target;
-    frame.viewMode = ViewMode::Picture;
+    frame.viewMode = mode;
     shell->Start(plan);
   }
   ~Viewer() {
@@ -231,6 +235,95 @@ void BM_ShellSync_20000(benchmark::State& state) {
   Create(list);
 }
 BENCHMARK(BM_ShellSync_20000)->Unit(benchmark::kMicrosecond);
+
+// A folder of count links to one 4000 x 3000 photograph-like JPEG (noise over a gradient,
+// made with netpbm and cjpeg); "" without the tools.
+std::string MakeLinkedFolder(int count) {
+  std::string folder = (fs::temp_directory_path() / "glanc-bench-explorer").string();
+  fs::create_directories(folder);
+  std::string first = folder + "/p0.jpg";
+  if (!fs::exists(first) &&
+      std::system(
+          ("pgmnoise 4000 3000 | pgmtoppm rgb:c0/60/20 | cjpeg -quality 90 > '" + first + "'")
+              .c_str()) != 0)
+    return {};
+  for (int i = 1; i < count; i++) {
+    std::string link = folder + "/p" + std::to_string(i) + ".jpg";
+    if (!fs::exists(link)) fs::create_hard_link(first, link);
+  }
+  return folder;
+}
+
+// Opening the folder in the explorer (scan, sort, the grid) until every thumbnail in view is
+// made: warm 0 with an empty disk cache each time, warm 1 with the one the run before wrote.
+void BM_ExplorerOpens20000(benchmark::State& state) {
+  const bool warm = state.range(0) != 0;
+  std::string folder = MakeLinkedFolder(20000);
+  if (folder.empty()) {
+    state.SkipWithError("netpbm and cjpeg needed");
+    return;
+  }
+  App();
+  TheOptions().explorerListStyle = -1;  // Thumbnails, 120 x 120
+  Viewer viewer("", ViewMode::Explorer);
+  viewer.window->resize(1024, 768);
+  viewer.window->show();
+  ExplorerList* explorer = viewer.shell->explorer();
+  std::string caches = (fs::temp_directory_path() / "glanc-bench-explorer-cache").string();
+  std::error_code gone;
+  fs::remove_all(caches, gone);
+  int run = 0;
+  auto allInView = [&] {
+    int32_t inView = 0;
+    int32_t made = explorer->ThumbnailsInView(&inView);
+    return !FolderLoaderRunning() && inView > 0 && made == inView;
+  };
+  // An empty folder to go to between runs, so each open scans the big one again.
+  std::string away = caches + "-away";
+  fs::create_directories(away);
+  // The work ahead of the view (the next 50 pictures) done before the next run starts.
+  auto settled = [&] { return explorer->maker().Idle(); };
+  if (warm) {
+    explorer->SetCacheHome(caches + "/0");
+    OpenPath(folder, false);
+    ProcessUntil(allInView);
+    ProcessUntil(settled);
+  }
+  int32_t visible = 0;
+  double listed = 0;  // ms until the list shows the folder
+  for (auto _ : state) {
+    state.PauseTiming();
+    ProcessUntil(settled);
+    OpenPath(away, false);
+    ProcessUntil([] { return !FolderLoaderRunning(); });
+    explorer->SetCacheHome(caches + "/" + std::to_string(warm ? 0 : run++));
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    OpenPath(folder, false);
+    ProcessUntil([&] { return !FolderLoaderRunning() && explorer->control()->itemCount() > 1; });
+    listed +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!ProcessUntil(allInView)) {
+      state.SkipWithError("the thumbnails did not come");
+      return;
+    }
+    explorer->ThumbnailsInView(&visible);
+  }
+  state.counters["visible"] = visible;
+  state.counters["listed_ms"] = listed / static_cast<double>(state.iterations());
+  state.counters["threads"] = explorer->maker().Threads();
+  ProcessUntil(settled);
+  explorer->maker().Stop();
+  std::error_code ignored;
+  fs::remove_all(caches, ignored);
+}
+BENCHMARK(BM_ExplorerOpens20000)
+    ->ArgNames({"warm"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
 
 }  // namespace
 }  // namespace glanc
