@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
 
 #include "base/path.h"
@@ -173,6 +174,31 @@ void FolderTree::Reset(const std::string& home, const std::string& desktop,
     std::string_view name = NamePart(volume);
     add(std::string(name.empty() ? volume : name), volume, FolderKind::kVolume);
   }
+}
+
+bool FolderTree::SetVolumes(const std::vector<std::string>& volumes) {
+  bool changed = false;
+  for (size_t i = roots_.size(); i-- > 0;) {
+    FolderNode* root = roots_[i].get();
+    if (root->kind != FolderKind::kVolume ||
+        std::find(volumes.begin(), volumes.end(), root->path) != volumes.end())
+      continue;
+    for (const FolderNode* up = archiveHolder_; up; up = up->parent)
+      if (up == root) archiveHolder_ = nullptr;
+    roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
+    changed = true;
+  }
+  for (const std::string& volume : volumes) {
+    bool shown = std::any_of(roots_.begin(), roots_.end(),
+                             [&](const auto& root) { return root->path == volume; });
+    struct stat st;
+    if (shown || ::stat(volume.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    std::string_view name = NamePart(volume);
+    roots_.push_back(
+        MakeNode(std::string(name.empty() ? volume : name), volume, FolderKind::kVolume, nullptr));
+    changed = true;
+  }
+  return changed;
 }
 
 void FolderTree::Fill(FolderNode& node) {

@@ -77,6 +77,10 @@ class FolderTree {
   void Reset(const std::string& home, const std::string& desktop, const std::string& pictures,
              const std::vector<std::string>& volumes);
   uint32_t generation() const { return generation_; }
+  // The mounted volumes changed: the top items of volumes no longer mounted go (with what
+  // was listed below them), new ones are added after the others; the rest stays as it is.
+  // True when the top items changed.
+  bool SetVolumes(const std::vector<std::string>& volumes);
   const std::vector<std::unique_ptr<FolderNode>>& roots() const { return roots_; }
 
   // Lists node's sub-folders (sorted by name, ignoring case) when not done yet. A link whose

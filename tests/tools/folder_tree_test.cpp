@@ -97,6 +97,33 @@ TEST_F(FolderTreeModel, TopItemsAreTheNamespaceOfTheUser) {
   EXPECT_EQ(tree.roots()[3]->kind, FolderKind::kVolume);
 }
 
+// Volumes mounted later show up at the end, those unmounted go with what was listed and
+// revealed in them (an archive shown there too); the other top items keep their state.
+TEST_F(FolderTreeModel, VolumesFollowTheMountTable) {
+  const std::string usb = dir / "usb", card = dir / "card";
+  Folder(usb);
+  Folder(card);
+  Folder(card + "/DCIM");
+  FolderNode* a = tree.Reveal(home + "/a");
+  ASSERT_NE(a, nullptr);
+  const std::string volume = tree.roots()[3]->name;
+  EXPECT_TRUE(tree.SetVolumes({dir.path(), usb, card, dir / "not-mounted-here"}));
+  EXPECT_EQ(Names(tree.roots()),
+            (std::vector<std::string>{"Home", "Pictures", "/", volume, "usb", "card"}));
+  EXPECT_EQ(tree.roots()[5]->kind, FolderKind::kVolume);
+  EXPECT_EQ(tree.Find(home + "/a"), a);  // Home was left alone
+  EXPECT_TRUE(tree.roots()[0]->expanded);
+  EXPECT_FALSE(tree.SetVolumes({dir.path(), usb, card}));  // nothing new
+
+  ASSERT_NE(tree.ShowArchiveLevels(card + "/DCIM", {{"shots.zip", true}}), nullptr);
+  EXPECT_TRUE(tree.SetVolumes({usb}));
+  EXPECT_EQ(Names(tree.roots()), (std::vector<std::string>{"Home", "Pictures", "/", "usb"}));
+  EXPECT_EQ(tree.archiveHolder(), nullptr);
+  EXPECT_EQ(tree.Find(card + "/DCIM"), nullptr);
+  // Home and "/" are never volumes, whatever the table says.
+  EXPECT_FALSE(tree.SetVolumes({usb, home, "/"}));
+}
+
 TEST_F(FolderTreeModel, RevealExpandsDownToTheFolderFromTheClosestTopItem) {
   FolderNode* deep = tree.Reveal(home + "/a/deep/");
   ASSERT_NE(deep, nullptr);

@@ -1,10 +1,14 @@
 #include "tools/gui/directory_tree.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -75,9 +79,17 @@ DirectoryTree::DirectoryTree(QWidget* parent)
   });
   open = [](const std::string& folder) { OpenPath(folder, true); };
   leave = [](int count) { LeaveLevels(count); };
+  // The kernel marks the mount table as changed with a priority event on it.
+  mountTable_ = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (mountTable_ >= 0) {
+    auto* notifier = new QSocketNotifier(mountTable_, QSocketNotifier::Exception, this);
+    connect(notifier, &QSocketNotifier::activated, this,
+            [this] { UpdateVolumes(CurrentVolumeMounts()); });
+  }
 }
 
 DirectoryTree::~DirectoryTree() {
+  if (mountTable_ >= 0) ::close(mountTable_);
   self_->store(nullptr);
   tester_.Stop();
   tester_.Join();
@@ -103,6 +115,19 @@ void DirectoryTree::Refresh() {
   filled_ = false;
   selected_ = nullptr;
   FillOnce();
+}
+
+void DirectoryTree::UpdateVolumes(const std::vector<std::string>& volumes) {
+  if (!filled_) return;  // filling reads them
+  const FolderNode* top = selected_;
+  while (top && top->parent) top = top->parent;
+  std::string topPath = top ? top->path : std::string();
+  if (!tree_.SetVolumes(volumes)) return;
+  // A selection on a volume that went goes with it.
+  if (top && !std::any_of(tree_.roots().begin(), tree_.roots().end(),
+                          [&](const auto& root) { return root->path == topPath; }))
+    selected_ = nullptr;
+  Rebuild();
 }
 
 void DirectoryTree::ShowSelected() {

@@ -1,7 +1,8 @@
 // The "Directory Tree" pane: the folders of the Linux namespace (Home, Desktop, Pictures, "/",
 // the mounted volumes) as a tree drawn by the toolkit over the FolderTree model. Selecting a
 // folder opens it; when the browsed folder changes elsewhere the tree expands down to it and
-// selects it; the levels open inside an archive of it show below it, and choosing one of
+// selects it; volumes show up and go as they are mounted; the levels open inside an archive
+// of it show below it, and choosing one of
 // them (or the folder) goes back up to it. Expand buttons come from a worker that tests, folder by
 // folder, whether there are sub-folders at all. The arrows and paging keys move in the tree; every
 // other key goes to the program's shortcuts.
@@ -38,6 +39,9 @@ class DirectoryTree final : public ToolkitWindow, public TreePane {
   void ShowLevels(std::string_view folder, const std::vector<OpenLevel>& levels) override;
   // Every item again, then the folder selected before.
   void Refresh();
+  // The mounted volumes now (the mount table changed): their top items follow, the rest of
+  // the tree stays as it is.
+  void UpdateVolumes(const std::vector<std::string>& volumes);
 
   const FolderTree& model() const { return tree_; }
   const FolderNode* selected() const { return selected_; }
@@ -92,6 +96,7 @@ class DirectoryTree final : public ToolkitWindow, public TreePane {
   int top_ = 0;  // first row in view
   QScrollBar* bar_ = nullptr;
   Worker tester_;
+  int mountTable_ = -1;  // /proc/self/mountinfo, which signals a change of the mounts
   std::atomic<int> testsOut_{0};
   // Lives as long as the tree: answers posted after it went find it gone.
   std::shared_ptr<std::atomic<DirectoryTree*>> self_;

@@ -532,6 +532,26 @@ TEST_F(ExplorerTest, TheTreeFollowsTheAddressBarAndOpensWhatIsChosen) {
   EXPECT_GT(tree->model().generation(), before);
   ASSERT_NE(tree->selected(), nullptr);
   EXPECT_EQ(tree->selected()->path, pictures.Path("one"));
+
+  // A volume mounted: its top item shows up, the selection stays. Unmounted while a folder
+  // in it is selected: the item goes, and the selection with it.
+  test::TempFolder stick("volume");
+  std::filesystem::create_directories(stick / "photos");
+  auto stickShown = [&] {
+    for (const auto& root : tree->model().roots())
+      if (root->path == stick.path()) return root->kind == FolderKind::kVolume;
+    return false;
+  };
+  tree->UpdateVolumes({stick.path()});
+  ASSERT_TRUE(stickShown());
+  EXPECT_EQ(tree->selected()->path, pictures.Path("one"));
+  tree->Select(stick / "photos");
+  ASSERT_NE(tree->selected(), nullptr);
+  EXPECT_EQ(tree->selected()->path, stick / "photos");
+  tree->UpdateVolumes({});
+  EXPECT_FALSE(stickShown());
+  EXPECT_EQ(tree->selected(), nullptr);
+  EXPECT_EQ(TreeRow(tree, "photos"), -1);
 }
 
 }  // namespace
