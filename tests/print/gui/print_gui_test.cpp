@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "browse/picture_list.h"
@@ -111,7 +112,9 @@ int PdfPages(const std::string& pdf) {
 void ExpectPageShows(const std::string& ppm, const PrinterMetrics& metrics,
                      const PicturePlacement& p, Colour colour) {
   std::ifstream f(ppm, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::ostringstream read;
+  read << f.rdbuf();  // in one piece: a page at 150 dpi is 6.5 MB
+  const std::string bytes = read.str();
   test::Rgba page;
   ASSERT_TRUE(test::ParsePpm(bytes, &page)) << ppm;
   const double toPixels = 150.0 / metrics.dpiX;
