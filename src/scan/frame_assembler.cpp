@@ -104,6 +104,8 @@ bool FrameAssembler::TakeLine(const uint8_t* line, std::string* why) {
   } else if (SeparateChannel(frame_.format)) {
     for (size_t x = 0; x < size_t(width_); x++)
       row[x * 3 + size_t(channel_)] = Sample(line, x, frame_.depth);
+  } else if (frame_.depth == 8) {
+    std::memcpy(row, line, rowBytes_);
   } else {
     const size_t samples = rowBytes_;
     for (size_t i = 0; i < samples; i++) row[i] = Sample(line, i, frame_.depth);
