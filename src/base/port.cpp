@@ -45,6 +45,10 @@ bool Port::ProgressStep(int64_t, int64_t) {
 
 void Port::ProgressEnd() {}
 
+bool Port::Help(std::string_view) {
+  return false;
+}
+
 void Port::Post(std::function<void()> task) {
   task();
 }
@@ -84,6 +88,10 @@ bool StepProgress(Port& port, int64_t done, int64_t total) {
 
 void EndProgress(Port& port) {
   port.ProgressEnd();
+}
+
+bool OpenHelp(Port& port, std::string_view topic) {
+  return port.Help(topic);
 }
 
 void PostToMain(Port& port, std::function<void()> task) {

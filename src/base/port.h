@@ -1,7 +1,7 @@
-// The core's way up to the user: message boxes, questions, a password prompt, progress and
-// posting work to the main thread. The GUI implements it once at start-up; tests put in
-// fakes. The base class is the plain fallback, decided in one place, so the core never has
-// to check for a display.
+// The core's way up to the user: message boxes, questions, a password prompt, progress, the
+// help pages and posting work to the main thread. The GUI implements it once at start-up;
+// tests put in fakes. The base class is the plain fallback, decided in one place, so the core never
+// has to check for a display.
 //
 // Every call but Post runs on the main thread only. Post may be called from any thread.
 #pragma once
@@ -32,6 +32,9 @@ class Port {
   virtual void ProgressBegin(std::string_view title);
   virtual bool ProgressStep(int64_t done, int64_t total);
   virtual void ProgressEnd();
+  // Shows the help page of topic ("" the contents); false when it cannot be shown (the user
+  // was told why). Here: none is shown.
+  virtual bool Help(std::string_view topic);
   // Runs task later on the main thread. Here: at once.
   virtual void Post(std::function<void()> task);
 };
@@ -60,6 +63,7 @@ bool PromptPassword(Port& port, std::string_view prompt, std::string_view captio
 void BeginProgress(Port& port, std::string_view title);
 bool StepProgress(Port& port, int64_t done, int64_t total);
 void EndProgress(Port& port);
+bool OpenHelp(Port& port, std::string_view topic);
 void PostToMain(Port& port, std::function<void()> task);
 
 }  // namespace glanc

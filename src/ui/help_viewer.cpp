@@ -27,7 +27,7 @@ bool ShowHelp(Port& port, std::string_view topic) {
 }
 
 void ConnectHelp(QWidget* dialog, QAbstractButton* button, std::string topic) {
-  auto show = [topic] { ShowHelp(ThePort(), topic); };
+  auto show = [topic] { OpenHelp(ThePort(), topic); };
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
   f1->setContext(Qt::WindowShortcut);
   QObject::connect(f1, &QShortcut::activated, dialog, show);

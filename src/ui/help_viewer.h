@@ -15,7 +15,7 @@ class Port;
 // false, with the message shown (caption "Error"), when the page or the browser is missing.
 bool ShowHelp(Port& port, std::string_view topic);
 
-// F1 anywhere in dialog, and button when given, show topic.
+// F1 anywhere in dialog, and button when given, show topic through the port in use.
 void ConnectHelp(QWidget* dialog, QAbstractButton* button, std::string topic);
 
 }  // namespace glanc

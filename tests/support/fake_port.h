@@ -1,5 +1,5 @@
-// A Port for tests: records every message, answers from a script, and keeps posted tasks
-// until the test runs them.
+// A Port for tests: records every message and help page, answers from a script, and keeps
+// posted tasks until the test runs them.
 #pragma once
 
 #include <deque>
@@ -20,11 +20,12 @@ struct FakePort final : Port {
     MessageIcon icon;
   };
   std::vector<Shown> shown;
-  std::deque<MessageAnswer> answers;  // used in order; when empty: Ok, or No for questions
-  std::deque<std::string> passwords;  // used in order; when empty the prompt is cancelled
-  std::vector<std::string> progress;  // "begin <title>", "step <done>/<total>", "end"
-  long long cancelProgressAt = -1;    // step returns false from this done value on
-  Port& port = *this;                 // what the code under test is handed
+  std::deque<MessageAnswer> answers;   // used in order; when empty: Ok, or No for questions
+  std::deque<std::string> passwords;   // used in order; when empty the prompt is cancelled
+  std::vector<std::string> progress;   // "begin <title>", "step <done>/<total>", "end"
+  long long cancelProgressAt = -1;     // step returns false from this done value on
+  std::vector<std::string> helpShown;  // the topics of the help pages asked for
+  Port& port = *this;                  // what the code under test is handed
 
   FakePort() = default;
   FakePort(const FakePort&) = delete;
@@ -54,6 +55,10 @@ struct FakePort final : Port {
     return cancelProgressAt < 0 || done < cancelProgressAt;
   }
   void ProgressEnd() override { progress.push_back("end"); }
+  bool Help(std::string_view topic) override {
+    helpShown.emplace_back(topic);
+    return true;
+  }
   void Post(std::function<void()> task) override {
     std::lock_guard<std::mutex> hold(postedMutex);
     posted.push_back(std::move(task));

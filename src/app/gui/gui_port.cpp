@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/help_viewer.h"
+
 namespace glanc {
 namespace {
 
@@ -102,6 +104,10 @@ bool GuiPort::ProgressStep(int64_t done, int64_t total) {
 
 void GuiPort::ProgressEnd() {
   delete progress_.data();
+}
+
+bool GuiPort::Help(std::string_view topic) {
+  return ShowHelp(*this, topic);
 }
 
 void GuiPort::Post(std::function<void()> task) {

@@ -18,6 +18,7 @@ class GuiPort : public Port {
   void ProgressBegin(std::string_view title) override;
   bool ProgressStep(int64_t done, int64_t total) override;
   void ProgressEnd() override;
+  bool Help(std::string_view topic) override;
   void Post(std::function<void()> task) override;
 
  private:

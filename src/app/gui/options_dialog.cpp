@@ -14,17 +14,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "app/key_handler.h"
 #include "app/key_names.h"
 #include "base/port.h"
 #include "process/resample_kernels.h"
+#include "ui/help_viewer.h"
 #include "ui/key_translation.h"
 
 namespace glanc {
@@ -46,17 +47,105 @@ QComboBox* Choices(QWidget* parent, const std::array<const char*, n>& items) {
   return box;
 }
 
-// A slider with its value shown beside it.
-QSlider* Slider(QWidget* parent, int min, int max, QBoxLayout* into) {
+QCheckBox* Check(QWidget* parent, QBoxLayout* into, const char* text, bool on) {
+  auto* box = new QCheckBox(text, parent);
+  box->setChecked(on);
+  into->addWidget(box);
+  return box;
+}
+
+// A line of its own: the label, then a slider with its value shown beside it.
+QSlider* SliderRow(QWidget* parent, QBoxLayout* into, const char* label, int min, int max,
+                   int position) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(label, parent));
   auto* slider = new QSlider(Qt::Horizontal, parent);
   slider->setRange(min, max);
   auto* value = new QLabel(parent);
   value->setMinimumWidth(40);
   QObject::connect(slider, &QSlider::valueChanged, value, [value](int v) { value->setNum(v); });
-  into->addWidget(slider, 1);
-  into->addWidget(value);
+  row->addWidget(slider, 1);
+  row->addWidget(value);
+  slider->setValue(position);
+  value->setNum(slider->value());  // also when the position is the range's start (no signal)
+  into->addLayout(row);
   return slider;
 }
+
+// A line of its own: the label, then the drop-down at its natural width.
+template <size_t n>
+QComboBox* ChoiceRow(QWidget* parent, QBoxLayout* into, const char* label,
+                     const std::array<const char*, n>& items, int position) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(label, parent));
+  QComboBox* box = Choices(parent, items);
+  box->setCurrentIndex(position);
+  row->addWidget(box);
+  row->addStretch(1);
+  into->addLayout(row);
+  return box;
+}
+
+// A page's check box: its text, where the dialog keeps it, the value it shows, and a note
+// shown on the line under it.
+template <class Controls, class Values>
+struct CheckRow {
+  const char* text;
+  QCheckBox* Controls::*box;
+  bool Values::*value;
+  const char* note = nullptr;
+};
+
+template <class Controls, class Values, size_t n>
+void AddChecks(QWidget* page, QBoxLayout* into,
+               const std::array<CheckRow<Controls, Values>, n>& rows, Controls& controls,
+               const Values& values) {
+  for (const CheckRow<Controls, Values>& row : rows) {
+    controls.*row.box = Check(page, into, row.text, values.*row.value);
+    if (row.note) into->addWidget(new QLabel(row.note, page));
+  }
+}
+
+template <class Controls, class Values, size_t n>
+void ReadChecks(const std::array<CheckRow<Controls, Values>, n>& rows, const Controls& controls,
+                Values& values) {
+  for (const CheckRow<Controls, Values>& row : rows)
+    values.*row.value = (controls.*row.box)->isChecked();
+}
+
+using General = OptionsDialog::General;
+using Advanced = OptionsDialog::Advanced;
+using GeneralCheck = CheckRow<General, GeneralPageValues>;
+using AdvancedCheck = CheckRow<Advanced, AdvancedPageValues>;
+
+// In the pages' order, which is also the order Tab goes through them.
+const std::array<GeneralCheck, 7> kGeneralChecks = {{
+    {"Reverse image drag direction", &General::reverseDrag, &GeneralPageValues::reverseDrag},
+    {"Zoom to fit smaller image", &General::zoomToFit, &GeneralPageValues::zoomToFitSmaller},
+    {"Show directory structure of archive", &General::archiveFolders,
+     &GeneralPageValues::archiveFolders},
+    {"Do not show archive content in explorer view", &General::noArchives,
+     &GeneralPageValues::noArchivesInExplorer},
+    {"Show tooltip while editing", &General::tooltip, &GeneralPageValues::tooltipWhileEditing},
+    {"Use single instance of Glancerly", &General::singleInstance,
+     &GeneralPageValues::singleInstance, "(hold down shift to start new instance)"},
+    {"Show tips at startup", &General::showTips, &GeneralPageValues::showTips},
+}};
+
+const std::array<AdvancedCheck, 6> kAdvancedChecks = {{
+    {"Do not load built-in codecs (need restart)", &Advanced::noBuiltInCodecs,
+     &AdvancedPageValues::noBuiltInCodecs},
+    {"Set apply button as default in edit dialog", &Advanced::applyDefault,
+     &AdvancedPageValues::applyButtonDefault},
+    {"Do not keep recent directories history", &Advanced::noRecent,
+     &AdvancedPageValues::noRecentHistory},
+    {"Remember alignment for each folder", &Advanced::rememberAlign,
+     &AdvancedPageValues::rememberAlignment},
+    {"Create thumbnail while viewing", &Advanced::thumbnails,
+     &AdvancedPageValues::thumbnailWhileViewing},
+    {"Do not ask to save an edited picture", &Advanced::noSavePrompt,
+     &AdvancedPageValues::noSavePrompt},
+}};
 
 int Index(const QComboBox* box) {
   return box->currentIndex();
@@ -110,13 +199,9 @@ OptionsDialog::OptionsDialog(QWidget* parent, Options& options, FileAssociations
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &OptionsDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &OptionsDialog::reject);
-  connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
-    if (help) help();
-  });
-  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, [this] {
-    if (help) help();
-  });
+  QPushButton* help = buttons->button(QDialogButtonBox::Help);
+  help->setObjectName("13");
+  ConnectHelp(this, help, kHelpOptions);
 
   // Wide enough for every tab title in one row.
   setMinimumWidth(600);
@@ -133,36 +218,12 @@ QWidget* OptionsDialog::BuildGeneral() {
   auto* page = new QWidget;
   const GeneralPageValues& v = pages_.general;
   auto* layout = new QVBoxLayout(page);
-  General& g = general;
-  g.startup = Choices(page, kStartupChoices);
-  g.startup->setCurrentIndex(v.startup);
-  layout->addWidget(g.startup);
-  auto check = [&](const char* text, bool on) {
-    auto* box = new QCheckBox(text, page);
-    box->setChecked(on);
-    layout->addWidget(box);
-    return box;
-  };
-  g.reverseDrag = check("Reverse image drag direction", v.reverseDrag);
-  g.zoomToFit = check("Zoom to fit smaller image", v.zoomToFitSmaller);
-  g.archiveFolders = check("Show directory structure of archive", v.archiveFolders);
-  g.noArchives = check("Do not show archive content in explorer view", v.noArchivesInExplorer);
-  g.tooltip = check("Show tooltip while editing", v.tooltipWhileEditing);
-  g.singleInstance = check("Use single instance of Glancerly", v.singleInstance);
-  layout->addWidget(new QLabel("(hold down shift to start new instance)", page));
-  g.showTips = check("Show tips at startup", v.showTips);
-  auto* drag = new QHBoxLayout;
-  drag->addWidget(new QLabel("Drag speed:", page));
-  g.dragSpeed = Choices(page, kDragSpeedChoices);
-  g.dragSpeed->setCurrentIndex(v.dragSpeed);
-  drag->addWidget(g.dragSpeed);
-  drag->addStretch(1);
-  layout->addLayout(drag);
-  auto* zoom = new QHBoxLayout;
-  zoom->addWidget(new QLabel("Zoom in/out delta", page));
-  g.zoomDelta = Slider(page, 1, 100, zoom);
-  g.zoomDelta->setValue(v.zoomDelta);
-  layout->addLayout(zoom);
+  general.startup = Choices(page, kStartupChoices);
+  general.startup->setCurrentIndex(v.startup);
+  layout->addWidget(general.startup);
+  AddChecks(page, layout, kGeneralChecks, general, v);
+  general.dragSpeed = ChoiceRow(page, layout, "Drag speed:", kDragSpeedChoices, v.dragSpeed);
+  general.zoomDelta = SliderRow(page, layout, "Zoom in/out delta", 1, 100, v.zoomDelta);
   layout->addStretch(1);
   return page;
 }
@@ -296,40 +357,20 @@ QWidget* OptionsDialog::BuildScrolling() {
 
   auto* keyboard = new QGroupBox("Keyboard scroll", page);
   auto* kl = new QVBoxLayout(keyboard);
-  auto* speed = new QHBoxLayout;
-  speed->addWidget(new QLabel("Scroll speed", keyboard));
-  s.keyboardSpeed = Slider(keyboard, 1, 50, speed);
-  s.keyboardSpeed->setValue(v.keyboardSpeed);
-  kl->addLayout(speed);
-  auto* multiplier = new QHBoxLayout;
-  multiplier->addWidget(new QLabel("Holding Shift multiply speed by:", keyboard));
-  s.multiplier = Choices(keyboard, kShiftMultiplierChoices);
-  s.multiplier->setCurrentIndex(v.shiftMultiplier);
-  multiplier->addWidget(s.multiplier);
-  multiplier->addStretch(1);
-  kl->addLayout(multiplier);
+  s.keyboardSpeed = SliderRow(keyboard, kl, "Scroll speed", 1, 50, v.keyboardSpeed);
+  s.multiplier = ChoiceRow(
+      keyboard, kl, "Holding Shift multiply speed by:", kShiftMultiplierChoices, v.shiftMultiplier);
   layout->addWidget(keyboard);
 
   auto* automatic = new QGroupBox("Auto Scroll", page);
   auto* al = new QVBoxLayout(automatic);
-  auto* autoSpeed = new QHBoxLayout;
-  autoSpeed->addWidget(new QLabel("Scroll speed", automatic));
-  s.autoSpeed = Slider(automatic, 1, 50, autoSpeed);
-  s.autoSpeed->setValue(v.autoSpeed);
-  al->addLayout(autoSpeed);
-  s.wheelAutoScroll = new QCheckBox("Use mouse wheel to start auto scroll", automatic);
-  s.wheelAutoScroll->setChecked(v.wheelAutoScroll);
-  al->addWidget(s.wheelAutoScroll);
+  s.autoSpeed = SliderRow(automatic, al, "Scroll speed", 1, 50, v.autoSpeed);
+  s.wheelAutoScroll =
+      Check(automatic, al, "Use mouse wheel to start auto scroll", v.wheelAutoScroll);
   layout->addWidget(automatic);
 
-  auto* timer = new QHBoxLayout;
-  timer->addWidget(new QLabel("Timer interval", page));
-  s.timer = Slider(page, 1, 200, timer);
-  s.timer->setValue(v.timerPosition);
-  layout->addLayout(timer);
-  s.scrollBars = new QCheckBox("Display scroll bars", page);
-  s.scrollBars->setChecked(v.scrollBars);
-  layout->addWidget(s.scrollBars);
+  s.timer = SliderRow(page, layout, "Timer interval", 1, 200, v.timerPosition);
+  s.scrollBars = Check(page, layout, "Display scroll bars", v.scrollBars);
   layout->addStretch(1);
   return page;
 }
@@ -339,18 +380,7 @@ QWidget* OptionsDialog::BuildAdvanced() {
   auto* layout = new QVBoxLayout(page);
   const AdvancedPageValues& v = pages_.advanced;
   Advanced& a = advanced;
-  auto check = [&](const char* text, bool on) {
-    auto* box = new QCheckBox(text, page);
-    box->setChecked(on);
-    layout->addWidget(box);
-    return box;
-  };
-  a.noBuiltInCodecs = check("Do not load built-in codecs (need restart)", v.noBuiltInCodecs);
-  a.applyDefault = check("Set apply button as default in edit dialog", v.applyButtonDefault);
-  a.noRecent = check("Do not keep recent directories history", v.noRecentHistory);
-  a.rememberAlign = check("Remember alignment for each folder", v.rememberAlignment);
-  a.thumbnails = check("Create thumbnail while viewing", v.thumbnailWhileViewing);
-  a.noSavePrompt = check("Do not ask to save an edited picture", v.noSavePrompt);
+  AddChecks(page, layout, kAdvancedChecks, a, v);
 
   auto* form = new QFormLayout;
   a.zoomFilter = new QComboBox(page);
@@ -398,13 +428,7 @@ void OptionsDialog::ReadControls() {
   pages_.page = tabs_->currentIndex();
   GeneralPageValues& g = pages_.general;
   g.startup = Index(general.startup);
-  g.reverseDrag = general.reverseDrag->isChecked();
-  g.zoomToFitSmaller = general.zoomToFit->isChecked();
-  g.archiveFolders = general.archiveFolders->isChecked();
-  g.noArchivesInExplorer = general.noArchives->isChecked();
-  g.tooltipWhileEditing = general.tooltip->isChecked();
-  g.singleInstance = general.singleInstance->isChecked();
-  g.showTips = general.showTips->isChecked();
+  ReadChecks(kGeneralChecks, general, g);
   g.dragSpeed = Index(general.dragSpeed);
   g.zoomDelta = general.zoomDelta->value();
 
@@ -428,12 +452,7 @@ void OptionsDialog::ReadControls() {
   s.scrollBars = scrolling.scrollBars->isChecked();
 
   AdvancedPageValues& a = pages_.advanced;
-  a.noBuiltInCodecs = advanced.noBuiltInCodecs->isChecked();
-  a.applyButtonDefault = advanced.applyDefault->isChecked();
-  a.noRecentHistory = advanced.noRecent->isChecked();
-  a.rememberAlignment = advanced.rememberAlign->isChecked();
-  a.thumbnailWhileViewing = advanced.thumbnails->isChecked();
-  a.noSavePrompt = advanced.noSavePrompt->isChecked();
+  ReadChecks(kAdvancedChecks, advanced, a);
   a.zoomFilter = Index(advanced.zoomFilter);
   a.undoMemory = advanced.undoMemory->text().trimmed().toStdString();
   a.printDither = Index(advanced.printDither);
@@ -469,10 +488,8 @@ void OptionsDialog::reject() {
   QDialog::reject();
 }
 
-bool ShowOptions(QWidget* owner, Options& options, FileAssociations* desktop, Port& port,
-                 const std::function<void()>& help) {
+bool ShowOptions(QWidget* owner, Options& options, FileAssociations* desktop, Port& port) {
   OptionsDialog dialog(owner, options, desktop, port);
-  dialog.help = help;
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -522,13 +539,12 @@ void ShowAbout(QWidget* owner) {
 }
 
 OptionsGui::OptionsGui(QWidget* mainWindow, Options& options, FileAssociations* desktop, Port& port,
-                       std::function<void()> applied, std::function<void()> help)
+                       std::function<void()> applied)
     : owner_(mainWindow),
       options_(options),
       desktop_(desktop),
       port_(port),
-      applied_(std::move(applied)),
-      help_(std::move(help)) {}
+      applied_(std::move(applied)) {}
 
 bool OptionsGui::HandleCommand(CommandOwner, CommandId command, uint32_t) {
   if (command == kCmdAbout) {
@@ -536,7 +552,7 @@ bool OptionsGui::HandleCommand(CommandOwner, CommandId command, uint32_t) {
     return true;
   }
   if (command != kCmdOptions) return false;
-  if (ShowOptions(owner_, options_, desktop_, port_, help_) && applied_) applied_();
+  if (ShowOptions(owner_, options_, desktop_, port_) && applied_) applied_();
   return true;
 }
 

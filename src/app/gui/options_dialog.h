@@ -76,9 +76,6 @@ class OptionsDialog : public QDialog {
     QLabel* printDitherNote;
   } advanced{};
 
-  // "Help" and F1.
-  std::function<void()> help;
-
   void accept() override;
   void reject() override;
 
@@ -107,8 +104,7 @@ class OptionsDialog : public QDialog {
 };
 
 // Runs the options dialog; true when it ended with OK (Options and the keys then changed).
-bool ShowOptions(QWidget* owner, Options& options, FileAssociations* desktop, Port& port,
-                 const std::function<void()>& help);
+bool ShowOptions(QWidget* owner, Options& options, FileAssociations* desktop, Port& port);
 
 // The about box, "About Glancerly ver 4.2".
 void ShowAbout(QWidget* owner);
@@ -119,7 +115,7 @@ QString AboutText();
 class OptionsGui final : public CommandHandler {
  public:
   OptionsGui(QWidget* mainWindow, Options& options, FileAssociations* desktop, Port& port,
-             std::function<void()> applied, std::function<void()> help);
+             std::function<void()> applied);
   bool HandleCommand(CommandOwner owner, CommandId command, uint32_t wParam) override;
 
  private:
@@ -128,7 +124,6 @@ class OptionsGui final : public CommandHandler {
   FileAssociations* desktop_;
   Port& port_;
   std::function<void()> applied_;
-  std::function<void()> help_;
 };
 
 }  // namespace glanc

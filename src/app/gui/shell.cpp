@@ -19,7 +19,6 @@
 #include "app/gui/options_dialog.h"
 #include "app/gui/quick_start_page.h"
 #include "app/gui/tip_dialog.h"
-#include "app/help.h"
 #include "app/key_handler.h"
 #include "app/menus.h"
 #include "app/navigation.h"
@@ -54,7 +53,6 @@
 #include "tools/gui/duplicate_gui.h"
 #include "tools/gui/explorer_list.h"
 #include "ui/dock_manager.h"
-#include "ui/help_viewer.h"
 #include "ui/list_control.h"
 #include "ui/menu_item.h"
 #include "ui/texture_maker.h"
@@ -148,7 +146,7 @@ bool ExportToolbar(CommandId, uint32_t) {
 }
 
 bool ShowHelpContents(CommandId, uint32_t) {
-  return ShowHelp(ThePort(), "");
+  return OpenHelp(ThePort(), "");
 }
 
 // Edit mode's surface: the view's, with the shell's status line and the main window as the
@@ -321,13 +319,11 @@ void Shell::ConnectComponents() {
   printing_ = std::make_unique<PrintGui>(&window_, *editSurface_, ThePictureList(), TheOptions());
   favorites_ = std::make_unique<FavoritesGui>(&window_, TheOptions(), ThePictureList(), ThePort());
   desktop_ = std::make_unique<DesktopAssociations>(ThePort(), ExecutablePath().value_or(""));
-  optionsGui_ = std::make_unique<OptionsGui>(
-      &window_, TheOptions(), desktop_.get(), ThePort(),
-      [this] {
+  optionsGui_ =
+      std::make_unique<OptionsGui>(&window_, TheOptions(), desktop_.get(), ThePort(), [this] {
         view_->core().OptionsChanged();
         Sync();
-      },
-      [] { ShowHelp(ThePort(), kHelpOptions); });
+      });
   batch_ = std::make_unique<BatchGui>(&window_, TheOptions(), ThePictureList(), explorer_.get());
 
   // The slide show shows its pictures in the view and hides the window's bars.

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "process/adjust_session.h"
 #include "process/gui/edit_dialog_frame.h"
 #include "process/gui/edit_dialogs_gui.h"
@@ -32,7 +33,7 @@ QPixmap PreviewPixmap(const AdjustSession& s, bool result) {
 }  // namespace
 
 bool ShowAdjustDialog(AdjustSession& s) {
-  EditDialog d(s.dialog.host->owner, "193", "Color Adjustment");
+  EditDialog d(s.dialog.host->owner, "193", "Color Adjustment", kHelpAdjustColor);
   auto* layout = new QVBoxLayout(&d);
   auto* previews = new QGridLayout;
   auto* original = new QLabel(&d);

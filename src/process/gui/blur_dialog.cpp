@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "process/blur_session.h"
 #include "process/gui/edit_dialog_frame.h"
 #include "process/gui/edit_dialogs_gui.h"
@@ -12,7 +13,7 @@
 namespace glanc {
 
 bool ShowBlurDialog(BlurSession& s) {
-  EditDialog d(s.dialog.host->owner, "199", "Blur/sharpen");
+  EditDialog d(s.dialog.host->owner, "199", "Blur/sharpen", kHelpBlur);
   auto* layout = new QVBoxLayout(&d);
   auto* blur = new QRadioButton("Blur", &d);
   blur->setObjectName("blur");

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "process/decrease_bpp_session.h"
 #include "process/gui/edit_dialog_frame.h"
 #include "process/gui/edit_dialogs_gui.h"
@@ -16,7 +17,7 @@
 namespace glanc {
 
 bool ShowDecreaseBppDialog(DecreaseBppSession& s) {
-  EditDialog d(s.dialog.host->owner, "191", "Decrease BPP");
+  EditDialog d(s.dialog.host->owner, "191", "Decrease BPP", kHelpDecreaseDepth);
   auto* layout = new QVBoxLayout(&d);
   auto* targets = new QButtonGroup(&d);
   for (int i = 0; i < 3; i++) {

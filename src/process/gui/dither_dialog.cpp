@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "process/dither_session.h"
 #include "process/gui/edit_dialog_frame.h"
 #include "process/gui/edit_dialogs_gui.h"
@@ -11,7 +12,7 @@
 namespace glanc {
 
 bool ShowDitherDialog(DitherSession& s) {
-  EditDialog d(s.dialog.host->owner, "204", "Dither");
+  EditDialog d(s.dialog.host->owner, "204", "Dither", kHelpDither);
   auto* layout = new QVBoxLayout(&d);
   auto* group = new QButtonGroup(&d);
   for (int i = 0; i < 4; i++) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "process/edge_session.h"
 #include "process/gui/edit_dialog_frame.h"
 #include "process/gui/edit_dialogs_gui.h"
@@ -12,7 +13,7 @@
 namespace glanc {
 
 bool ShowEdgeDialog(EdgeSession& s) {
-  EditDialog d(s.dialog.host->owner, "198", "Edge detector");
+  EditDialog d(s.dialog.host->owner, "198", "Edge detector", kHelpEdge);
   auto* layout = new QVBoxLayout(&d);
   auto* form = new QFormLayout;
   auto* method = new QComboBox(&d);

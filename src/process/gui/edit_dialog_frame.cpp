@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/help_viewer.h"
+
 namespace glanc {
 namespace {
 
@@ -17,11 +19,12 @@ struct WaitCursor {
 
 }  // namespace
 
-EditDialog::EditDialog(void* owner, const char* number, const char* title)
+EditDialog::EditDialog(void* owner, const char* number, const char* title, const char* helpTopic)
     : QDialog(static_cast<QWidget*>(owner)) {
   setObjectName(number);
   setWindowTitle(title);
   setModal(true);
+  if (helpTopic) ConnectHelp(this, nullptr, helpTopic);
 }
 
 void EditDialog::AddButtons(QBoxLayout* layout, DialogSession* session, bool timed) {

@@ -1,6 +1,7 @@
 // What the edit dialogs' widgets share: the dialog window, whose Escape and close box act as
-// Cancel, and the row of Apply, Undo, OK and Cancel with the time label, driven by the
-// session's Apply/Undo/OK/Cancel. The sessions do the work; these only show it.
+// Cancel and whose F1 shows its help page, and the row of Apply, Undo, OK and Cancel with the
+// time label, driven by the session's Apply/Undo/OK/Cancel. The sessions do the work; these
+// only show it.
 #pragma once
 
 #include <QDialog>
@@ -17,8 +18,9 @@ namespace glanc {
 
 class EditDialog : public QDialog {
  public:
-  // owner is the host's owner (a QWidget*, may be null); number becomes the object name.
-  EditDialog(void* owner, const char* number, const char* title);
+  // owner is the host's owner (a QWidget*, may be null); number becomes the object name;
+  // F1 shows the help page helpTopic when one is given.
+  EditDialog(void* owner, const char* number, const char* title, const char* helpTopic = nullptr);
 
   // What the buttons do. apply and ok report whether they worked; ok closing the dialog.
   std::function<bool()> apply;

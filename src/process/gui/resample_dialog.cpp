@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "process/gui/edit_dialog_frame.h"
 #include "process/gui/edit_dialogs_gui.h"
 #include "process/operation_host.h"
@@ -16,7 +17,7 @@
 namespace glanc {
 
 bool ShowResampleDialog(ResampleSession& s) {
-  EditDialog d(s.dialog.host->owner, "194", "Resample");
+  EditDialog d(s.dialog.host->owner, "194", "Resample", kHelpResample);
   auto* layout = new QVBoxLayout(&d);
   auto* method = new QComboBox(&d);
   method->setObjectName("method");

@@ -1,13 +1,14 @@
 // The help shown from a dialog: a stub xdg-open first on PATH records what it was asked to
-// open.
+// open; every dialog with a page of its own asks for it on F1 and on its Help button.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
-#include <QShortcut>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -15,10 +16,26 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
+#include "app/gui/gui_port.h"
+#include "app/gui/options_dialog.h"
 #include "app/help.h"
-#include "settings/options.h"
+#include "app/program.h"
+#include "batch/gui/batch_files_dialog.h"
+#include "image/codec_table.h"
+#include "image/gui/option_pages.h"
+#include "process/adjust_session.h"
+#include "process/blur_session.h"
+#include "process/decrease_bpp_session.h"
+#include "process/dither_session.h"
+#include "process/edge_session.h"
+#include "process/gui/edit_dialogs_gui.h"
+#include "process/operation_host.h"
+#include "process/process_test_util.h"
+#include "process/resample_session.h"
+#include "process/undo_history.h"
 #include "support/fake_port.h"
 #include "support/temp_folder.h"
 #include "tools/gui/duplicate_search_dialog.h"
@@ -35,7 +52,7 @@ class HelpViewerTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir_ / "data/help");
     fs::create_directories(dir_ / "bin");
-    for (const char* page : {kHelpOptions, kHelpDuplicates, kHelpSlideShow, kHelpIndex})
+    for (const char* page : {kHelpOptions, kHelpDuplicates, kHelpIndex})
       std::ofstream(dir_ / (std::string("data/help/") + page)) << "<p>page</p>";
     std::string stub = dir_ / "bin/xdg-open";
     std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (dir_ / "opened.tmp")
@@ -88,8 +105,8 @@ TEST_F(HelpViewerTest, ThePageReachesXdgOpenAsOneArgument) {
   EXPECT_EQ(port.shown[1].text, kHelpViewerMissing);
 }
 
-TEST_F(HelpViewerTest, AHelpButtonShowsItsTopic) {
-  FakePort port;
+TEST_F(HelpViewerTest, AHelpButtonShowsItsTopicThroughTheProgramsPort) {
+  GuiPort port;
   PortInUse use(&port);
   QDialog dialog;
   auto* button = new QPushButton("Help", &dialog);
@@ -100,53 +117,122 @@ TEST_F(HelpViewerTest, AHelpButtonShowsItsTopic) {
   EXPECT_EQ(Opened(), "1\n" + (dir_ / "data/help/Dup.htm") + "\n");
 }
 
-// The dialogs that have a page of their own: their Help button and F1 both show it.
-TEST_F(HelpViewerTest, ADialogsHelpButtonAndF1ShowItsPage) {
-  struct Row {
-    const char* name;
-    std::function<void()> run;  // opens the dialog; it is closed from inside
-    const char* objectName;
-    const char* page;
+// Runs action on the modal dialog once it shows (the dialog's own event loop runs it).
+void WhenShown(std::function<void(QDialog*)> action) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [action, poll] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      action(dialog);
+      *poll = nullptr;  // the cycle ends here
+    } else {
+      QTimer::singleShot(10, *poll);
+    }
   };
-  SlideShowDialogValues values;
-  Options options;
-  const Row rows[] = {
-      {"slide show options", [&] { RunSlideShowDialog(nullptr, &values, true); }, "189",
-       kHelpSlideShow},
-      {"duplicate search",
-       [&] {
-         DuplicateSearchDialog d(nullptr, dir_.path(), options);
-         d.exec();
-       },
-       "211", kHelpDuplicates},
-  };
+  QTimer::singleShot(0, *poll);
+}
+
+// A dialog with a help page, run modally as the program runs it.
+struct DialogHelpCase {
+  const char* dialog;
+  const char* topic;
+  const char* helpButton;  // the object name of its Help button besides F1; none
+  std::function<void()> run;
+};
+
+TEST(DialogHelp, EachDialogShowsItsPageOnF1AndItsHelpButton) {
   FakePort port;
   PortInUse use(&port);
-  for (const Row& row : rows) {
-    std::string byButton, byKey;
-    QTimer::singleShot(0, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = qobject_cast<QDialog*>(w);
-        if (!d || d->objectName() != row.objectName || !d->isVisible()) continue;
-        QPushButton* help = nullptr;
-        for (QPushButton* b : d->findChildren<QPushButton*>())
-          if (b->text().remove('&') == "Help") help = b;
-        if (help && help->isVisible() && help->isEnabled()) {
-          help->click();
-          byButton = Opened();
-        }
-        for (QShortcut* s : d->findChildren<QShortcut*>())
-          if (s->key() == QKeySequence(Qt::Key_F1)) emit s->activated();
-        byKey = Opened();
-        d->reject();
+  Program program;
+  EnsureCodecTables();
+  InstallOptionPages();
+  test::Picture picture;
+  test::MakePhotoLike(&picture, 32, 24, 1);
+  UndoHistory history;
+  history.budget = 1 << 20;
+  HostRun hostRun;
+  hostRun.picture = picture.get();
+  hostRun.history = &history;
+  OperationHost host;
+  BuildHost(&host, &hostRun, nullptr, false);
+
+  const DialogHelpCase cases[] = {
+      {"147 Options", kHelpOptions, "13",
+       [&] { ShowOptions(nullptr, program.options, nullptr, port); }},
+      {"201 Batch conversion", kHelpBatch, "13",
+       [&] {
+         BatchFilesDialog dialog(nullptr, program.options, {"a.png"}, {}, "/nowhere");
+         dialog.exec();
+       }},
+      {"211 Search for duplicate files", kHelpDuplicates, "13",
+       [&] {
+         DuplicateSearchDialog dialog(nullptr, "/nowhere/", program.options);
+         dialog.exec();
+       }},
+      {"189 Slide show options", kHelpSlideShow, "help",
+       [&] {
+         SlideShowDialogValues values;
+         RunSlideShowDialog(nullptr, &values, true);
+       }},
+      {"194 Resample", kHelpResample, nullptr,
+       [&] {
+         ResampleSession s;
+         s.Open(&host, picture.get());
+         ShowResampleDialog(s);
+       }},
+      {"193 Color Adjustment", kHelpAdjustColor, nullptr,
+       [&] {
+         AdjustSession s;
+         ASSERT_TRUE(s.Open(&host, picture.get()));
+         ShowAdjustDialog(s);
+       }},
+      {"191 Decrease BPP", kHelpDecreaseDepth, nullptr,
+       [&] {
+         DecreaseBppSession s;
+         s.Open(&host, picture.get());
+         ShowDecreaseBppDialog(s);
+       }},
+      {"204 Dither", kHelpDither, nullptr,
+       [&] {
+         DitherSession s;
+         s.Open(&host);
+         ShowDitherDialog(s);
+       }},
+      {"199 Blur/sharpen", kHelpBlur, nullptr,
+       [&] {
+         BlurSession s;
+         s.Open(&host);
+         ShowBlurDialog(s);
+       }},
+      {"198 Edge detector", kHelpEdge, nullptr,
+       [&] {
+         EdgeSession s;
+         s.Open(&host);
+         ShowEdgeDialog(s);
+       }},
+  };
+  for (const DialogHelpCase& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    port.helpShown.clear();
+    bool shown = false, hasButton = false;
+    WhenShown([&](QDialog* dialog) {
+      shown = true;
+      // F1 is a shortcut of the dialog's window, which takes keys once it is active.
+      dialog->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      QTest::keyClick(dialog, Qt::Key_F1);
+      if (c.helpButton) {
+        auto* button = dialog->findChild<QAbstractButton*>(c.helpButton);
+        hasButton = button && button->isVisible() && button->isEnabled();
+        if (hasButton) button->click();
       }
+      dialog->reject();
     });
-    row.run();
-    const std::string expected = "1\n" + (dir_ / (std::string("data/help/") + row.page)) + "\n";
-    EXPECT_EQ(byButton, expected) << row.name;
-    EXPECT_EQ(byKey, expected) << row.name;
+    c.run();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(hasButton, c.helpButton != nullptr);
+    std::vector<std::string> expected(c.helpButton ? 2 : 1, c.topic);
+    EXPECT_EQ(port.helpShown, expected);
   }
-  EXPECT_TRUE(port.shown.empty());
 }
 
 }  // namespace
