@@ -48,7 +48,6 @@ FavoritesDialog::FavoritesDialog(QWidget* parent, FavoritesEditor& editor, Port&
   field_->setObjectName("favoriteCellEdit");
   field_->hide();
   field_->installEventFilter(this);
-  connect(field_, &QLineEdit::returnPressed, this, [this] { EndEdit(); });
   connect(table_, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (column == ColumnNumber(FavoriteColumn::kName) ||
         column == ColumnNumber(FavoriteColumn::kDirectory))
@@ -68,7 +67,10 @@ FavoritesDialog::FavoritesDialog(QWidget* parent, FavoritesEditor& editor, Port&
   delete_->setAutoDefault(false);
   connect(delete_, &QPushButton::clicked, this, [this] { DeleteSelected(); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  // Enter in the edit field only ends the edit (the filter below takes it); anywhere else it
+  // is OK.
   buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::accepted, this, &FavoritesDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &FavoritesDialog::reject);
@@ -186,6 +188,10 @@ bool FavoritesDialog::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          EndEdit();
+          return true;
         case Qt::Key_Tab:
           MoveEdit((key->modifiers() & Qt::ShiftModifier) ? FavoriteMove::kPrevious
                                                           : FavoriteMove::kNext);

@@ -407,8 +407,6 @@ void OptionsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (focused_) return;
   focused_ = true;
-  // Without a window manager nobody else gives the new window the keyboard.
-  activateWindow();
   // The keyboard starts on the first control of the page shown.
   QWidget* page = tabs_->currentWidget();
   for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {

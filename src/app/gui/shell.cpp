@@ -52,6 +52,7 @@
 #include "tools/gui/directory_tree.h"
 #include "tools/gui/duplicate_gui.h"
 #include "tools/gui/explorer_list.h"
+#include "ui/dialog_focus.h"
 #include "ui/dock_manager.h"
 #include "ui/list_control.h"
 #include "ui/menu_item.h"
@@ -307,6 +308,9 @@ void Shell::ConnectComponents() {
   for (int b : {0, 2})
     for (const BarItem& row : rows_[b])
       if (row.kind == BarItemKind::kText) bars_[b]->SetItemText(row.command, row.text);
+
+  // Without a window manager the program hands the keyboard to its dialogs and back itself.
+  dialogFocus_ = std::make_unique<DialogFocus>();
 
   // Edit mode's operations, dialogs and clipboard work on the view's picture.
   editSurface_ = std::make_unique<ShellEditSurface>(*view_, window_, [this](std::string_view text) {

@@ -31,6 +31,7 @@ namespace glanc {
 class ArchiveGui;
 class DesktopAssociations;
 class BatchGui;
+class DialogFocus;
 class DockManager;
 class DirectoryTree;
 class DuplicateGui;
@@ -190,6 +191,7 @@ class Shell : public QObject,
   std::unique_ptr<BatchGui> batch_;
   std::unique_ptr<ScanGui> scanner_;
   std::unique_ptr<FrameConnection> connection_;
+  std::unique_ptr<DialogFocus> dialogFocus_;
 };
 
 }  // namespace glanc

@@ -1,5 +1,5 @@
 // Dialog 149 "Organize favorites" on Qt's offscreen platform: the in-place edit field, its
-// moves, refused texts, Delete while a cell is edited, and what OK and Cancel keep.
+// moves and Enter, refused texts, Delete while a cell is edited, and what OK and Cancel keep.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,6 +57,16 @@ TEST(FavoritesDialog, AddingAsksForTheNameOfTheNewRow) {
   EXPECT_EQ(dialog.table()->item(1, 1)->text(), "Pictures");
   Press(dialog.editField(), Qt::Key_Up);  // nothing above the first row
   EXPECT_EQ(dialog.editedCell(), (FavoriteCell{0, kName}));
+
+  // Enter ends the edit and nothing more; the next Enter is OK.
+  dialog.editField()->setText("House");
+  Press(dialog.editField(), Qt::Key_Return);
+  EXPECT_FALSE(dialog.editing());
+  EXPECT_EQ(editor.Row(0).name, "House");
+  EXPECT_TRUE(dialog.isVisible());
+  Press(dialog.table(), Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(port.shown.empty());
 }
 

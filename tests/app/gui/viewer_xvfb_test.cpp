@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -310,6 +311,7 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
   }
 
   std::string WindowTitled(const Proc& p, const std::string& title);
+  bool HasKeyboard(const std::string& window);
 
   // Gives p's window the focus, as a click on it or the window manager would.
   bool Focus(const Proc& p) {
@@ -850,7 +852,9 @@ TEST_P(ViewerXvfbTest, TheExplorerShowsThumbnailsAndOpensWithTheKeys) {
 // The visible window of p titled title; "" when there is none.
 std::string ViewerXvfbTest::WindowTitled(const Proc& p, const std::string& title) {
   std::string out;
-  if (Tool({"search", "--onlyvisible", "--pid", std::to_string(p.pid), "--name", "^" + title + "$"},
+  // --all: by itself search takes a window that meets any one of the conditions.
+  if (Tool({"search", "--all", "--onlyvisible", "--pid", std::to_string(p.pid), "--name",
+            "^" + title + "$"},
            &out) != 0)
     return {};
   std::istringstream lines(out);
@@ -859,14 +863,22 @@ std::string ViewerXvfbTest::WindowTitled(const Proc& p, const std::string& title
   return id;
 }
 
-// The options dialog comes from the menu bar (Alt+T, then O for "Options"); a zoom delta set
-// on the General page with the keyboard reaches glanc.ini and stays there over the next run;
-// each page shows, turned from the tab row; Cancel keeps only the page shown last. With
-// GLANC_OPTIONS_SCREENSHOTS set to a folder, a screenshot of every page is kept there.
+// Waits until the keyboard is with window (the program or the window manager gave it).
+bool ViewerXvfbTest::HasKeyboard(const std::string& window) {
+  return Eventually([&] {
+    std::string out;
+    return Tool({"getwindowfocus"}, &out) == 0 && out.substr(0, out.find('\n')) == window;
+  });
+}
+
+// The options dialog comes from the menu bar (Alt+T, then O for "Options") with the keyboard
+// (nobody but the program gives it on the bare server); a zoom delta set on the General page
+// with the keyboard reaches glanc.ini and stays there over the next run; each page shows,
+// turned from the tab row; Cancel keeps only the page shown last, and the keyboard is back
+// with the main window. The pointer stays off the window, where a key would not reach a
+// window that lost the focus. With GLANC_OPTIONS_SCREENSHOTS set to a folder, a screenshot of
+// every page is kept there.
 TEST_P(ViewerXvfbTest, TheOptionsDialogComesFromTheMenuAndItsChangesLast) {
-  // On the bare server the dialog opens but the keys typed with xdotool never reach it (the
-  // main window's do); until that is understood only the managed desktop is driven.
-  if (!Managed()) GTEST_SKIP() << "keys do not reach the options dialog without a window manager";
   Picture("pics/a.png", 200, 150, kRed, kRed);
   const std::string ini = root_ + "/config/glanc.ini";
   WriteSettingsWithoutIntro(ini);
@@ -881,13 +893,12 @@ TEST_P(ViewerXvfbTest, TheOptionsDialogComesFromTheMenuAndItsChangesLast) {
   auto openOptions = [&](Proc& viewer) {
     std::string dialog;
     EXPECT_TRUE(Focus(viewer));
+    Tool({"mousemove", "1200", "1000"});
     Key("alt+t");
     Key("o");
     EXPECT_TRUE(Eventually([&] { return !(dialog = WindowTitled(viewer, "Options")).empty(); }))
         << ReadFile(viewer.log);
-    Eventually([&] {
-      return Tool({Managed() ? "windowactivate" : "windowfocus", "--sync", dialog}) == 0;
-    });
+    EXPECT_TRUE(HasKeyboard(dialog));
     return dialog;
   };
 
@@ -924,6 +935,9 @@ TEST_P(ViewerXvfbTest, TheOptionsDialogComesFromTheMenuAndItsChangesLast) {
           QString("%1/options-%2-%3.png").arg(keep, Managed() ? "openbox" : "bare").arg(page));
   }
   Key("Escape");
+  EXPECT_TRUE(HasKeyboard(WindowOf(second)));
+  Key("f");  // full screen: the main window's keys work again
+  EXPECT_TRUE(Eventually([&] { return Geometry(WindowOf(second)) == kWholeScreen; }));
   Terminate(second);
   ASSERT_EQ(Wait(second), 0) << ReadFile(second.log);
   EXPECT_EQ(numeric(19), "100");  // kept over a run that changed nothing
@@ -997,6 +1011,59 @@ TEST_P(ViewerXvfbTest, UninstallRemovesWhatItMadeAndShowsTheUsersFileLeft) {
   EXPECT_TRUE(fs::exists(root_ + "/config/my notes.txt"));
   Key("Return");  // OK
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+}
+
+// "Add to favorites" (Alt+O, A) names the folder browsed now in "Organize favorites", whose
+// name field is open; Enter ends the name and Enter again is OK. Elsewhere, the Favorites
+// menu lists it last and opens its folder on the picture last viewed there; glanc.fav holds
+// it after the run. With GLANC_FAVORITES_SCREENSHOTS set to a folder, the dialog and the menu
+// are photographed there.
+TEST_P(ViewerXvfbTest, AFavouriteAddedFromTheMenuOpensItsFolderAgain) {
+  Picture("pics/a.png", 200, 150, kRed, kRed);
+  Picture("other/elsewhere.png", 90, 90, kPurple, kPurple);
+  WriteSettingsWithoutIntro(root_ + "/config/glanc.ini");
+  const char* keep = std::getenv("GLANC_FAVORITES_SCREENSHOTS");
+  auto photograph = [&](const char* name) {
+    if (keep)
+      Screenshot().save(QString("%1/%2-%3.png").arg(keep, name, Managed() ? "openbox" : "bare"));
+  };
+
+  Proc& viewer = StartViewer({root_ + "/pics"});
+  ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
+  ASSERT_TRUE(Focus(viewer));
+  Tool({"mousemove", "1200", "1000"});
+  Key("alt+o");
+  Key("a");
+  std::string dialog;
+  ASSERT_TRUE(Eventually([&] {
+    return !(dialog = WindowTitled(viewer, "Organize favorites")).empty();
+  })) << ReadFile(viewer.log);
+  ASSERT_TRUE(HasKeyboard(dialog));
+  Tool({"type", "Pictures"});
+  photograph("favorites-dialog");
+  Key("Return");
+  Key("Return");
+  ASSERT_TRUE(Eventually([&] { return WindowTitled(viewer, "Organize favorites").empty(); }));
+
+  Proc& other = StartViewer({root_ + "/other/elsewhere.png"});
+  EXPECT_EQ(Wait(other), 0) << ReadFile(other.log);
+  ASSERT_TRUE(ShowsTitle(viewer, "elsewhere.png"));
+  ASSERT_TRUE(Focus(viewer));
+  Key("alt+o");
+  // The menu is a window of its own beside the main window.
+  ASSERT_TRUE(Eventually([&] {
+    std::string out;
+    Tool({"search", "--onlyvisible", "--pid", std::to_string(viewer.pid)}, &out);
+    return std::count(out.begin(), out.end(), '\n') >= 2;
+  }));
+  photograph("favorites-menu");
+  Key("Up");  // the last line: the favourite
+  Key("Return");
+  EXPECT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
+  EXPECT_TRUE(Shows(kRed, 200 * 150));
+  Terminate(viewer);
+  ASSERT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
+  EXPECT_EQ(ReadFile(root_ + "/config/glanc.fav"), "Pictures\t" + root_ + "/pics\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ViewerXvfbTest,
