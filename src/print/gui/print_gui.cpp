@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/folder_loader.h"
 #include "base/atomic_file.h"
 #include "base/path.h"
 #include "base/port.h"
@@ -121,11 +122,15 @@ bool PrintGui::HandleCommand(CommandOwner, CommandId command, uint32_t) {
   return false;
 }
 
+int32_t PrintGui::ListPictures() const {
+  return FolderLoaderRunning() ? 0 : list_.currentLevel->PictureCount();
+}
+
 void PrintGui::Print() {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrintDialog dialog(printer.get(), owner_);
   const bool edit = surface_.InEditMode() && surface_.Picture() && surface_.Picture()->dib;
-  const int32_t count = list_.currentLevel->PictureCount();
+  const int32_t count = ListPictures();
   if (edit || count < 1) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   } else {
@@ -204,7 +209,7 @@ bool PrintGui::PrintItems(std::unique_ptr<QPrinter> printer, std::vector<PrintIt
 
 void PrintGui::SaveAsPdf() {
   const bool edit = surface_.InEditMode() && surface_.Picture() && surface_.Picture()->dib;
-  const int32_t count = list_.currentLevel->PictureCount();
+  const int32_t count = ListPictures();
   if (!edit && count < 1) return;
   const int32_t current = count > 0 ? std::clamp(CurrentFacts().viewIndex, 0, count - 1) : -1;
   PdfSaveRequest request;

@@ -75,6 +75,10 @@ class PrintGui final : public CommandHandler {
   std::function<bool(PdfSaveRequest&)> runPdfSaveDialog;
 
  private:
+  // The pictures of the list's current level; none while the folder loader fills the list,
+  // which is the loader's until it is joined (the edit-mode picture can still be printed).
+  int32_t ListPictures() const;
+
   QPointer<QWidget> owner_;
   EditSurface& surface_;
   PictureList& list_;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "app/folder_loader.h"
+#include "app/program.h"
 #include "browse/picture_list.h"
 #include "image/image.h"
 #include "image/owned_image.h"
@@ -331,6 +335,47 @@ TEST_F(SaveAsPdfTest, ACancelledSaveLeavesTheFileThatWasThere) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path())) files++;
   EXPECT_EQ(files, 4);  // the three pictures and the old file
+}
+
+// While the folder loader fills the list, the list is the loader's: neither Print nor Save
+// as PDF reads it (outside edit mode they then have nothing to print).
+TEST(PrintWhileLoading, NeitherPrintNorSaveAsPdfReadsTheListTheLoaderFills) {
+  Program program;
+  CreateOptions();
+  std::atomic<bool> scanning{false};
+  SetFolderScan([&](PictureList& list, std::string_view, bool) {
+    scanning = true;
+    scanning.notify_all();
+    while (!list.stopFlag) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return false;
+  });
+  test::TempFolder dir("loading");
+  ThePictureList().folderPath = dir.path();
+  // What the list held before: the loader may be changing it now.
+  ThePictureList().root.pictures.push_back(MakePictureEntry("a.png", "a.png"));
+  ThePictureList().root.pictures.push_back(MakePictureEntry("b.png", "b.png"));
+  StartFolderLoader(false);
+  scanning.wait(false);
+  test::FakeSurface surface;
+  surface.editMode = false;
+  PrintGui gui(nullptr, surface.surface, ThePictureList(), TheOptions());
+  bool asked = false;
+  gui.runPdfSaveDialog = [&](PdfSaveRequest&) { return asked = true, false; };
+  gui.HandleCommand(CommandOwner::kPrinting, kCmdSaveAsPdf, 0);
+  EXPECT_FALSE(asked);
+  // A print dialog that opened all the same is closed at once, and counted.
+  bool printDialog = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      printDialog = true;
+      w->close();
+    }
+  });
+  gui.HandleCommand(CommandOwner::kPrinting, kCmdPrint, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(printDialog);
+  StopLoading(false);
+  SetFolderScan(nullptr);
 }
 
 TEST(SaveAsPdfName, PdfIsAddedWhenTheNameHasNoExtension) {
