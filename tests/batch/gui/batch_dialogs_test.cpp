@@ -1,7 +1,8 @@
 // The three batch dialogs driven as a user drives them: from "Batch convert" through the
 // choice of files and type, a chain with a parameter dialog, to the progress dialog's log.
 // Offscreen by default; through tests/support/run_on_xvfb.sh the same run happens in real
-// windows, and with GLANC_BATCH_SCREENSHOTS set to a folder each dialog is photographed.
+// windows, and with GLANC_BATCH_SCREENSHOTS set to a folder each dialog is photographed; there
+// F1 typed on the server also shows the batch help page.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -22,6 +23,8 @@
 #include <functional>
 #include <string>
 
+#include "app/gui/gui_port.h"
+#include "app/help.h"
 #include "app/program.h"
 #include "base/port.h"
 #include "batch/gui/batch_files_dialog.h"
@@ -35,6 +38,7 @@
 #include "settings/options.h"
 #include "support/fake_panes.h"
 #include "support/fake_port.h"
+#include "support/real_window.h"
 #include "support/temp_folder.h"
 
 namespace glanc {
@@ -111,6 +115,46 @@ void Photograph(QWidget* window, const char* name) {
   QProcess::execute("import", {"-window", "root", QString(folder) + "/" + name + ".png"});
 }
 
+// With a real window: F1 typed on the server (the dialog has the keyboard) asks the desktop's
+// browser for the batch page; the browser is a stub first on PATH that writes down its
+// argument. The program's own port shows the page, as in the viewer.
+void ExpectF1ShowsBatchHelp(const fs::path& dir) {
+  if (!OnXvfb()) return;
+  fs::create_directories(dir / "help/data/help");
+  fs::create_directories(dir / "help/bin");
+  const fs::path page = dir / "help/data/help" / kHelpBatch;
+  const fs::path opened = dir / "help/opened";
+  std::ofstream(page) << "<p>batch</p>";
+  {
+    std::ofstream stub(dir / "help/bin/xdg-open");
+    stub << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << opened.string() << ".tmp' && mv '"
+         << opened.string() << ".tmp' '" << opened.string() << "'\n";
+  }
+  fs::permissions(dir / "help/bin/xdg-open", fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* data = std::getenv("GLANCERLY_DATA_DIR");
+  const std::string keptData = data ? data : "";
+  setenv("PATH", ((dir / "help/bin").string() + ":" + path).c_str(), 1);
+  setenv("GLANCERLY_DATA_DIR", (dir / "help/data").c_str(), 1);
+  {
+    GuiPort port;
+    PortInUse use(&port);
+    EXPECT_TRUE(test::XdoTool({"key", "F1"}));
+    QElapsedTimer t;
+    t.start();
+    while (!fs::exists(opened) && t.elapsed() < 10000) test::Settle(20);
+  }
+  setenv("PATH", path.c_str(), 1);
+  if (data)
+    setenv("GLANCERLY_DATA_DIR", keptData.c_str(), 1);
+  else
+    unsetenv("GLANCERLY_DATA_DIR");
+  std::ifstream in(opened);
+  std::string shown;
+  std::getline(in, shown);
+  EXPECT_EQ(shown, page.string());
+}
+
 struct BatchFolder {
   BatchFolder() {
     fs::create_directory(dir / "in");
@@ -144,6 +188,7 @@ TEST(BatchDialogs, TenPicturesThroughRotateAndResample) {
       Child<QRadioButton>(modal, "1116")->setChecked(true);
       Child<QLineEdit>(modal, "1117")->setText("out##");
       Photograph(modal, "201");
+      ExpectF1ShowsBatchHelp(f.dir.path());
       step = 1;
       Click(modal, "1104");
     } else if (step == 1 && id == "202") {
