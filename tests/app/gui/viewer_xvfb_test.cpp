@@ -731,7 +731,7 @@ TEST_P(ViewerXvfbTest, AComicStripScrollsFromTheFirstPageToTheLastWithPageDown) 
 // A slide show of five pictures with a delay of one second shows each in turn (the title
 // follows), blending from one to the next. P holds it: Q, Space and A still step to the first, the
 // next and the one before, and nothing moves on by itself; P again goes on, and Escape ends it with
-// the window the viewer's again.
+// the window the viewer's again, showing the picture last shown.
 TEST_P(ViewerXvfbTest, ASlideShowShowsEachPictureInTurnPausesStepsAndEscapeEndsIt) {
   const QRgb colours[] = {kRed, kBlue, kGreen, kPurple, kYellow};
   const char* names[] = {"a.png", "b.png", "c.png", "d.png", "e.png"};
@@ -753,10 +753,9 @@ TEST_P(ViewerXvfbTest, ASlideShowShowsEachPictureInTurnPausesStepsAndEscapeEndsI
   };
   Key("ctrl+l");  // "Slide Show"
   ASSERT_TRUE(logged("slide show on")) << ReadFile(viewer.log);
-  for (int i = 1; i < 4; i++) {
-    ASSERT_TRUE(ShowsTitle(viewer, names[i])) << ReadFile(viewer.log);
-    EXPECT_TRUE(Shows(colours[i], 200 * 150));
-  }
+  // Only the title is watched while the show moves on: a screenshot can take longer than the
+  // delay on a busy machine, and the picture it looks for would be gone by then.
+  for (int i = 1; i < 4; i++) ASSERT_TRUE(ShowsTitle(viewer, names[i])) << ReadFile(viewer.log);
   EXPECT_TRUE(logged("slide show transition in")) << ReadFile(viewer.log);
   if (const char* keep = std::getenv("GLANC_SLIDE_SHOW_SCREENSHOT"))
     Screenshot().save(QString("%1-%2.png").arg(keep, Managed() ? "openbox" : "bare"));
@@ -768,6 +767,7 @@ TEST_P(ViewerXvfbTest, ASlideShowShowsEachPictureInTurnPausesStepsAndEscapeEndsI
   ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
   Key("space");  // "Next file 2"
   ASSERT_TRUE(ShowsTitle(viewer, "b.png")) << ReadFile(viewer.log);
+  EXPECT_TRUE(Shows(colours[1], 200 * 150));
   Key("a");  // "Previous file"
   ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
   EXPECT_TRUE(Shows(colours[0], 200 * 150));
@@ -779,14 +779,18 @@ TEST_P(ViewerXvfbTest, ASlideShowShowsEachPictureInTurnPausesStepsAndEscapeEndsI
   ASSERT_TRUE(logged("slide show goes on", paused)) << ReadFile(viewer.log);
   ASSERT_TRUE(ShowsTitle(viewer, "b.png")) << ReadFile(viewer.log);
 
+  // Held again before Escape, so the picture Escape leaves is known however slow the machine.
   ASSERT_TRUE(Focus(viewer));
+  const size_t resumed = ReadFile(viewer.log).find("slide show goes on", paused);
+  Key("p");
+  ASSERT_TRUE(logged("slide show paused", resumed)) << ReadFile(viewer.log);
+  const std::string held = TitleOf(WindowOf(viewer));
   Key("Escape");
   ASSERT_TRUE(logged("slide show off")) << ReadFile(viewer.log);
   EXPECT_EQ(ReadFile(viewer.log).find("slide show on", ReadFile(viewer.log).find("slide show off")),
             std::string::npos);
-  // The picture last shown stays: b.png, or c.png when the delay ran out before Escape.
-  const std::string last = TitleOf(WindowOf(viewer));
-  EXPECT_TRUE(last == "b.png" || last == "c.png") << last;
+  // The picture last shown stays.
+  EXPECT_EQ(TitleOf(WindowOf(viewer)), held);
   Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
