@@ -1,6 +1,7 @@
 #include "batch/batch_functions.h"
 
 #include "process/operation_registry.h"
+#include "process/resample_op.h"
 
 namespace glanc {
 
@@ -16,6 +17,7 @@ BatchStep OperationStep(int index) {
   const OperationEntry* entry = OperationAt(index);
   step.name = entry ? entry->name : std::string();
   step.operation = index;
+  step.reducible = entry && entry->row == &kResampleOperation;
   return step;
 }
 

@@ -23,6 +23,9 @@ struct BatchStep {
   int operation = -1;              // the registry index
   OperationStrings strings;
   bool toNextDepth = false;  // "Increase Bpp" to the depth above each picture's own
+  // A "Resample" that, as the chain's first step, may have the picture read reduced when it
+  // halves it at least (process/reduced_resample.h).
+  bool reducible = false;
 };
 
 struct BatchJob {

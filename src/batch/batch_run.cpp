@@ -21,6 +21,8 @@
 #include "image/save.h"
 #include "process/depth_change.h"
 #include "process/operation_runner.h"
+#include "process/parallel.h"
+#include "process/reduced_resample.h"
 #include "process/transforms.h"
 
 namespace glanc {
@@ -84,6 +86,7 @@ class Run {
     size_t workers = job_.jobs > 0 ? static_cast<size_t>(job_.jobs)
                                    : std::max(1u, std::thread::hardware_concurrency());
     workers = std::min(workers, std::max<size_t>(planned_.size(), 1));
+    workers_ = workers;
     std::vector<std::jthread> threads;
     for (size_t k = 1; k < workers; k++) {
       try {
@@ -119,6 +122,9 @@ class Run {
 
  private:
   void Work() {
+    // The operations of a picture run on this worker's share of the cores.
+    const int cores = WorkerThreads();
+    ThreadShare share(std::max(1, cores / static_cast<int>(workers_)));
     PictureLoader loader;
     SaveContext context;
     SetSaveSettings(&context, job_.settings[0], job_.settings[1], job_.settings[2]);
@@ -157,7 +163,18 @@ class Run {
       case Plan::kReplace:
         break;
     }
-    if (!inputs_.Load(i, loader) || loader.info.frame_count < 1) {
+    // A first resample that halves the picture at least lets the decoder read it reduced; the
+    // step then makes the exact size the whole picture gives.
+    BatchStep first;
+    bool reduced = false;
+    if (!job_.chain.empty() && job_.chain[0].reducible) {
+      first = job_.chain[0];
+      reduced = PrepareReducedResample(
+          loader, [&](PictureLoader& l) { return inputs_.Load(i, l); }, &first.strings);
+    }
+    const bool loaded = inputs_.Load(i, loader);
+    loader.reduced = 0;
+    if (!loaded || loader.info.frame_count < 1) {
       loader.Release();
       lines.push_back(LoadErrorLine(p.name));
       result->counts.notLoaded++;
@@ -179,7 +196,7 @@ class Run {
         loader.Release();
         return false;
       }
-      const BatchStep& step = job_.chain[k];
+      const BatchStep& step = k == 0 && reduced ? first : job_.chain[k];
       ReportOldest(i, [&] { progress_.FunctionStarted(k + 1, job_.chain.size(), step.name); });
       std::string error;
       if (RunBatchStep(step, picture, &error)) continue;
@@ -237,6 +254,7 @@ class Run {
   BatchProgress& progress_;
   std::vector<PlannedInput> planned_;
   std::vector<PictureResult> results_;  // guarded by report_
+  size_t workers_ = 1;
   std::atomic<size_t> next_{0};
   std::mutex report_;
   size_t emitted_ = 0;  // guarded by report_

@@ -28,7 +28,8 @@ class PictureLoader {
   void Release();
 
   PictureInfo info;
-  // Thumbnails ask for a reduced picture of about the wanted size; passed to the decoder.
+  // A reduced picture of at least the wanted size (kReducedThumbnail, kReducedAccurate);
+  // passed to the decoder.
   int reduced = 0;
   int wanted_width = 0;
   int wanted_height = 0;

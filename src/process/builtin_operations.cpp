@@ -89,7 +89,9 @@ int RunOperationRow(const OperationRow& row, OperationHost* host, Image* result,
 int SetupOperationRow(const OperationRow& row, OperationHost* host) {
   host->batch = 1;
   if (!row.dialog) return 1;
-  switch (row.dialog(host, nullptr)) {
+  // The picture the batch starts from, for what the dialog shows of it (its size, its depth).
+  const HostRun* run = RunOf(host);
+  switch (row.dialog(host, run ? run->picture : nullptr)) {
     case DialogOutcome::kUnavailable:
       return NoDialog(host);
     case DialogOutcome::kConfirmed:

@@ -27,8 +27,9 @@ enum class DialogOutcome {
   kUnavailable,  // the GUI provides no such dialog
 };
 
-// Opens the row's dialog session over host on picture (null in a batch setup), shows the
-// dialog and closes the session, which writes the strings back.
+// Opens the row's dialog session over host on picture (in a batch setup the first input, for
+// its size and depth, or null), shows the dialog and closes the session, which writes the
+// strings back.
 using OperationDialog = DialogOutcome (*)(OperationHost* host, const Image* picture);
 
 struct OperationRow {

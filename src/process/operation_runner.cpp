@@ -90,11 +90,12 @@ int RunOperationBatch(int index, const OperationStrings& strings, Image* picture
   return 1;
 }
 
-int SetupOperation(int index, OperationStrings* strings, void* owner) {
+int SetupOperation(int index, OperationStrings* strings, void* owner, Image* picture) {
   const OperationEntry* entry = OperationAt(index);
   if (!entry) return 0;
   if (!entry->setup) return 1;
   HostRun run;
+  run.picture = picture && picture->dib ? picture : nullptr;
   OperationHost host;
   BuildHost(&host, &run, owner, (TheOptions().generalFlags & kOptApplyButtonDefault) != 0);
   host.batch = 1;

@@ -25,8 +25,9 @@ int RunOperationBatch(int index, const OperationStrings& strings, Image* picture
                       std::string* error);
 
 // The batch setup of entry index: its dialog with batch set, starting from *strings and
-// writing the confirmed parameters back. 1 when the user confirmed (an entry without a
-// setup confirms at once); 0 when cancelled or there is no such entry.
-int SetupOperation(int index, OperationStrings* strings, void* owner);
+// writing the confirmed parameters back. picture (may be null) is the one the dialog
+// describes, the batch's first input: its size and depth. 1 when the user confirmed (an
+// entry without a setup confirms at once); 0 when cancelled or there is no such entry.
+int SetupOperation(int index, OperationStrings* strings, void* owner, Image* picture = nullptr);
 
 }  // namespace glanc

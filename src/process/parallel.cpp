@@ -10,6 +10,7 @@ namespace glanc {
 namespace {
 
 std::atomic<int> g_threads{0};
+thread_local int t_share = 0;  // 0: none set
 
 using Body = std::function<void(int64_t begin, int64_t end)>;
 
@@ -27,9 +28,19 @@ void SetWorkerThreads(int count) {
 
 int WorkerThreads() {
   int n = g_threads.load(std::memory_order_relaxed);
-  if (n > 0) return n;
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? static_cast<int>(std::min(cores, 256u)) : 1;
+  if (n <= 0) {
+    unsigned cores = std::thread::hardware_concurrency();
+    n = cores > 0 ? static_cast<int>(std::min(cores, 256u)) : 1;
+  }
+  return t_share > 0 ? std::min(n, t_share) : n;
+}
+
+ThreadShare::ThreadShare(int count) : previous_(t_share) {
+  t_share = std::max(count, 1);
+}
+
+ThreadShare::~ThreadShare() {
+  t_share = previous_;
 }
 
 // Threads are started for each call. A pool of threads kept for the whole run measured

@@ -100,7 +100,7 @@ ThumbnailDone MakeJobThumbnail(const ThumbnailJob& job, const ThumbnailSettings&
     return done;
   }
   int side = cache.use ? CacheSizePixels(cache.size) : std::max(settings.width, settings.height);
-  loader.reduced = 1;
+  loader.reduced = kReducedThumbnail;
   loader.wanted_width = cache.use ? side : settings.width;
   loader.wanted_height = cache.use ? side : settings.height;
   bool loaded =

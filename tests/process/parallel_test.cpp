@@ -58,6 +58,28 @@ TEST(ParallelFor, SplitsIntoTheSamePartsForEveryThreadCount) {
   }
 }
 
+// A share limits the calls of its own thread only, never raises the count, and ends with
+// its scope (an inner share gives the outer one back).
+TEST(ParallelFor, AShareLimitsItsOwnThreadOnly) {
+  ThreadCount threads(8);
+  {
+    ThreadShare share(3);
+    EXPECT_EQ(WorkerThreads(), 3);
+    EXPECT_EQ(PartsOf(100, 1), ExpectedParts(100, 3));
+    {
+      ThreadShare inner(20);  // never more than the count in force
+      EXPECT_EQ(WorkerThreads(), 8);
+      ThreadShare none(0);  // at least one
+      EXPECT_EQ(WorkerThreads(), 1);
+    }
+    EXPECT_EQ(WorkerThreads(), 3);
+    int elsewhere = 0;
+    std::thread([&] { elsewhere = WorkerThreads(); }).join();
+    EXPECT_EQ(elsewhere, 8);
+  }
+  EXPECT_EQ(WorkerThreads(), 8);
+}
+
 TEST(ParallelFor, NothingToDoCallsNothing) {
   ThreadCount threads(4);
   for (int64_t count : {0, -5}) EXPECT_TRUE(PartsOf(count, 1).empty());

@@ -7,6 +7,7 @@
 
 #include "process/contributions.h"
 #include "process/parallel.h"
+#include "process/reduced_resample.h"
 #include "process/resample_kernels.h"
 #include "process/resample_op.h"
 #include "process/resampler.h"
@@ -373,6 +374,42 @@ TEST(ResampleOp, ParametersAreCheckedInTheRun) {
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(out->width, c.w);
     EXPECT_EQ(out->height, c.h);
+  }
+}
+
+// The reduced read asks for the picture divided by the largest of 8, 4, 2 that still covers
+// the size the step makes on both axes, and the step is then told that exact size; a step that
+// does not halve, enlarges, picks pixels (point) or cannot run gets no plan.
+TEST(ResampleOp, AFirstResampleThatHalvesPlansTheReducedRead) {
+  struct Case {
+    const char* p[4];
+    int sw, sh;
+    bool plan;
+    int wantW, wantH, w, h;
+  } cases[] = {
+      {{"2", "1", "1600", "1200"}, 4000, 3000, true, 2000, 1500, 1600, 1200},
+      {{"10", "1", "400", "400"}, 4000, 3000, true, 500, 375, 400, 300},
+      {{"2", "1", "1000", "750"}, 4001, 3001, true, 1000, 750, 999, 750},      // rounded down
+      {{"2", "0", "1000", "1000"}, 4000, 3000, true, 2000, 1500, 1000, 1000},  // both axes
+      {{"2", "1", "", "1500"}, 4000, 3000, true, 2000, 1500, 2000, 1500},      // width: its own
+      {{"1", "1", "100", "100"}, 4000, 3000, true, 500, 375, 100, 75},         // box
+      {{"2", "1", "1600", "1200"}, 3000, 2000, false, 0, 0, 0, 0},             // not half
+      {{"2", "1", "8000", "6000"}, 4000, 3000, false, 0, 0, 0, 0},             // enlarged
+      {{"0", "1", "400", "300"}, 4000, 3000, false, 0, 0, 0, 0},               // point
+      {{"2", "1", "x", "300"}, 4000, 3000, false, 0, 0, 0, 0},                 // refused by the run
+      {{"2", "1", "400", "300"}, 1, 1, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const OperationStrings strings = {c.p[0], c.p[1], c.p[2], c.p[3]};
+    const auto plan = PlanReducedResample(strings, c.sw, c.sh);
+    const std::string what = std::string(c.p[0]) + "," + c.p[1] + "," + c.p[2] + "," + c.p[3] +
+                             " on " + std::to_string(c.sw) + "x" + std::to_string(c.sh);
+    ASSERT_EQ(plan.has_value(), c.plan) << what;
+    if (!plan) continue;
+    EXPECT_EQ(plan->wantedWidth, c.wantW) << what;
+    EXPECT_EQ(plan->wantedHeight, c.wantH) << what;
+    const OperationStrings exact = {c.p[0], "0", std::to_string(c.w), std::to_string(c.h)};
+    EXPECT_EQ(plan->exact, exact) << what;
   }
 }
 

@@ -112,6 +112,47 @@ TEST_F(Thumb, FitTheSquareAndMatchTheFullDecodeResampled) {
   }
 }
 
+// A --fit first in convert and batch reads a JPEG reduced with the library's accurate
+// transform and smooth upsampling: djpeg -scale 1/2 as it stands, resampled as ours resamples,
+// to the byte; near the whole picture resampled. The 4:2:0 fixture tells it from the
+// thumbnails' fast reading.
+TEST_F(Thumb, AFirstFitReadsTheAccurateReducedDecode) {
+  Make("-size 640x480 plasma:fractal -seed 7 -blur 0x1 -quality 90 -sampling-factor 2x2",
+       "photo.jpg");
+  const std::string photo = Quote(Path("photo.jpg"));
+  ASSERT_TRUE(test::RunTool("djpeg -scale 1/2 -outfile " + Quote(Path("half.ppm")) + " " + photo));
+  ASSERT_TRUE(test::RunTool("djpeg -scale 1/2 -dct fast -nosmooth -outfile " +
+                            Quote(Path("fast.ppm")) + " " + photo));
+  test::Rgba half, fast, fitted;
+  ASSERT_TRUE(test::MagickRgba(Path("half.ppm"), 320, 240, &half));
+  ASSERT_TRUE(test::MagickRgba(Path("fast.ppm"), 320, 240, &fast));
+  ASSERT_NE(half.px, fast.px) << "the fixture does not tell the two readings apart";
+  ASSERT_EQ(
+      test::RunGlanc("convert --fit 320x240 " + photo + " " + Quote(Path("fitted.png"))).status, 0);
+  ASSERT_TRUE(test::MagickRgba(Path("fitted.png"), 320, 240, &fitted));
+  EXPECT_EQ(fitted.px, half.px);
+
+  const test::CommandResult run =
+      test::RunGlanc("batch --fit 200x150 --out " + Quote(Path("out")) + " " + photo);
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(test::RunGlanc("convert --resample 200x150,triangle " + Quote(Path("half.ppm")) + " " +
+                           Quote(Path("reduced.png")))
+                .status,
+            0);
+  ASSERT_EQ(
+      test::RunGlanc("convert --resample 200x150,triangle " + photo + " " + Quote(Path("full.png")))
+          .status,
+      0);
+  test::Rgba batch, reduced, full;
+  ASSERT_TRUE(test::MagickRgba(Path("out/photo.png"), 200, 150, &batch));
+  ASSERT_TRUE(test::MagickRgba(Path("reduced.png"), 200, 150, &reduced));
+  ASSERT_TRUE(test::MagickRgba(Path("full.png"), 200, 150, &full));
+  EXPECT_EQ(batch.px, reduced.px);
+  const Difference d = Compare(batch, full);
+  EXPECT_GT(d.mean, 0.0) << "the reduced decode was not used";
+  EXPECT_LE(d.mean, 1.0);
+}
+
 TEST_F(Thumb, ManyInputsGiveTheSameFilesOnOneThreadAndOnAll) {
   std::string inputs;
   for (int i = 0; i < 6; i++) {

@@ -164,6 +164,29 @@ class ShellEditSurface final : public PictureEditSurface {
   std::function<void(std::string_view)> status_;
 };
 
+// The main window as batch conversion changes it for its duration: the mode of the main pane
+// and the view's edit mode and picture.
+class ShellBatchStage final : public BatchStage {
+ public:
+  explicit ShellBatchStage(PictureView& view) : view_(view) {}
+  bool ExplorerShown() const override { return TheMainFrame().viewMode == ViewMode::Explorer; }
+  void ShowExplorer(bool shown) override {
+    SetViewMode(shown ? ViewMode::Explorer : ViewMode::Picture);
+  }
+  bool InEditMode() const override { return view_.InEditMode(); }
+  void SetEditMode(bool on) override {
+    if (on)
+      view_.core().EnterEditMode();
+    else
+      view_.core().LeaveEditMode();
+  }
+  int32_t ViewedPicture() const override { return view_.core().state().currentIndex; }
+  void ViewPicture(int32_t index) override { GoToPicture(0, index, false); }
+
+ private:
+  PictureView& view_;
+};
+
 }  // namespace
 
 Shell::Shell(MainWindow& window)
@@ -328,7 +351,9 @@ void Shell::ConnectComponents() {
         view_->core().OptionsChanged();
         Sync();
       });
-  batch_ = std::make_unique<BatchGui>(&window_, TheOptions(), ThePictureList(), explorer_.get());
+  batchStage_ = std::make_unique<ShellBatchStage>(*view_);
+  batch_ = std::make_unique<BatchGui>(&window_, TheOptions(), ThePictureList(), explorer_.get(),
+                                      batchStage_.get());
 
   // The slide show shows its pictures in the view and hides the window's bars.
   slideShow_ = std::make_unique<SlideShowView>(*view_, *this, &window_);

@@ -31,6 +31,7 @@ namespace glanc {
 class ArchiveGui;
 class DesktopAssociations;
 class BatchGui;
+class BatchStage;
 class DialogFocus;
 class DockManager;
 class DirectoryTree;
@@ -188,6 +189,7 @@ class Shell : public QObject,
   std::unique_ptr<SlideShowView> slideShow_;
   std::unique_ptr<DesktopAssociations> desktop_;  // the options dialog's "File ext" page
   std::unique_ptr<OptionsGui> optionsGui_;
+  std::unique_ptr<BatchStage> batchStage_;
   std::unique_ptr<BatchGui> batch_;
   std::unique_ptr<ScanGui> scanner_;
   std::unique_ptr<FrameConnection> connection_;

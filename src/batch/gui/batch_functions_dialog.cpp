@@ -26,8 +26,11 @@ QPushButton* Button(QWidget* parent, const char* id, const char* text) {
 
 }  // namespace
 
-BatchFunctionsDialog::BatchFunctionsDialog(QWidget* parent, Options& options)
-    : QDialog(parent), options_(options), available_(AvailableBatchFunctions()) {
+BatchFunctionsDialog::BatchFunctionsDialog(QWidget* parent, Options& options, Image* firstInput)
+    : QDialog(parent),
+      options_(options),
+      firstInput_(firstInput),
+      available_(AvailableBatchFunctions()) {
   setWindowTitle("Batch convert");
   setObjectName("202");
   resize(520, 420);
@@ -75,7 +78,8 @@ BatchFunctionsDialog::BatchFunctionsDialog(QWidget* parent, Options& options)
 bool BatchFunctionsDialog::Setup(BatchStep& step) {
   if (!HasSetup(step)) return true;
   OperationStrings strings = step.strings;
-  if (!SetupOperation(step.operation, &strings, static_cast<QWidget*>(this))) return false;
+  if (!SetupOperation(step.operation, &strings, static_cast<QWidget*>(this), firstInput_))
+    return false;
   step.strings = strings;
   StoreOperationParameters(options_, step.name, strings);
   return true;

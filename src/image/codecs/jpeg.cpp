@@ -305,9 +305,13 @@ int DecodeJpeg(JpegReader* r, CodecIo* io, PictureInfo* info, int reduced, int w
       return Fail(info, "Unsupported JPEG colour format");
   }
   if (reduced) {
-    c.dct_method = JDCT_IFAST;
-    c.do_fancy_upsampling = FALSE;
-    c.do_block_smoothing = FALSE;
+    // A thumbnail takes the fast transform and plain upsampling; the accurate kind keeps the
+    // library's defaults, so that a scale of 1 gives the whole picture's pixels.
+    if (reduced != kReducedAccurate) {
+      c.dct_method = JDCT_IFAST;
+      c.do_fancy_upsampling = FALSE;
+      c.do_block_smoothing = FALSE;
+    }
     c.scale_num = 1;
     c.scale_denom = ScaleDenominator(c, wanted_width, wanted_height);
   }

@@ -125,6 +125,13 @@ struct CodecIo {
 
 // Decoder and encoder row slots.
 using DecoderOpenFn = int (*)(CodecIo* io);
+// reduced: 0 the whole picture; otherwise the decoder may give a smaller picture, still at
+// least wanted_width x wanted_height where it can (a JPEG's scaled transform, a JPEG 2000
+// resolution level). kReducedThumbnail may trade accuracy for speed; kReducedAccurate keeps
+// the picture as good as the whole one made smaller (a conversion's first resample). A
+// decoder that knows one kind treats any nonzero value as it.
+constexpr int kReducedThumbnail = 1;
+constexpr int kReducedAccurate = 2;
 using DecoderLoadFn = int (*)(CodecIo* io, PictureInfo* info, int reduced, int wanted_width,
                               int wanted_height, int identify_only);
 using DecoderAfterLoadFn = void (*)(CodecIo* io);

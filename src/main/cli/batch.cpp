@@ -64,6 +64,7 @@ BatchStep StepOf(const ConvertStep& step) {
   s.operation = step.transform == kCmdNone ? FindOperation(step.operation) : -1;
   s.strings = step.strings;
   s.toNextDepth = step.toNextDepth;
+  s.reducible = step.fit;  // as in glanc convert: --fit, not the exact --resample
   return s;
 }
 

@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +14,7 @@
 #include "main/cli.h"
 #include "main/cli/convert_aliases.h"
 #include "main/cli/convert_ops.h"
-#include "process/resample_op.h"
+#include "process/reduced_resample.h"
 
 namespace glanc::cli {
 namespace {
@@ -74,28 +73,11 @@ int Convert(int argc, char** argv) {
   const std::string out = args[1];
 
   PictureLoader loader;
-  // A --fit first: the size it makes is known from the header, and the decoder may read the
-  // picture reduced to no less than that (JPEG at 1/2, 1/4 or 1/8); the step then resamples
-  // to that exact size.
-  if (!ops.steps.empty() && ops.steps[0].fit) {
-    loader.identify_only = 1;
-    const std::optional<int32_t> width = ParseInt32(ops.steps[0].strings[2]);
-    const std::optional<int32_t> height = ParseInt32(ops.steps[0].strings[3]);
-    if (width && height && *width > 0 && *height > 0 && loader.LoadFile(in)) {
-      int32_t w = 0, h = 0;
-      BatchResampleSize(loader.info.width, loader.info.height, *width, *height, true, &w, &h);
-      if (w < loader.info.width && h < loader.info.height) {
-        ops.steps[0].strings[1] = "0";
-        ops.steps[0].strings[2] = IntText(w);
-        ops.steps[0].strings[3] = IntText(h);
-        loader.reduced = 1;
-        loader.wanted_width = w;
-        loader.wanted_height = h;
-      }
-    }
-    loader.Release();
-    loader.identify_only = 0;
-  }
+  // A --fit first needs no more of the picture than the size it makes: the decoder may read
+  // it reduced, and the step then resamples to that exact size.
+  if (!ops.steps.empty() && ops.steps[0].fit)
+    PrepareReducedResample(
+        loader, [&in](PictureLoader& l) { return l.LoadFile(in) != 0; }, &ops.steps[0].strings);
   errno = 0;
   if (!loader.LoadFile(in)) {
     const char* why = loader.info.message[0] ? loader.info.message

@@ -84,7 +84,7 @@ bool MakeThumb(const ThumbJob& job, int side, int kernel, int encoder, const cha
   const ThumbSize size = FitThumb(loader.info.width, loader.info.height, side);
   loader.Release();
   loader.identify_only = 0;
-  loader.reduced = 1;
+  loader.reduced = kReducedThumbnail;
   loader.wanted_width = size.width;
   loader.wanted_height = size.height;
   errno = 0;

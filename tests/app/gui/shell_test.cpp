@@ -3,10 +3,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QTimer>
@@ -16,6 +20,7 @@
 #include "app/layout_word.h"
 #include "browse/gui/navigation_controls.h"
 #include "browse/gui/picture_list_pane.h"
+#include "image/codec_table.h"
 #include "settings/settings_file.h"
 #include "shell_fixture.h"
 #include "tools/gui/duplicate_search_dialog.h"
@@ -585,6 +590,59 @@ TEST_F(ShellTest, SearchDuplicateFilesOpensItsDialogOnTheBrowsedFolder) {
   });
   Command(kCmdSearchDuplicates);
   EXPECT_EQ(listed, std::vector<std::string>{pictures.root()});
+}
+
+// Batch convert started in Explorer mode: for the command's duration the view is the main
+// pane, in edit mode, and while the chain is chosen it shows the first input (b.png, added
+// first); afterwards it holds the picture it held before, edit mode ends and the explorer
+// comes back. GLANC_BATCH_SCREENSHOTS names a folder for a picture of the window meanwhile
+// (run the test through tests/support/run_on_xvfb.sh for a real one).
+TEST_F(ShellTest, BatchConvertWorksInTheViewInEditModeAndGivesTheExplorerBack) {
+  pictures.Picture("a.png", 40, 30, qRgb(255, 0, 0));
+  pictures.Picture("b.png", 160, 90, qRgb(0, 0, 255));
+  pictures.Picture("c.png", 60, 10, qRgb(0, 255, 0));
+  Shell& shell = Build(ViewMode::Explorer, pictures.root());
+  ASSERT_TRUE(ProcessUntil(
+      [] { return !FolderLoaderRunning() && ThePictureList().currentLevel->PictureCount() == 3; }));
+  TheOptions().batchFolder = pictures.Path("out");
+  const ViewCore& view = shell.view()->core();
+  std::string during;
+  bool done = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (modal->objectName() == "201") {
+      auto* available = modal->findChild<QListWidget*>("1105");
+      available->item(1)->setSelected(true);
+      modal->findChild<QPushButton*>("1106")->click();  // b first
+      modal->findChild<QPushButton*>("1099")->click();  // then the others
+      modal->findChild<QComboBox*>("1103")->setCurrentIndex(FindEncoder("PNG"));
+      modal->findChild<QPushButton*>("1104")->click();
+    } else if (modal->objectName() == "202" && view.state().currentIndex == 1 &&
+               CurrentFacts().validPicture) {
+      during = std::string(TheMainFrame().viewMode == ViewMode::Picture ? "view" : "explorer") +
+               (shell.view()->InEditMode() ? ", edit" : "") + ", " +
+               TheNavigationModels().windowTitle;
+      const QByteArray folder = qgetenv("GLANC_BATCH_SCREENSHOTS");
+      if (!folder.isEmpty() && QGuiApplication::platformName() == "xcb") {
+        modal->move(window->frameGeometry().right() + 10, 30);  // beside the view, not over it
+        ProcessFor(500);
+        QProcess::execute("import", {"-window", "root", QString(folder) + "/batch_step2.png"});
+      }
+      modal->findChild<QPushButton*>("2")->click();
+      done = true;
+    }
+  });
+  poll.start(20);
+  Command(kCmdBatchConvert);
+  poll.stop();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(during, "view, edit, b.png");
+  EXPECT_EQ(TheMainFrame().viewMode, ViewMode::Explorer);
+  EXPECT_FALSE(shell.view()->InEditMode());
+  // The picture leaving the explorer showed, the folder's first, before the chain was chosen.
+  EXPECT_EQ(view.state().currentIndex, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -256,6 +257,146 @@ TEST(BatchDialogs, PicturesSelectedInTheExplorerAreTheFirstInputs) {
     if (selected.size() >= 2)
       for (int32_t i : selected) want.emplace_back(f.list.currentLevel->pictures[size_t(i)]->name);
     EXPECT_EQ(shown, want);
+  }
+}
+
+// The main window as the command finds it, with what the command did to it.
+struct FakeStage final : BatchStage {
+  bool explorer = false;
+  bool edit = false;
+  int32_t viewed = -1;
+  std::vector<std::string> calls;
+  bool ExplorerShown() const override { return explorer; }
+  void ShowExplorer(bool shown) override {
+    explorer = shown;
+    calls.push_back(shown ? "explorer" : "view");
+  }
+  bool InEditMode() const override { return edit; }
+  void SetEditMode(bool on) override {
+    edit = on;
+    calls.push_back(on ? "edit on" : "edit off");
+  }
+  int32_t ViewedPicture() const override { return viewed; }
+  void ViewPicture(int32_t index) override {
+    viewed = index;
+    calls.push_back("show " + std::to_string(index));
+  }
+  std::string State() const {
+    return std::string(explorer ? "explorer" : "view") + (edit ? ", edit" : "") + ", showing " +
+           std::to_string(viewed);
+  }
+};
+
+// For the command's duration the view is the main pane in edit mode, showing the first input
+// while the chain is chosen (its setups describe that picture); whatever the command changed
+// comes back however it ends.
+TEST(BatchDialogs, TheViewServesTheCommandAndComesBack) {
+  QtEditDialogs dialogs;
+  EditDialogsInUse inUse(&dialogs);
+  BatchFolder f;
+  // The first input of the explorer's choice gets a size of its own.
+  WritePpm(f.dir / ("in/" + std::string(f.list.currentLevel->pictures[4]->name)), 14, 7, 4);
+  StoreOperationParameters(f.options, "Resample", {"0", "0", "5", "4"});
+  enum End { kAtFiles, kAtFunctions, kRun };
+  const struct Case {
+    const char* name;
+    bool explorer, edit;
+    int32_t viewed;
+    std::vector<int32_t> selected;
+    End end;
+    const char* during;  // the stage while dialog 202 is open
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"from the explorer, cancelled in 201",
+       true,
+       false,
+       3,
+       {},
+       kAtFiles,
+       "",
+       {"view", "edit on", "edit off", "explorer"}},
+      {"from the view, cancelled in 202",
+       false,
+       false,
+       5,
+       {},
+       kAtFunctions,
+       "view, edit, showing 0",
+       {"edit on", "show 0", "show 5", "edit off"}},
+      {"in edit mode on the first input, run",
+       false,
+       true,
+       0,
+       {},
+       kRun,
+       "view, edit, showing 0",
+       {}},
+      {"from the explorer's choice, run",
+       true,
+       false,
+       3,
+       {4, 2},
+       kRun,
+       "view, edit, showing 4",
+       {"view", "edit on", "show 4", "show 3", "edit off", "explorer"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(f.dir / "out");
+    FakeStage stage;
+    stage.explorer = c.explorer;
+    stage.edit = c.edit;
+    stage.viewed = c.viewed;
+    FakeExplorer explorer;
+    explorer.selected = c.selected;
+    std::string during, current;
+    int step = 0;
+    Handle([&](QWidget* modal) {
+      const QString id = modal->objectName();
+      if (step == 0 && id == "201") {
+        if (c.end == kAtFiles) {
+          Click(modal, "2");
+          return true;
+        }
+        if (c.selected.empty()) Click(modal, "1099");  // Add all
+        Child<QComboBox>(modal, "1103")->setCurrentIndex(FindEncoder("PNG"));
+        step = 1;
+        Click(modal, "1104");
+      } else if (step == 1 && id == "202") {
+        during = stage.State();
+        if (c.end == kAtFunctions) {
+          Click(modal, "2");
+          return true;
+        }
+        step = 2;
+        QTimer::singleShot(
+            0, modal, [modal] { DoubleClick(modal->findChild<QListWidget*>("1105"), "Resample"); });
+      } else if (step == 2 && id == "194") {
+        if (auto* label = Child<QLabel>(modal, "current")) current = label->text().toStdString();
+        step = 3;
+        Click(modal, "ok");
+      } else if (step == 3 && id == "202") {
+        step = 4;
+        Click(modal, "1104");
+      } else if (step == 4 && id == "203") {
+        if (static_cast<BatchProgressDialog*>(modal)->Running()) return false;
+        Click(modal, "2");
+        return true;
+      }
+      return false;
+    });
+    BatchGui gui(nullptr, f.options, f.list, &explorer, &stage);
+    gui.Run();
+    EXPECT_EQ(during, c.during) << c.name;
+    EXPECT_EQ(stage.calls, c.calls) << c.name;
+    FakeStage before;
+    before.explorer = c.explorer;
+    before.edit = c.edit;
+    before.viewed = c.viewed;
+    EXPECT_EQ(stage.State(), before.State()) << c.name;
+    // The setup described the first input.
+    if (c.end == kRun) {
+      EXPECT_EQ(current, c.selected.empty() ? "12 X 9" : "14 X 7") << c.name;
+    }
   }
 }
 
