@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
@@ -609,9 +610,15 @@ TEST_F(ShellTest, BatchConvertWorksInTheViewInEditModeAndGivesTheExplorerBack) {
   std::string during;
   bool done = false;
   QTimer poll;
+  QElapsedTimer clock;
+  clock.start();
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
+    if (clock.elapsed() > 20000) {  // what was waited for never came: the dialog goes
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      return;
+    }
     if (modal->objectName() == "201") {
       auto* available = modal->findChild<QListWidget*>("1105");
       available->item(1)->setSelected(true);
