@@ -219,9 +219,14 @@ void ThumbnailMaker::Run(std::stop_token stop) {
     {
       std::lock_guard<std::mutex> hold(lock_);
       if (!shown && batch == batch_) active_.erase(job.picture);
-      busy_--;
     }
     if (deliver_) deliver_(std::move(done));
+    {
+      // Busy until the result was handed over: Idle() must not answer true while a made
+      // thumbnail is still on its way to the list.
+      std::lock_guard<std::mutex> hold(lock_);
+      busy_--;
+    }
     if (stop.stop_requested()) return;
   }
 }

@@ -98,6 +98,7 @@ class ThumbnailMaker {
   // Cancels, stops and joins every worker.
   void Stop();
   int Threads() const { return static_cast<int>(workers_.size()); }
+  // True when no job waits or is under way and every result was handed to deliver.
   bool Idle();
 
  private:

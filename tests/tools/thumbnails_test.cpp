@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -390,6 +391,37 @@ TEST(ThumbnailMaker, APictureTheViewerShowedGoesIntoTheCacheWithItsSize) {
   EXPECT_EQ(cached.width, 4000u);
   EXPECT_EQ(cached.height, 3000u);
   EXPECT_EQ(cached.bpp, 24);
+}
+
+// The workers are idle only once the last result was handed over: one still being delivered
+// keeps them busy, so whoever waits for them to finish never misses it.
+TEST(ThumbnailMaker, IsNotIdleWhileAResultIsBeingDelivered) {
+  TempFolder dir("thumbidle");
+  std::string file = dir / "plain.jpg";
+  ASSERT_TRUE(RunTool("echo not-a-picture > " + Quote(file)));
+  std::atomic<bool> delivering{false}, release{false};
+  ThumbnailMaker maker;
+  ThumbnailSettings settings;
+  settings.threads = 1;
+  maker.Configure(settings, nullptr, [&](ThumbnailDone) {
+    delivering = true;
+    while (!release) std::this_thread::yield();
+  });
+  ThumbnailJob job;
+  job.picture = 0;
+  job.path = file;
+  std::vector<ThumbnailJob> jobs;
+  jobs.push_back(std::move(job));
+  maker.Request(std::move(jobs), 1);
+  for (int k = 0; k < 20000 && !delivering; k++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(delivering);  // and carries on: the worker must be let go either way
+  EXPECT_FALSE(maker.Idle());
+  release = true;
+  for (int k = 0; k < 20000 && !maker.Idle(); k++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(maker.Idle());
+  maker.Stop();
 }
 
 // The workers run while the list is sorted, loses a picture, renames one and is scanned
