@@ -200,13 +200,36 @@ void ListControl::SetSortMark(int column, bool ascending) {
 }
 
 void ListControl::EnableTooltip(bool on) {
+  tooltipWanted_ = on;
+  // Moves without a button tell that the pointer goes on after it rested.
+  setMouseTracking(on);
   if (on) {
-    tooltipTimer_.start(kListTooltipMs, this);
-    tooltipCounter_ = 0;
+    if (underMouse()) WatchPointer();
   } else {
     tooltipTimer_.stop();
     if (TooltipPopup* tip = TooltipPopup::Instance(); tip->isVisible()) tip->HideTip();
   }
+}
+
+void ListControl::WatchPointer() {
+  if (!tooltipWanted_ || tooltipTimer_.isActive()) return;
+  tooltipCounter_ = 0;
+  tooltipTimer_.start(kListTooltipMs, this);
+}
+
+void ListControl::enterEvent(QEnterEvent* event) {
+  WatchPointer();
+  ToolkitWindow::enterEvent(event);
+}
+
+void ListControl::leaveEvent(QEvent* event) {
+  tooltipTimer_.stop();
+  ToolkitWindow::leaveEvent(event);
+}
+
+void ListControl::hideEvent(QHideEvent* event) {
+  tooltipTimer_.stop();
+  ToolkitWindow::hideEvent(event);
 }
 
 void ListControl::SelectOnly(int item, bool centre) {
@@ -571,7 +594,10 @@ void ListControl::MoveBandTo(QPoint point) {
 }
 
 void ListControl::mouseMoveEvent(QMouseEvent* event) {
-  if (!(event->buttons() & Qt::LeftButton)) return;
+  if (!(event->buttons() & Qt::LeftButton)) {
+    WatchPointer();
+    return;
+  }
   QPoint pos = event->position().toPoint();
   if (resizeColumn_ >= 0) {
     resizeBar_->move(std::clamp(pos.x(), resizeLeft_, resizeRight_), 0);
@@ -752,13 +778,18 @@ void ListControl::timerEvent(QTimerEvent* event) {
 void ListControl::TooltipTick() {
   QPoint global = QCursor::pos();
   QPoint pos = mapFromGlobal(global);
-  if (!rect().contains(pos) || QApplication::widgetAt(global) != this) return;
+  if (!rect().contains(pos) || QApplication::widgetAt(global) != this) {
+    tooltipTimer_.stop();  // the next move or entry over the list looks again
+    return;
+  }
   if (pos != tooltipPoint_) {
     tooltipPoint_ = pos;
     tooltipCounter_ = 0;
     return;
   }
   if (tooltipCounter_++ != kListTooltipQuietTicks - 1) return;
+  // Rested: the tip is shown or not now, and nothing changes until the pointer moves.
+  tooltipTimer_.stop();
   TooltipPopup* tip = TooltipPopup::Instance();
   if (tip->isVisible()) return;
   ListHit hit = HitTest(geometry_, {pos.x(), pos.y()});

@@ -91,7 +91,7 @@ class ListControl : public ToolkitWindow {
   std::vector<int> SelectedItems() const { return glanc::SelectedItems(selection_); }
   QLineEdit* editBox() const { return edit_; }
   int editItem() const { return editItem_; }
-  bool tooltipEnabled() const { return tooltipTimer_.isActive(); }
+  bool tooltipEnabled() const { return tooltipWanted_; }
   QScrollBar* horizontalBar() const { return hbar_; }
   QScrollBar* verticalBar() const { return vbar_; }
   // The item's cell in the control's coordinates.
@@ -116,6 +116,9 @@ class ListControl : public ToolkitWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -173,7 +176,10 @@ class ListControl : public ToolkitWindow {
   std::string editOriginal_;
   bool reportingEdit_ = false;  // the owner is being asked about a save
 
-  // Hover tip.
+  // Hover tip. The timer looks at the pointer only while it is over the list and has not
+  // rested yet: a list the pointer sits still on, or is away from, costs nothing.
+  void WatchPointer();
+  bool tooltipWanted_ = false;
   QBasicTimer tooltipTimer_;
   int tooltipCounter_ = 0;
   QPoint tooltipPoint_;
