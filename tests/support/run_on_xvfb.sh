@@ -22,19 +22,38 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display number itself and writes it down, so runs that start at the
-# same moment never share a server.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
-pids+=("$!")
-display=""
-for _ in $(seq 400); do
-  if grep -q '^[0-9][0-9]*$' "$home/display" 2>/dev/null; then
-    display=":$(cat "$home/display")"
-    break
-  fi
-  kill -0 "${pids[0]}" 2>/dev/null || break
-  sleep 0.05
+# same moment never share a server. It is ready once a client's question is answered there; one
+# that ends before (a busy machine, a number another server took meanwhile) is started again.
+# -noreset: the probe's leaving must not start a server reset while the command connects.
+start_server() {
+  : >"$home/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$home/display" \
+    >/dev/null 2>&1 &
+  server=$!
+  pids+=("$server")
+  display=""
+  for _ in $(seq 400); do
+    if grep -q '^[0-9][0-9]*$' "$home/display" 2>/dev/null; then
+      display=":$(head -n 1 "$home/display")"
+      break
+    fi
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$display" ] || return 1
+  for _ in $(seq 400); do
+    DISPLAY="$display" xdotool getmouselocation >/dev/null 2>&1 && return 0
+    kill -0 "$server" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+started=""
+for _ in 1 2 3; do
+  if start_server; then started=1; break; fi
+  kill "$server" 2>/dev/null
 done
-[ -n "$display" ] || { echo "run_on_xvfb: no X server could start" >&2; exit 1; }
+[ -n "$started" ] || { echo "run_on_xvfb: no X server could start" >&2; exit 1; }
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb GLANC_XVFB_INPUT=1 GLANC_XVFB_WM="${wm:-none}"
 unset WAYLAND_DISPLAY
 

@@ -49,6 +49,10 @@ constexpr int kScreenHeight = 1024;
 // What idling may cost, in clock ticks of /proc/PID/stat (100 a second): a window that is
 // made again and again, or a timer that keeps running, spends far more.
 constexpr long kIdleTickAllowance = 10;
+// Wakeups five seconds of idling may have: the folder watch looks every two seconds. A timer
+// that keeps running wakes up as often on a quiet machine as on a busy one, where its CPU time
+// may stay under the allowance above or grow past it with the load.
+constexpr long kIdleWakeupAllowance = 8;
 
 enum class Desktop { kBare, kOpenbox };
 
@@ -92,6 +96,20 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
+// The times the threads of process pid went to sleep of their own accord so far (each such
+// sleep ends in a wakeup); a thread that ended meanwhile is no longer counted.
+long Wakeups(pid_t pid) {
+  long n = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::istringstream status(ReadFile(task.path().string() + "/status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("voluntary_ctxt_switches:"))
+        n += std::atol(line.c_str() + line.find(':') + 1);
+  }
+  return n;
+}
+
 class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
@@ -131,8 +149,18 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
   }
 
   // An X server on a display number it picks itself (-displayfd), so tests that start servers
-  // at the same moment never share one.
+  // at the same moment never share one. It is ready once it answers a client; one that ends
+  // before (a busy machine) is started again, a few times.
   bool StartServer() {
+    for (int attempt = 0; attempt < 3; attempt++) {
+      size_t before = procs_.size();
+      if (StartServerOnce()) return true;
+      if (procs_.size() > before) Stop(procs_.back());
+    }
+    return false;
+  }
+
+  bool StartServerOnce() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
     Proc server;
@@ -146,8 +174,10 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
         _exit(120);
       // The number is written to descriptor 3, which must survive the exec.
       if (fds[1] == 3 ? ::fcntl(3, F_SETFD, 0) != 0 : ::dup2(fds[1], 3) < 0) _exit(120);
+      // -noreset: the probe below leaving must not start a server reset while the viewer or
+      // the window manager connects.
       ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", size.c_str(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
       _exit(121);
     }
     ::close(fds[1]);
@@ -165,7 +195,9 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     if (number.empty() || number.back() != '\n') return false;
     number.pop_back();
     display_ = ":" + number;
-    return Eventually([&] { return Tool({"getmouselocation"}) == 0; });
+    Proc& started = procs_.back();
+    return Eventually([&] { return Tool({"getmouselocation"}) == 0 || !Running(started); }) &&
+           Running(started);
   }
 
   std::vector<std::string> Environment() const {
@@ -327,6 +359,28 @@ class ViewerXvfbTest : public ::testing::TestWithParam<Desktop> {
     long before = CpuTicks(p.pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return CpuTicks(p.pid) - before;
+  }
+
+  // p idles: once what it started has ended (a second with hardly a wakeup or any CPU time;
+  // one that never comes fails), five seconds cost next to no CPU time and only the folder
+  // watch's wakeups.
+  void ExpectIdle(const Proc& p, const char* what) {
+    struct Cost {
+      long ticks, wakeups;
+    };
+    auto costOver = [&](int ms) {
+      Cost before{CpuTicks(p.pid), Wakeups(p.pid)};
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return Cost{CpuTicks(p.pid) - before.ticks, Wakeups(p.pid) - before.wakeups};
+    };
+    ASSERT_TRUE(Eventually([&] {
+      Cost quiet = costOver(1000);
+      return quiet.ticks <= 1 && quiet.wakeups <= 2;
+    })) << what
+        << ": never settles";
+    Cost cost = costOver(5000);
+    EXPECT_LT(cost.ticks, kIdleTickAllowance) << what;
+    EXPECT_LE(cost.wakeups, kIdleWakeupAllowance) << what;
   }
 
   QRect Geometry(const std::string& window) {
@@ -600,19 +654,17 @@ TEST_P(ViewerXvfbTest, IdlingCostsNoTime) {
   ASSERT_TRUE(ShowsTitle(viewer, "a.png")) << ReadFile(viewer.log);
   ASSERT_TRUE(Focus(viewer));
   ASSERT_TRUE(Shows(kRed, 200 * 150));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_LT(IdleTicks(viewer, 5000), kIdleTickAllowance) << "picture";
+  ExpectIdle(viewer, "picture");
 
+  // The pointer may rest on the list: after the pause of its tip, it waits for a move.
   Key("t");  // "Explorer view"
   ASSERT_TRUE(ShowsTitle(viewer, "Glancerly"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_LT(IdleTicks(viewer, 5000), kIdleTickAllowance) << "explorer";
+  ExpectIdle(viewer, "explorer");
 
   Key("t");
   Key("f");
   ASSERT_TRUE(Eventually([&] { return Geometry(WindowOf(viewer)) == kWholeScreen; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_LT(IdleTicks(viewer, 5000), kIdleTickAllowance) << "full screen";
+  ExpectIdle(viewer, "full screen");
   Terminate(viewer);
   EXPECT_EQ(Wait(viewer), 0) << ReadFile(viewer.log);
 }
