@@ -11,19 +11,22 @@
 #include <mutex>
 
 #include "base/text.h"
+#include "scan/sane_library.h"
 
 namespace glanc {
 namespace {
 
 std::mutex g_saneMutex;
 bool g_saneStarted = false;
+// The loaded library; set before g_saneStarted, so everything past EnsureSane has it.
+const SaneLibrary* g_sane = nullptr;
 
 SANE_Handle H(void* h) {
   return static_cast<SANE_Handle>(h);
 }
 
 std::string StatusText(SANE_Status s) {
-  const char* text = sane_strstatus(s);
+  const char* text = g_sane ? g_sane->strstatus(s) : nullptr;
   return text ? text : "Unknown SANE status";
 }
 
@@ -46,7 +49,7 @@ std::string ValueText(SANE_Handle h, SANE_Int n, const SANE_Option_Descriptor& d
       d.size <= 0 || d.size > (1 << 20))
     return "";
   std::vector<SANE_Word> words((size_t(d.size) + sizeof(SANE_Word)) / sizeof(SANE_Word), 0);
-  if (sane_control_option(h, n, SANE_ACTION_GET_VALUE, words.data(), nullptr) != SANE_STATUS_GOOD)
+  if (g_sane->controlOption(h, n, SANE_ACTION_GET_VALUE, words.data(), nullptr) != SANE_STATUS_GOOD)
     return "";
   if (d.type == SANE_TYPE_STRING) {
     const char* s = reinterpret_cast<const char*>(words.data());
@@ -81,9 +84,12 @@ void LoadTheUnwinder() {
 bool EnsureSane(std::string* why) {
   std::lock_guard lock(g_saneMutex);
   if (g_saneStarted) return true;
+  const SaneLibrary* sane = LoadSaneLibrary(why);
+  if (!sane) return false;
+  g_sane = sane;
   LoadTheUnwinder();
   SANE_Int version = 0;
-  const SANE_Status s = sane_init(&version, nullptr);
+  const SANE_Status s = sane->init(&version, nullptr);
   if (s != SANE_STATUS_GOOD) {
     *why = "The scanner library could not start: " + StatusText(s);
     return false;
@@ -95,7 +101,7 @@ bool EnsureSane(std::string* why) {
 void ShutdownSane() {
   std::lock_guard lock(g_saneMutex);
   if (!g_saneStarted) return;
-  sane_exit();
+  g_sane->exit();
   g_saneStarted = false;
 }
 
@@ -103,7 +109,7 @@ bool ListScanDevices(std::vector<ScanDeviceInfo>* devices, std::string* why) {
   devices->clear();
   if (!EnsureSane(why)) return false;
   const SANE_Device** list = nullptr;
-  const SANE_Status s = sane_get_devices(&list, SANE_FALSE);
+  const SANE_Status s = g_sane->getDevices(&list, SANE_FALSE);
   if (s != SANE_STATUS_GOOD) {
     *why = StatusText(s);
     return false;
@@ -134,7 +140,7 @@ bool ScanDevice::Open(const std::string& name, std::string* why) {
   Close();
   if (!EnsureSane(why)) return false;
   SANE_Handle h = nullptr;
-  const SANE_Status s = sane_open(name.c_str(), &h);
+  const SANE_Status s = g_sane->open(name.c_str(), &h);
   if (s != SANE_STATUS_GOOD || !h) {
     *why = "Cannot open the scanner " + name + ": " + StatusText(s);
     return false;
@@ -146,7 +152,7 @@ bool ScanDevice::Open(const std::string& name, std::string* why) {
 
 void ScanDevice::Close() {
   if (!handle_) return;
-  sane_close(H(handle_));
+  g_sane->close(H(handle_));
   handle_ = nullptr;
   name_.clear();
 }
@@ -155,13 +161,13 @@ std::vector<ScanOption> ScanDevice::Options() const {
   std::vector<ScanOption> options;
   if (!handle_) return options;
   SANE_Int count = 0;
-  const SANE_Option_Descriptor* d0 = sane_get_option_descriptor(H(handle_), 0);
-  if (!d0 || sane_control_option(H(handle_), 0, SANE_ACTION_GET_VALUE, &count, nullptr) !=
+  const SANE_Option_Descriptor* d0 = g_sane->getOptionDescriptor(H(handle_), 0);
+  if (!d0 || g_sane->controlOption(H(handle_), 0, SANE_ACTION_GET_VALUE, &count, nullptr) !=
                  SANE_STATUS_GOOD)
     return options;
   count = std::clamp<SANE_Int>(count, 1, 4096);  // a broken count does not run us away
   for (SANE_Int n = 1; n < count; n++) {
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(H(handle_), n);
+    const SANE_Option_Descriptor* d = g_sane->getOptionDescriptor(H(handle_), n);
     if (!d) continue;
     ScanOption o;
     o.index = n;
@@ -228,7 +234,7 @@ bool ScanDevice::SetOption(const std::string& name, const std::string& value, st
       *why = "The option " + name + " cannot be set now";
       return false;
     }
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(H(handle_), o.index);
+    const SANE_Option_Descriptor* d = g_sane->getOptionDescriptor(H(handle_), o.index);
     if (!d) break;
     const std::string bad = "Not a value of " + name + ": " + value;
     std::vector<SANE_Word> words(size_t(std::max(o.count, 1)) + 1, 0);
@@ -281,7 +287,7 @@ bool ScanDevice::SetOption(const std::string& name, const std::string& value, st
     }
     SANE_Int info = 0;
     const SANE_Status s =
-        sane_control_option(H(handle_), o.index, SANE_ACTION_SET_VALUE, data, &info);
+        g_sane->controlOption(H(handle_), o.index, SANE_ACTION_SET_VALUE, data, &info);
     if (s != SANE_STATUS_GOOD) {
       *why = "Cannot set " + name + ": " + StatusText(s);
       return false;
@@ -293,7 +299,7 @@ bool ScanDevice::SetOption(const std::string& name, const std::string& value, st
 }
 
 ScanStatus ScanDevice::Start(std::string* why) {
-  const SANE_Status s = sane_start(H(handle_));
+  const SANE_Status s = g_sane->start(H(handle_));
   if (s == SANE_STATUS_GOOD) return ScanStatus::kData;
   if (s == SANE_STATUS_NO_DOCS) return ScanStatus::kNoDocuments;
   if (s == SANE_STATUS_CANCELLED) return ScanStatus::kCancelled;
@@ -303,7 +309,7 @@ ScanStatus ScanDevice::Start(std::string* why) {
 
 bool ScanDevice::Parameters(FrameParameters* f, std::string* why) {
   SANE_Parameters p{};
-  const SANE_Status s = sane_get_parameters(H(handle_), &p);
+  const SANE_Status s = g_sane->getParameters(H(handle_), &p);
   if (s != SANE_STATUS_GOOD) {
     *why = StatusText(s);
     return false;
@@ -339,7 +345,7 @@ bool ScanDevice::Parameters(FrameParameters* f, std::string* why) {
 ScanStatus ScanDevice::Read(uint8_t* buffer, size_t size, size_t* got, std::string* why) {
   SANE_Int length = 0;
   const SANE_Int max = static_cast<SANE_Int>(std::min<size_t>(size, 1 << 30));
-  const SANE_Status s = sane_read(H(handle_), buffer, max, &length);
+  const SANE_Status s = g_sane->read(H(handle_), buffer, max, &length);
   *got = length > 0 ? std::min(size_t(length), size) : 0;
   switch (s) {
     case SANE_STATUS_GOOD:
@@ -357,7 +363,7 @@ ScanStatus ScanDevice::Read(uint8_t* buffer, size_t size, size_t* got, std::stri
 }
 
 void ScanDevice::Cancel() {
-  if (handle_) sane_cancel(H(handle_));
+  if (handle_) g_sane->cancel(H(handle_));
 }
 
 }  // namespace glanc

@@ -1,6 +1,7 @@
 // Scanners through SANE: the library started once on demand and ended at shut-down, the
 // device list, one open device with its options typed by their SANE constraint, and the
-// calls that read a page. Plain C++ over libsane; the dialogs are in scan/gui.
+// calls that read a page. Plain C++ over libsane, which is loaded on demand
+// (scan/sane_library.h); the dialogs are in scan/gui.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,8 @@ struct ScanDeviceInfo {
   std::string type;
 };
 
-// sane_init the first time; false with SANE's status text when it fails.
+// Loads libsane and runs sane_init the first time; false with the reason when the library
+// is missing or SANE's status text when it fails to start.
 bool EnsureSane(std::string* why);
 // sane_exit when it was started; at shut-down.
 void ShutdownSane();

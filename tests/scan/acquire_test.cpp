@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -149,6 +150,26 @@ TEST(GlancAcquire, ListsDevicesAndReportsBadOptionsAndNoScanner) {
                        " acquire " + Quote(dir / "x.ppm") + " 2>&1");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "glanc acquire: No scanner found\n");
+}
+
+// The programs start where libsane is not installed: neither needs it at start, and glanc
+// acquire says the library is missing (a file of that name that is no library, found
+// first through LD_LIBRARY_PATH, is what this machine can show of a missing one).
+TEST(GlancAcquire, WithoutTheScannerLibrarySaysSoAndTheProgramsStillStart) {
+  for (const char* program : {"glanc", "glancerly"}) {
+    const test::CommandResult needs =
+        test::RunCommand("ldd " + Quote(std::string(GLANC_BINARY_DIR) + "/" + program));
+    ASSERT_EQ(needs.status, 0) << program;
+    EXPECT_EQ(needs.out.find("libsane"), std::string::npos) << program << ":\n" << needs.out;
+  }
+  test::TempFolder dir("no-sane");
+  { std::ofstream(dir / "libsane.so.1") << "not a library"; }
+  const test::CommandResult r =
+      test::RunCommand("LD_LIBRARY_PATH=" + Quote(dir.path()) + " " + test::WithSaneTest() +
+                       test::Glanc() + " acquire " + Quote(dir / "x.ppm") + " 2>&1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "glanc acquire: The scanner library (libsane) is not installed.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.ppm"));
 }
 
 class CountingSink final : public ScanSink {

@@ -2,7 +2,7 @@
 // typed by their constraint, pages read on the worker becoming the edit picture (equal to
 // scanimage's), the feeder's pages as undo steps, Cancel leaving no picture and no thread,
 // the interface answering while a tall page is read, no scanner at all, and libsane failing
-// to start.
+// to start or missing.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +14,6 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sane/sane.h>
 
@@ -27,6 +26,7 @@
 #include "scan/blocking_scan_source.h"
 #include "scan/gui/scan_dialogs.h"
 #include "scan/gui/scan_gui.h"
+#include "scan/sane_library.h"
 #include "scan/sane_test_backend.h"
 #include "settings/options.h"
 #include "support/command_line.h"
@@ -229,15 +229,45 @@ TEST(ScanGuiNoDevice, SaysNoScannerFoundAndDoesNothingElse) {
   EXPECT_EQ(surface.replaced, 0);
 }
 
-TEST(ScanGuiLibraryFails, ReportsSanesStatusAndDoesNothingElse) {
-  // Its own process: the library is started once per process.
-  if (qgetenv("GLANC_SANE_INIT_FAILS") != "1") {
-    const int status =
-        test::RunStatus("GLANC_SANE_INIT_FAILS=1 QT_QPA_PLATFORM=offscreen " +
-                        Quote(std::string(GLANC_BINARY_DIR) + "/tests/tests_scan_gui") +
-                        " --gtest_filter=ScanGuiLibraryFails.* > /dev/null 2>&1");
-    EXPECT_EQ(status, 0);
+// libsane as a child run finds it: GLANC_SANE_CHILD names how it fails there.
+struct LibraryFailure {
+  const char* child;
+  const char* message;
+};
+const LibraryFailure kLibraryFailures[] = {
+    {"missing", "The scanner library (libsane) is not installed."},
+    {"init-fails", "The scanner library could not start: Error during device I/O"},
+};
+
+SANE_Status InitFails(SANE_Int*, SANE_Auth_Callback) {
+  return SANE_STATUS_IO_ERROR;
+}
+
+TEST(ScanGuiLibraryFails, IsReportedAndNothingElseHappens) {
+  const QByteArray child = qgetenv("GLANC_SANE_CHILD");
+  if (child.isEmpty()) {
+    // Each in its own process: the library is loaded and started once per process.
+    for (const LibraryFailure& f : kLibraryFailures) {
+      const int status = test::RunStatus(
+          std::string("GLANC_SANE_CHILD=") + f.child + " QT_QPA_PLATFORM=offscreen " +
+          Quote(std::string(GLANC_BINARY_DIR) + "/tests/tests_scan_gui") +
+          " --gtest_filter=ScanGuiLibraryFails.* > /dev/null 2>&1");
+      EXPECT_EQ(status, 0) << f.child;
+    }
     return;
+  }
+  const LibraryFailure* failure = nullptr;
+  for (const LibraryFailure& f : kLibraryFailures)
+    if (child == f.child) failure = &f;
+  ASSERT_NE(failure, nullptr) << child.constData();
+  if (child == "missing") {
+    SetSaneLibraryName("libsane-not-installed.so.1");
+  } else {
+    // A broken installation cannot be made here: SANE's own library, whose start fails.
+    std::string why;
+    SaneLibrary* sane = LoadSaneLibrary(&why);
+    ASSERT_NE(sane, nullptr) << why;
+    sane->init = InitFails;
   }
   test::FakeSurface surface;
   Options options;
@@ -248,8 +278,7 @@ TEST(ScanGuiLibraryFails, ReportsSanesStatusAndDoesNothingElse) {
   gui.runDialog = [&](QDialog&) { return dialogShown = true; };
   gui.Acquire();
   gui.SelectSource();
-  const std::string failed = "The scanner library could not start: Error during device I/O";
-  EXPECT_EQ(messages, (std::vector<std::string>{failed, failed}));
+  EXPECT_EQ(messages, (std::vector<std::string>{failure->message, failure->message}));
   EXPECT_FALSE(dialogShown);
   EXPECT_EQ(surface.replaced, 0);
 }
@@ -266,13 +295,3 @@ TEST_F(ScanGuiTest, SelectSourceRemembersTheChosenDevice) {
 
 }  // namespace
 }  // namespace glanc
-
-// libsane's start as this program sees it: SANE's own, except that it fails with an I/O
-// error while GLANC_SANE_INIT_FAILS is set (a broken installation cannot be made here).
-// The program's calls reach this definition before the library's.
-extern "C" SANE_Status sane_init(SANE_Int* version, SANE_Auth_Callback authorize) {
-  if (std::getenv("GLANC_SANE_INIT_FAILS")) return SANE_STATUS_IO_ERROR;
-  using Init = SANE_Status (*)(SANE_Int*, SANE_Auth_Callback);
-  static const auto real = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "sane_init"));
-  return real ? real(version, authorize) : SANE_STATUS_INVAL;
-}
