@@ -3,6 +3,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace glanc {
@@ -34,16 +36,37 @@ PrinterMetrics PaperMetrics(PaperSize paper, int32_t dpi) {
 PdfPageDevice::PdfPageDevice(std::string path, const PrinterMetrics& metrics)
     : path_(std::move(path)), metrics_(metrics) {}
 
-PdfPageDevice::~PdfPageDevice() = default;
+PdfPageDevice::~PdfPageDevice() {
+  cairo_.reset();
+  file_.Abandon();
+}
+
+namespace {
+
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<AtomicFileWriter*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                      : CAIRO_STATUS_WRITE_ERROR;
+}
+
+std::string CannotWrite(const std::string& path, int error) {
+  return "Cannot write " + path + ": " + std::strerror(error ? error : EIO);
+}
+
+}  // namespace
 
 bool PdfPageDevice::Open(std::string* why) {
+  if (!file_.Open(path_)) {
+    *why = CannotWrite(path_, file_.error());
+    return false;
+  }
   const double points = 72.0 / metrics_.dpiX;
   auto c = std::make_unique<Cairo>();
-  c->surface = cairo_pdf_surface_create(path_.c_str(), metrics_.pageWidth * points,
-                                        metrics_.pageHeight * 72.0 / metrics_.dpiY);
+  c->surface = cairo_pdf_surface_create_for_stream(WriteToFile, &file_, metrics_.pageWidth * points,
+                                                   metrics_.pageHeight * 72.0 / metrics_.dpiY);
   if (cairo_surface_status(c->surface) != CAIRO_STATUS_SUCCESS) {
     *why = std::string("Cannot write ") + path_ + ": " +
            cairo_status_to_string(cairo_surface_status(c->surface));
+    file_.Abandon();
     return false;
   }
   cairo_pdf_surface_set_metadata(c->surface, CAIRO_PDF_METADATA_CREATOR, "Glancerly");
@@ -96,11 +119,27 @@ bool PdfPageDevice::EndDocument() {
   cairo_surface_finish(cairo_->surface);
   const bool ok = cairo_surface_status(cairo_->surface) == CAIRO_STATUS_SUCCESS;
   cairo_.reset();
+  finished_ = ok;
   return ok;
 }
 
+bool PdfPageDevice::Commit(std::string* why) {
+  if (!finished_) {
+    file_.Abandon();
+    *why = "Cannot write " + path_ + ": the document is not finished";
+    return false;
+  }
+  finished_ = false;
+  if (!file_.Commit()) {
+    *why = CannotWrite(path_, file_.error());
+    return false;
+  }
+  return true;
+}
+
 void PdfPageDevice::Abort() {
-  // The pages printed before the cancel stay: the file is still a valid document.
+  // The pages printed before the cancel are still a valid document; whoever runs the job
+  // decides by Commit whether it replaces the file.
 }
 
 }  // namespace glanc

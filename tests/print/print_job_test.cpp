@@ -1,6 +1,12 @@
 // The print job over a recording page device, and glanc print-pdf judged by poppler's
 // pdfinfo and pdftoppm.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -234,6 +240,47 @@ TEST(GlancPrintPdf, AMissingPictureIsReportedAndTheOthersPrinted) {
   EXPECT_EQ(PdfInfoField(r.out, "Pages"), "1") << r.out;
   EXPECT_NE(test::RunGlanc("print-pdf --size huge a b").status, 0);
   EXPECT_NE(test::RunGlanc("print-pdf " + Quote(pdf)).status, 0);
+}
+
+// A run that fails or is cut short leaves the file that was at the target as it was: one
+// whose every picture is unreadable, and one killed while it waits for its second picture
+// (a pipe no one writes) after printing the first.
+TEST(GlancPrintPdf, AFailedOrKilledRunLeavesTheOldFile) {
+  test::TempFolder dir("printpdf");
+  WritePpm(dir / "a.ppm", 10, 10, 0, 0, 0);
+  const std::string pdf = dir / "out.pdf";
+  const std::string old = "%PDF-1.4 the document that was here\n";
+  auto oldKept = [&] {
+    std::ifstream f(pdf, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()) ==
+           old;
+  };
+  { std::ofstream(pdf, std::ios::binary) << old; }
+
+  test::CommandResult r = test::RunGlanc("print-pdf " + Quote(dir / "gone.ppm") + " " + Quote(pdf));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("gone.ppm: "), std::string::npos) << r.out;
+  EXPECT_TRUE(oldKept());
+
+  const std::string fifo = dir / "slow.ppm";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string glanc = std::string(GLANC_BINARY_DIR) + "/glanc";
+  const std::string a = dir / "a.ppm";
+  const char* argv[] = {glanc.c_str(), "print-pdf", a.c_str(), fifo.c_str(), pdf.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, glanc.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ),
+            0);
+  // The pipe opens for writing once glanc opens it to read the second picture.
+  int writer = -1;
+  int status = 0;
+  while ((writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+         waitpid(pid, &status, WNOHANG) == 0)
+    usleep(2000);
+  ASSERT_GE(writer, 0) << "glanc ended before it read the second picture";
+  kill(pid, SIGKILL);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(writer);
+  EXPECT_TRUE(oldKept());
 }
 
 }  // namespace

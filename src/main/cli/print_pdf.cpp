@@ -88,7 +88,14 @@ int PrintPdf(int argc, char** argv) {
   PrintJob job(std::move(items), source, device, settings);
   job.Run();
   if (!job.Report().empty()) std::fprintf(stderr, "%s", job.Report().c_str());
-  return job.Failed() || job.PagesPrinted() != job.Count() ? 1 : 0;
+  // A picture that cannot be read is reported and the others printed; a failed job or one
+  // that printed nothing leaves the file that was there.
+  if (job.Failed() || job.PagesPrinted() == 0) return 1;
+  if (!device.Commit(&why)) {
+    std::fprintf(stderr, "glanc print-pdf: %s\n", why.c_str());
+    return 1;
+  }
+  return job.PagesPrinted() != job.Count() ? 1 : 0;
 }
 
 }  // namespace glanc::cli
