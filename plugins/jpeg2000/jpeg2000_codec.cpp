@@ -203,6 +203,7 @@ int Load(CodecIo* io, PictureInfo* info, int reduced, int wanted_width, int want
   if (identify_only) return 1;
 
   // A thumbnail needs no more than the resolution level just above the wanted size.
+  uint32_t reduction = 0;
   if (reduced && wanted_width > 0 && wanted_height > 0) {
     uint32_t levels = 1;
     if (opj_codestream_info_v2_t* cs = opj_get_cstr_info(codec.get())) {
@@ -211,11 +212,25 @@ int Load(CodecIo* io, PictureInfo* info, int reduced, int wanted_width, int want
       opj_destroy_cstr_info(&cs);
     }
     uint32_t factor = 0;
-    while (factor + 1 < levels && (full_w >> (factor + 1)) >= uint32_t(wanted_width) &&
+    while (factor + 1 < levels && factor + 1 < 32 &&
+           (full_w >> (factor + 1)) >= uint32_t(wanted_width) &&
            (full_h >> (factor + 1)) >= uint32_t(wanted_height))
       factor++;
     if (factor > 0 && !opj_set_decoded_resolution_factor(codec.get(), factor))
       return Fail(info, messages, "Corrupt JPEG 2000 file");
+    reduction = factor;
+  }
+  // The program's cap, which may be lower than ours, applies to what is decoded: a thumbnail
+  // of a large file may still be made.
+  const uint64_t cap = io->max_pixels ? std::min(io->max_pixels, kMaxPixels) : kMaxPixels;
+  const uint64_t decoded_w = (uint64_t(full_w) + (uint64_t(1) << reduction) - 1) >> reduction;
+  const uint64_t decoded_h = (uint64_t(full_h) + (uint64_t(1) << reduction) - 1) >> reduction;
+  if (decoded_w * decoded_h > cap) {
+    info->recognized = 1;
+    std::snprintf(info->message, sizeof info->message,
+                  "Picture of %ux%u is larger than the limit of %llu pixels", full_w, full_h,
+                  static_cast<unsigned long long>(cap));
+    return 0;
   }
   io->Progress(io, 5);
   if (!opj_decode(codec.get(), stream.get(), picture.get()) ||

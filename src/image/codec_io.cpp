@@ -109,7 +109,7 @@ void FillCodecServices(CodecIo* io) {
   io->CreateImage = CreateImage;
   io->SetColourCount = SetColourCount;
   io->MakeGrayPalette = MakeGrayPalette;
-  io->reserved56 = nullptr;
+  io->max_pixels = PixelCap();
   io->AllocAlpha = AllocAlpha;
   io->GetPixel = ServiceGetPixel;
   io->SetPixelRgb = SetPixelRgb;

@@ -127,6 +127,7 @@ int PictureLoader::Select(const CodecEntry* decoder) {
 }
 
 int PictureLoader::CallLoad(const CodecEntry* decoder) {
+  io.max_pixels = PixelCap();  // the cap may have been lowered since the loader was made
   int ok = decoder->Load(&io, &info, reduced, reduced ? wanted_width : 0,
                          reduced ? wanted_height : 0, identify_only);
   if (decoder->AfterLoad) decoder->AfterLoad(&io);

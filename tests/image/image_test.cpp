@@ -324,7 +324,7 @@ TEST(CodecServices, EverySlotIsFilled) {
   FillCodecServices(&io);
   EXPECT_EQ(io.CreateImage, &CreateImage);
   EXPECT_EQ(io.GetFrame, &GetFrame);
-  EXPECT_EQ(io.reserved56, nullptr);
+  EXPECT_EQ(io.max_pixels, PixelCap());
   EXPECT_NE(io.Progress, nullptr);
   EXPECT_EQ(io.private_words[0], nullptr);
   EXPECT_EQ(io.settings[2][7], 0);

@@ -226,6 +226,24 @@ TEST(Effects, ValuesOutOfRangeAreRefused) {
   }
 }
 
+// Plug-in operation k is command 31000 + k, in name order whatever order the library
+// registered them in; each has its setup for the batch parameters, and past the last there
+// is none.
+TEST(Effects, ReachedByCommandsInNameOrder) {
+  StartShippedPlugins();
+  const char* const sorted[] = {"Emboss",   "Noise reduction", "Oil paint",
+                                "Pixelate", "Sepia",           "Vignette"};
+  for (int k = 0; k < 6; k++) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(CommandNumber(PluginCommand(k)), 31000 + k);
+    const OperationEntry* entry = OperationAt(OperationForCommand(PluginCommand(k)));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name, sorted[k]);
+    EXPECT_NE(entry->setup, nullptr);
+  }
+  EXPECT_EQ(OperationForCommand(PluginCommand(6)), -1);
+}
+
 TEST(Effects, SameResultWithAnyThreadCount) {
   using namespace glanc_effects;
   Raster in;

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/plugin_start.h"
+#include "browse/open_dialog.h"
 #include "image/image.h"
 #include "image/image_test_util.h"
 #include "image/picture_loader.h"
 #include "plugins/plugin_test_util.h"
+#include "settings/filter_text.h"
+#include "settings/options.h"
 #include "support/command_line.h"
 #include "support/peer_pictures.h"
 #include "support/temp_folder.h"
@@ -98,6 +102,29 @@ TEST_F(Jpeg2000, FilesOfOpjCompressReadAsOpjDecompressReadsThem) {
   }
 }
 
+// The decoder's extensions join the picture filter: the open dialog's "Picture files" offer
+// them, and a folder lists their files. .j2k and .j2c are none of the default filter's;
+// .jp2, which is, is not added twice.
+TEST_F(Jpeg2000, ItsExtensionsJoinThePictureFilter) {
+  CreateOptions();
+  std::string filter = TheOptions().pictureFilter;
+  ASSERT_FALSE(MatchesFilter(filter, "x.j2k"));
+  JoinPluginExtensions(filter);
+  const std::vector<DialogFilter> offered = OpenDialogFilters(filter, "", "");
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered[0].description, "Picture files");
+  for (const char* pattern : {"*.JP2;", "*.J2K;", "*.J2C;", "*.JPC;", "*.JPX;", "*.JPF;"}) {
+    const std::string patterns = offered[0].patterns + ";";
+    const size_t at = patterns.find(pattern);
+    EXPECT_NE(at, std::string::npos) << pattern << " in " << patterns;
+    EXPECT_EQ(patterns.find(pattern, at + 1), std::string::npos) << pattern << " twice";
+  }
+
+  ASSERT_TRUE(RunTool("opj_compress -i " + Quote(dir / "rgb.ppm") + " -o " + Quote(dir / "x.j2k")));
+  const test::CommandResult r = RunGlanc("scan " + Quote(dir.path()));
+  EXPECT_NE(r.out.find("x.j2k"), std::string::npos) << r.out;
+}
+
 TEST_F(Jpeg2000, AlphaIsRead) {
   ASSERT_TRUE(
       RunTool(std::string(test::kMagick) + " " + Quote(dir / "rgb.ppm") +
@@ -155,6 +182,44 @@ double Psnr(const Raster& a, const Raster& b) {
   }
   if (sum == 0) return 99;
   return 10 * std::log10(255.0 * 255.0 / (sum / double(a.samples.size())));
+}
+
+// The program's pixel cap (glanc --max-pixels) reaches the plug-in's decoder, which refuses a
+// larger picture before decoding it and says so; a reduced decode counts the pixels it makes.
+TEST_F(Jpeg2000, PicturesOverTheProgramsPixelCapAreRefused) {
+  ASSERT_TRUE(
+      RunTool("opj_compress -i " + Quote(dir / "rgb.ppm") + " -o " + Quote(dir / "rgb.jp2")));
+  const std::string in = dir / "rgb.jp2";
+  struct Case {
+    const char* cap;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"3072", 0, ""},  // 64 x 48 exactly
+      {"3071", 1,
+       "glanc convert: " + in + ": Picture of 64x48 is larger than the limit of 3071 pixels\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    const std::string out = dir / (std::string("out") + c.cap + ".ppm");
+    const test::CommandResult r =
+        RunGlanc(std::string("--max-pixels ") + c.cap + " convert " + Quote(in) + " " + Quote(out));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(std::filesystem::exists(out), c.status == 0);
+  }
+
+  SetPixelCap(1000);
+  PictureLoader loader;
+  EXPECT_FALSE(loader.LoadFile(in));
+  EXPECT_EQ(std::string(loader.info.message),
+            "Picture of 64x48 is larger than the limit of 1000 pixels");
+  loader.reduced = 1;  // a quarter each way: 16 x 12
+  loader.wanted_width = 16;
+  loader.wanted_height = 12;
+  EXPECT_TRUE(loader.LoadFile(in)) << loader.info.message;
+  SetPixelCap(0);
 }
 
 TEST_F(Jpeg2000, WrittenFilesDecodeInOpjDecompress) {

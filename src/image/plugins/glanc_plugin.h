@@ -94,7 +94,11 @@ struct CodecIo {
   int (*CreateImage)(Image* image, int32_t width, int32_t height, int32_t bpp);
   void (*SetColourCount)(Image* image, int32_t n);
   void (*MakeGrayPalette)(Image* image);
-  void* reserved56;
+  // The most pixels (width x height) a picture of this load may have: the program's cap,
+  // which the user may have lowered. A decoder refuses a larger picture before it spends
+  // memory on it. 0 from a program built before this field was given (it was a null
+  // reserved word): the decoder keeps a cap of its own. The interface version stays 4.
+  uint64_t max_pixels;
   int (*AllocAlpha)(Image* image, int32_t rows, int clear);
   uint32_t (*GetPixel)(const Image* image, int32_t x, int32_t y);  // 0xAARRGGBB
   void (*SetPixelRgb)(Image* image, int32_t x, int32_t y, uint32_t rgb);
@@ -283,7 +287,7 @@ static_assert(offsetof(CodecIo, Write) == 24);
 static_assert(offsetof(CodecIo, CreateImage) == 32);
 static_assert(offsetof(CodecIo, SetColourCount) == 40);
 static_assert(offsetof(CodecIo, MakeGrayPalette) == 48);
-static_assert(offsetof(CodecIo, reserved56) == 56);
+static_assert(offsetof(CodecIo, max_pixels) == 56);
 static_assert(offsetof(CodecIo, AllocAlpha) == 64);
 static_assert(offsetof(CodecIo, GetPixel) == 72);
 static_assert(offsetof(CodecIo, SetPixelRgb) == 80);

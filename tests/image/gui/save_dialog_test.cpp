@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <string>
 
+#include "app/plugin_start.h"
 #include "base/port.h"
 #include "image/codec_table.h"
 #include "image/gui/option_pages.h"
@@ -211,6 +213,36 @@ TEST_F(SaveDialogTest, TheJpegPageIsReadFromAndKeptInTheSettings) {
     EXPECT_EQ(colours.substr(0, 4), "gray");
   }
   // The pages went with the dialog.
+  for (int i = 0; i < EncoderCount(); i++) EXPECT_EQ(EncoderAt(i)->page, nullptr);
+}
+
+// With the shipped plug-ins loaded first, as the viewer starts.
+class SaveDialogWithPlugins : public SaveDialogTest {
+ protected:
+  void SetUp() override {
+    StartCodecsAndPlugins(true, {std::string(GLANC_BINARY_DIR) + "/plugins"});
+    SaveDialogTest::SetUp();
+  }
+};
+
+// A plug-in's page: hidden under another type, shown for its own, its values stored when the
+// dialog is confirmed and used by the writer; the page goes with the dialog.
+TEST_F(SaveDialogWithPlugins, APluginsPageShowsForItsTypeAndKeepsItsValues) {
+  ASSERT_GE(FindEncoder("JP2"), 0);
+  ASSERT_TRUE(Save(Choose(folder + "/plain", "BMP", [](QFileDialog& dialog) {
+    EXPECT_EQ(Control<QSpinBox>(dialog, "jp2-ratio"), nullptr);
+  })));
+  ASSERT_TRUE(Save(Choose(folder + "/small", "JP2", [](QFileDialog& dialog) {
+    QSpinBox* ratio = Control<QSpinBox>(dialog, "jp2-ratio");
+    ASSERT_NE(ratio, nullptr);
+    ratio->setValue(12);
+  })));
+  const EncoderStrings kept = GetEncoderSettings(TheOptions(), "JP2");
+  EXPECT_EQ(kept[0], "12");
+  EXPECT_EQ(kept[1], "0");
+  PictureLoader loader;
+  ASSERT_TRUE(loader.LoadFile(folder + "/small.jp2")) << loader.info.message;
+  EXPECT_EQ(loader.info.width, 7);
   for (int i = 0; i < EncoderCount(); i++) EXPECT_EQ(EncoderAt(i)->page, nullptr);
 }
 
