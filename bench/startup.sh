@@ -3,7 +3,10 @@
 # shows: glanc info on a 1-megapixel JPEG, glanc convert of it against djpeg, glanc list of a
 # 300-member ZIP against unzip -l. Each row runs its commands N times in turns (true, glanc,
 # peer), ROUNDS rounds; the medians of the per-run milliseconds are printed, with glanc's
-# time over true and the ratio glanc / peer.
+# time over true and the ratio glanc / peer. What the plug-ins cost at start: glanc --help
+# with the build's plug-ins against glanc --plugins EMPTY --help (the "peer" of that row),
+# and the viewer from its start to its first "ready" on the offscreen platform, with its
+# plug-ins and as a copy of the executable in a folder without them.
 #   bench/startup.sh [GLANC] [ROUNDS] [N]
 # GLANC defaults to build/release/glanc (scripts/run.sh builds it).
 set -eu
@@ -17,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 
 [ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
 "$magick" -size 1000x1000 plasma:fractal -seed 1 -quality 90 "$work/small.jpg"
-mkdir "$work/m"
+mkdir "$work/m" "$work/none"
 i=0
 while [ $i -lt 300 ]; do
   echo "member $i" >"$work/m/f$i.txt"
@@ -69,3 +72,36 @@ row "glanc --help" "--help"
 row "info 1 MP JPEG" "info $work/small.jpg"
 row "convert 1 MP JPEG / djpeg" "convert $work/small.jpg $work/o.bmp" djpeg -bmp -outfile "$work/d.bmp" "$work/small.jpg"
 row "list 300 members / unzip" "list $work/a.zip" unzip -l "$work/a.zip"
+row "--help: plug-ins / none" "--help" "$glanc" --plugins "$work/none" --help
+
+# Milliseconds from the viewer's start to its "ready" trace line (its first idle turn after
+# the window and the start picture), offscreen, in a runtime folder of its own so that no
+# running instance takes the start over.
+viewer_ready() {
+  rm -f "$work/fifo" && mkfifo "$work/fifo"
+  mkdir -p "$work/run" "$work/home" && chmod 700 "$work/run"
+  s=$(date +%s%N)
+  GLANCERLY_TRACE=1 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" HOME="$work/home" \
+    "$1" "$work/small.jpg" >/dev/null 2>"$work/fifo" &
+  pid=$!
+  grep -q -m1 '^ready$' <"$work/fifo"
+  e=$(date +%s%N)
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
+  echo "($e - $s) / 1000000" | bc -l
+}
+viewer=$(dirname "$glanc")/glancerly
+if [ -x "$viewer" ]; then
+  mkdir "$work/bare" && cp "$viewer" "$work/bare/glancerly"
+  : >"$work/vp" && : >"$work/vn"
+  r=0
+  while [ $r -lt "$rounds" ]; do
+    viewer_ready "$viewer" >>"$work/vp"
+    viewer_ready "$work/bare/glancerly" >>"$work/vn"
+    r=$((r + 1))
+  done
+  p=$(median <"$work/vp")
+  b=$(median <"$work/vn")
+  printf '  %-26s %6s %7.2f %7s %8.2f %6.2f\n' "viewer ready: plug-ins / none" - "$p" - "$b" \
+    "$(echo "$p / $b" | bc -l)"
+fi
