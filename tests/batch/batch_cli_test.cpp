@@ -112,18 +112,24 @@ TEST(GlancBatch, RefusalsAndTheirMessages) {
   EXPECT_TRUE(fs::exists(in.dir / "made/p0.png"));
 }
 
+// A file that is no picture and one cut short (a PPM whose rows end early) are not
+// converted and are named; the others are.
 TEST(GlancBatch, PerFileFailuresAreLoggedAndCounted) {
   Inputs in;
   const std::string junk = in.dir / "in/junk.png";
   std::ofstream(junk) << "not a picture";
+  const std::string cut = in.dir / "in/cut.ppm";
+  std::ofstream(cut) << "P6\n9 5\n255\n" << std::string(40, '\x7F');
   const std::string out = in.dir / "out";
   fs::create_directory(out);
   std::ofstream(out + "/p1.bmp") << "kept";
-  const CommandResult r =
-      RunGlanc("batch --type BMP --out " + Quote(out) + in.args + " " + Quote(junk));
+  const CommandResult r = RunGlanc("batch --type BMP --out " + Quote(out) + in.args + " " +
+                                   Quote(junk) + " " + Quote(cut));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(WithoutTime(r.out),
-            "File exists: p1.bmp\n**Error loading: " + junk + "\nSkipped: 1\nNot loaded: 1\n");
+  EXPECT_EQ(WithoutTime(r.out), "File exists: p1.bmp\n**Error loading: " + junk + "\nDamaged: " +
+                                    cut + ": The file ends before the picture does\n" +
+                                    "**Error loading: " + cut + "\nSkipped: 1\nNot loaded: 2\n");
+  EXPECT_FALSE(fs::exists(out + "/cut.bmp"));
   std::ifstream kept(out + "/p1.bmp");
   std::string bytes;
   kept >> bytes;

@@ -42,12 +42,15 @@ void PutMultiByte(WriteBuffer* out, uint32_t v) {
   out->Put(bytes[0]);
 }
 
-// The header is a weak signature (a zero byte and two sizes), so the reader never claims a
-// file: one it cannot read whole is left to the decoders after it.
+// The header is a weak signature (a zero byte and two sizes), so the reader claims no file
+// it cannot read whole, with one exception: a header of two zero bytes (type 0 has no
+// extension headers, so its fixed byte is 0 as every writer makes it) followed by two sizes
+// is a WBMP, and one that ends early is shown as far as it goes and marked damaged. None of
+// the decoders after this one reads a file that starts so.
 int WbmpLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   StreamReader r(io);
   const uint8_t type = r.get_u8();
-  r.get_u8();  // the fixed header byte: any value
+  const uint8_t fixed = r.get_u8();  // any value is read; 0 is what writers store
   if (r.bad() || type != 0) return 0;
   uint32_t width = 0, height = 0;
   if (!ReadMultiByte(r, &width) || !ReadMultiByte(r, &height) || width == 0 || height == 0)
@@ -63,7 +66,7 @@ int WbmpLoad(CodecIo* io, PictureInfo* info, int, int, int, int identify_only) {
   for (uint32_t i = 0; i < height; i++) {
     if (AbortRequested(info)) return 0;
     uint8_t* dst = RowAt(im, int32_t(height - 1 - i));  // rows are stored top first
-    if (r.read_n(dst, bytes) < bytes) return 0;
+    if (r.read_n(dst, bytes) < bytes) return fixed == 0 ? Damaged(info, "") : 0;
     if (width % 8) dst[bytes - 1] &= uint8_t(0xFF << (8 - width % 8));
   }
   return 1;

@@ -27,7 +27,15 @@ struct WbmpCrafted {
   int ok;
   int width, height;
   std::vector<uint32_t> pixels;
+  int damaged = 0;  // the file ends early: what was read, the rest black
 };
+
+// Pixels top row first: white ones, then black ones.
+std::vector<uint32_t> WhiteThenBlack(size_t white, size_t black) {
+  std::vector<uint32_t> pixels(white, kWhite);
+  pixels.resize(white + black, kBlack);
+  return pixels;
+}
 
 std::vector<WbmpCrafted> WbmpCases() {
   using namespace std::string_literals;
@@ -37,8 +45,12 @@ std::vector<WbmpCrafted> WbmpCases() {
       {"TypeOne", "\x01\0\x01\x01\x80"s, 0, 0, 0, {}},
       {"ZeroWidth", "\0\0\0\x01\x80"s, 0, 0, 0, {}},
       {"NumberTooLong", "\0\0\x81\x81\x81\x81\x01\x01"s, 0, 0, 0, {}},
-      // A cut file is not claimed: the loader finds no reader.
-      {"RowsCut", "\0\0\x08\x04\xFF\xFF"s, 0, 0, 0, {}},
+      // A cut file with the header every writer makes is a damaged WBMP; with another fixed
+      // byte it is not claimed, and the loader finds no reader.
+      {"RowsCut", "\0\0\x08\x04\xFF\xFF"s, 1, 8, 4, WhiteThenBlack(16, 16), 1},
+      {"RowCutInside", "\0\0\x10\x02\xFF"s, 1, 16, 2, WhiteThenBlack(8, 24), 1},
+      {"RowsCutOddFixedByte", "\0\x05\x08\x04\xFF\xFF"s, 0, 0, 0, {}},
+      {"SizesCut", "\0\0\x08"s, 0, 0, 0, {}},
   };
 }
 
@@ -54,6 +66,7 @@ TEST_P(WbmpCraftedTest, LoadsOrIsLeftToOthers) {
     return;
   }
   EXPECT_STREQ(loader.current->short_name, "WBMP");
+  EXPECT_EQ(loader.info.damaged, c.damaged);
   EXPECT_EQ(loader.info.width, c.width);
   if (!c.pixels.empty()) {
     EXPECT_TRUE(

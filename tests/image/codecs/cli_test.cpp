@@ -168,7 +168,7 @@ TEST(GlancConvert, EveryFormatCutShortIsRefused) {
       {cut("pcx/pcx_24.pcx"), true},
       {cut("ilbm/ilbm_24planes.iff"), true},
       {cut("gif/interlaced.gif"), false},
-      {cut("wbmp/wbmp_netpbm.wbmp"), false},
+      {cut("wbmp/wbmp_netpbm.wbmp"), true},
       {bytes_of("huge.bmp", bmp_head), true, false},
       {bytes_of("huge.tga", tga_head), true, false},
       {bytes_of("huge.ppm", "P6\n8192 8192\n255\n"), true, false},
