@@ -198,6 +198,7 @@ ArchiveError AceOpen(ArchiveReader& reader) {
       !listing.messages.empty())
     return Fail(RunText(result, listing.messages));
   reader.members = std::move(listing.members);
+  reader.listing_cut = listing.cut;
   return ArchiveError::None;
 }
 

@@ -116,7 +116,11 @@ AceListing ParseAceListing(std::string_view text) {
       continue;
     }
     ArchiveMember m;
-    if (listing.members.size() < kMaxArchiveMembers && MemberLine(line, &m)) {
+    if (MemberLine(line, &m)) {
+      if (listing.members.size() >= ArchiveMemberCap()) {
+        listing.cut = true;  // a member past the cap is no message of unace's
+        continue;
+      }
       m.index = static_cast<uint32_t>(listing.members.size());
       listing.members.push_back(std::move(m));
     } else if (!Blank(line) && !TotalsLine(line)) {

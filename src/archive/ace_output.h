@@ -21,6 +21,7 @@ struct AceListing {
   bool headed = false;  // the column header was seen: unace read the archive's main header
   std::vector<ArchiveMember> members;  // in listing order, index = position
   std::string messages;                // unace's own messages, one per line
+  bool cut = false;                    // more members than the cap: the listing stopped
 };
 
 // Members of the verbose listing. A member of size 0 whose path is a folder of another

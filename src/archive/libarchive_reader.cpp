@@ -121,11 +121,11 @@ std::set<std::string> Rar5EncryptedNames(ArchiveReader& reader) {
   std::set<std::string> names;
   int64_t pos = 8;
   std::vector<uint8_t> body;
-  for (size_t headers = 0; headers < kMaxArchiveMembers; headers++) {
+  for (size_t headers = 0; headers < ArchiveMemberCap(); headers++) {
     uint8_t head[7];
     long n = ReadUpTo(reader.fd, head, sizeof head, pos);
     if (n < 5) break;
-    ByteCursor c{head, size_t(n)};
+    ByteCursor c{head, std::min(size_t(n), sizeof head)};
     c.skip(4);  // header CRC
     uint64_t size = Vint(c);
     if (c.bad() || size == 0 || size > kMaxHeader) break;
@@ -185,7 +185,8 @@ ArchiveError OpenFlavor(ArchiveReader& reader, Flavor flavor) {
   if (flavor == Flavor::Rar && state->rar5) rar5_encrypted = Rar5EncryptedNames(reader);
   uint32_t header = 0;
   bool encrypted_failure = false;
-  while (reader.members.size() < kMaxArchiveMembers) {
+  const size_t cap = ArchiveMemberCap();
+  while (reader.members.size() < cap) {
     struct archive_entry* entry = nullptr;
     int r = archive_read_next_header(state->handle, &entry);
     if (r == ARCHIVE_EOF) break;
@@ -218,7 +219,7 @@ ArchiveError OpenFlavor(ArchiveReader& reader, Flavor flavor) {
     header++;
     if (archive_read_data_skip(state->handle) != ARCHIVE_OK) break;
   }
-  if (reader.members.size() >= kMaxArchiveMembers) {
+  if (reader.members.size() >= cap) {
     struct archive_entry* entry = nullptr;
     reader.listing_cut = archive_read_next_header(state->handle, &entry) == ARCHIVE_OK;
   }

@@ -110,7 +110,8 @@ ArchiveError TarOpen(ArchiveReader& reader) {
   PaxValues pending;
   std::optional<std::string> long_name;
   bool drop_next = false;  // an extension header we could not use: its member is unlisted
-  while (reader.members.size() < kMaxArchiveMembers) {
+  const size_t member_cap = ArchiveMemberCap();
+  while (reader.members.size() < member_cap) {
     if (pos + int64_t(kTarBlock) > reader.file_size || !ReadAt(reader.fd, block, kTarBlock, pos))
       break;
     if (!IsTarHeader(block)) break;  // also the zero blocks at the end
@@ -191,7 +192,7 @@ ArchiveError TarOpen(ArchiveReader& reader) {
   }
   if (reader.members.empty()) return ArchiveError::UnknownArchive;
   // Stopped by the cap with another header waiting: the listing is incomplete.
-  if (reader.members.size() >= kMaxArchiveMembers && pos + int64_t(kTarBlock) <= reader.file_size &&
+  if (reader.members.size() >= member_cap && pos + int64_t(kTarBlock) <= reader.file_size &&
       ReadAt(reader.fd, block, kTarBlock, pos) && IsTarHeader(block))
     reader.listing_cut = true;
   return ArchiveError::None;

@@ -167,8 +167,9 @@ ArchiveError ZipOpen(ArchiveReader& reader) {
   // An archive without entries would have its first header read at the end record itself.
   if (dir.entries == 0 || dir.size > kMaxZipDirectoryBytes) return ArchiveError::UnknownArchive;
   state->bytes_before = dir.pos - int64_t(dir.offset) - int64_t(dir.size);
-  uint64_t count = std::min<uint64_t>(dir.entries, kMaxArchiveMembers);
-  reader.listing_cut = dir.entries > kMaxArchiveMembers;
+  const uint64_t cap = ArchiveMemberCap();
+  uint64_t count = std::min<uint64_t>(dir.entries, cap);
+  reader.listing_cut = dir.entries > cap;
 
   std::vector<uint8_t> directory(static_cast<size_t>(dir.size));
   if (!ReadAt(reader.fd, directory.data(), directory.size(), dir.pos - int64_t(dir.size)))

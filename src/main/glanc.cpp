@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/plugin_start.h"
+#include "archive/archive_limits.h"
 #include "base/temporary_names.h"
 #include "image/image.h"
 #include "main/cli.h"
@@ -80,16 +81,30 @@ void PrintCommand(FILE* out, const CliCommand& c) {
 
 int Help(FILE* out) {
   std::fprintf(out,
-               "usage: glanc [--max-pixels N] [--plugins DIR]... [--no-built-in-codecs] COMMAND "
-               "[ARGS]  (glanc help COMMAND: one command)\n"
+               "usage: glanc [--max-pixels N] [--max-members N] [--plugins DIR]... "
+               "[--no-built-in-codecs] COMMAND [ARGS]  (glanc help COMMAND: one command)\n"
                "  --max-pixels N: refuse pictures of more than N pixels (default and most: %llu)\n"
+               "  --max-members N: list at most N members of an archive; a listing cut so says "
+               "it and fails (default and most: %zu)\n"
                "  --plugins DIR: load the plug-ins of DIR instead of the installed ones\n"
                "  --no-built-in-codecs: only the plug-ins' codecs read and write\n"
                "commands:\n",
-               static_cast<unsigned long long>(glanc::kMaxImagePixels));
+               static_cast<unsigned long long>(glanc::kMaxImagePixels), glanc::kMaxArchiveMembers);
   for (const CliCommand& c : kCommands) PrintCommand(out, c);
   std::fputs(glanc::cli::kRowTextHelp, out);
   return out == stdout ? 0 : 1;
+}
+
+// The positive number of a cap option, or false with the message.
+bool ParseCap(const char* option, const char* value, unsigned long long* cap) {
+  char* end = nullptr;
+  errno = 0;
+  *cap = std::strtoull(value, &end, 10);
+  if (errno || !end || *end || value[0] == '-' || *cap == 0) {
+    std::fprintf(stderr, "glanc: %s takes a positive number, not '%s'\n", option, value);
+    return false;
+  }
+  return true;
 }
 
 int HelpOn(const char* name) {
@@ -115,16 +130,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> folders;
   int first = 1;
   for (; first < argc; first++) {
+    unsigned long long cap = 0;
     if (!std::strcmp(argv[first], "--max-pixels") && first + 1 < argc) {
-      const char* value = argv[++first];
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long long cap = std::strtoull(value, &end, 10);
-      if (errno || !end || *end || value[0] == '-' || cap == 0) {
-        std::fprintf(stderr, "glanc: --max-pixels takes a positive number, not '%s'\n", value);
-        return 1;
-      }
+      if (!ParseCap(argv[first], argv[first + 1], &cap)) return 1;
+      first++;
       glanc::SetPixelCap(cap);
+    } else if (!std::strcmp(argv[first], "--max-members") && first + 1 < argc) {
+      if (!ParseCap(argv[first], argv[first + 1], &cap)) return 1;
+      first++;
+      glanc::SetArchiveMemberCap(static_cast<size_t>(cap));
     } else if (!std::strcmp(argv[first], "--plugins") && first + 1 < argc) {
       folders.push_back(argv[++first]);
       ownFolders = true;

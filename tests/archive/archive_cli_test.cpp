@@ -412,11 +412,8 @@ TEST(ArchiveCli, NamesAreNeverCutAndAnUnwritablePathSaysSo) {
   EXPECT_EQ(ReadFile(tmp / "y/esc\x1bname.png"), "d");
 }
 
-// A ZIP of more members than the listing takes (2^20 + 1 directory entries, all of one local
-// header): the listing says that it stopped and fails.
-TEST(ArchiveCli, AListingStoppedByTheMemberCapSaysSo) {
-  TempFolder tmp;
-  const uint64_t entries = (uint64_t(1) << 20) + 1;
+// A ZIP64 of entries directory entries, all naming one local header of an empty file "a".
+std::string ZipOfManyEntries(uint64_t entries) {
   std::string local;
   PutLe32(local, 0x04034B50);
   PutLe16(local, 20);
@@ -471,16 +468,58 @@ TEST(ArchiveCli, AListingStoppedByTheMemberCapSaysSo) {
   PutLe32(zip, 0xFFFFFFFF);
   PutLe32(zip, 0xFFFFFFFF);
   PutLe16(zip, 0);
-  WriteFile(tmp / "many.zip", zip);
-  zip.clear();
-  zip.shrink_to_fit();
-  const CommandResult run = RunCommand(Glanc() + " list " + Quote(tmp / "many.zip") + " 2>" +
-                                       Quote(tmp / "err") + " | wc -l");
-  EXPECT_EQ(run.out, "1048576\n");
-  EXPECT_EQ(ReadFile(tmp / "err"),
-            "glanc list: the archive holds more than 1048576 members; only the first 1048576 "
-            "were listed\n");
-  EXPECT_EQ(RunStatus(Glanc() + " list " + Quote(tmp / "many.zip") + " >/dev/null 2>&1"), 1);
+  return zip;
+}
+
+// A ZIP of 1,100,000 members (past 2^20, where the listing once stopped) is listed whole.
+TEST(ArchiveCli, EveryMemberOfAMillionMemberZipIsListed) {
+  TempFolder tmp;
+  WriteFile(tmp / "many.zip", ZipOfManyEntries(1100000));
+  const CommandResult run =
+      RunCommand("{ " + Glanc() + " list " + Quote(tmp / "many.zip") + " 2>" + Quote(tmp / "err") +
+                 "; echo $? >" + Quote(tmp / "status") + "; } | wc -l");
+  EXPECT_EQ(run.out, "1100000\n");
+  EXPECT_EQ(ReadFile(tmp / "err"), "");
+  EXPECT_EQ(ReadFile(tmp / "status"), "0\n");
+}
+
+// A listing the member cap (--max-members) stops says so and fails, in every command that
+// lists an archive and for each reader; at the cap exactly nothing is missing.
+TEST(ArchiveCli, AListingStoppedByTheMemberCapSaysSo) {
+  TempFolder tmp;
+  WriteFile(tmp / "three.zip", BuildZip({{.name = "a.png", .data = "1"},
+                                         {.name = "b.png", .data = "2"},
+                                         {.name = "c.png", .data = "3"}}));
+  // A TAR level shows members of 8 bytes and more.
+  const std::string data(8, 'x');
+  WriteFile(tmp / "three.tar", TarMember("a.png", data) + TarMember("b.png", data) +
+                                   TarMember("c.png", data) + TarEnd());
+  WriteFile(tmp / "many.zip", ZipOfManyEntries(5));
+  const std::string cut = ": the archive holds more than 2 members; only the first 2 were listed\n";
+  struct Case {
+    std::string args;
+    int rc;
+    std::string err;
+  } cases[] = {
+      {"--max-members 2 list " + Quote(tmp / "three.zip"), 1, "glanc list" + cut},
+      {"--max-members 2 list " + Quote(tmp / "three.tar"), 1, "glanc list" + cut},
+      {"--max-members 2 list " + Quote(tmp / "many.zip"), 1, "glanc list" + cut},
+      {"--max-members 2 scan " + Quote(tmp / "three.zip"), 1, "glanc scan" + cut},
+      {"--max-members 2 scan " + Quote(tmp / "three.tar"), 1, "glanc scan" + cut},
+      {"--max-members 2 extract " + Quote(tmp / "three.tar") + " " + Quote(tmp / "x"), 1,
+       "glanc extract" + cut},
+      {"--max-members 3 list " + Quote(tmp / "three.zip"), 0, ""},
+      {"--max-members 3 scan " + Quote(tmp / "three.tar"), 0, ""},
+      {"--max-members 0 list " + Quote(tmp / "three.zip"), 1,
+       "glanc: --max-members takes a positive number, not '0'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CommandResult run = RunCommand(Glanc() + " " + c.args + " 2>" + Quote(tmp / "err"));
+    EXPECT_EQ(run.status, c.rc);
+    EXPECT_EQ(ReadFile(tmp / "err"), c.err);
+  }
+  EXPECT_EQ(TreeOf(tmp / "x"), (std::vector<std::string>{"a.png", "b.png"}));
 }
 
 }  // namespace

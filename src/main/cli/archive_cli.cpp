@@ -62,7 +62,7 @@ int ListingCut(const char* command) {
   std::fprintf(stderr,
                "glanc %s: the archive holds more than %zu members; only the first %zu were "
                "listed\n",
-               command, kMaxArchiveMembers, kMaxArchiveMembers);
+               command, ArchiveMemberCap(), ArchiveMemberCap());
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/plugin_start.h"
+#include "archive/archive_handler.h"
 #include "archive/archive_level.h"
 #include "archive/workspace.h"
 #include "base/path.h"
@@ -145,6 +146,10 @@ int Scan(int argc, char** argv) {
       WriteBuffer out(WriteToFile, stdout);
       PrintLevel(out, *list.archiveLevel, rows);
       if (!out.Flush() || std::fflush(stdout) != 0) rc = Fail("cannot write the list");
+      // A listing the cap stopped is not the whole archive: say so, and fail.
+      const ArchiveLevel* level = list.archiveStack.empty() ? nullptr : list.archiveStack.back();
+      if (rc == 0 && level && level->state.reader && level->state.reader->listing_cut)
+        rc = ListingCut("scan");
     }
     Clear(list);
     list.archives = nullptr;
