@@ -12,7 +12,7 @@
 
 namespace glanc {
 
-struct Port;
+class Port;
 
 // A start path must be shorter than this (the system's PATH_MAX); a longer one is ignored.
 constexpr size_t kMaxStartPathLength = 4096;

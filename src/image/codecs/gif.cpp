@@ -522,7 +522,9 @@ int GifSave(CodecIo* io, PictureInfo* info) {
       return Fail(info, "Error converting to 256 colors");
     im = reduced.get();
   }
+  // The colour table below holds 256 entries: only the palette depths have one to write.
   const int bpp = im->bpp;
+  if (bpp != 1 && bpp != 4 && bpp != 8) return Fail(info, "Error converting to 256 colors");
   const int entries = 1 << bpp;
   CodePacker out(io);
 
