@@ -5,7 +5,8 @@
 // last-decoder-first path and the reuse of frame 0's block are exercised too. Pictures over
 // 2^24 pixels are only identified. Seeds in corpus/png/ are fixtures of
 // tests/fixtures/image/codecs/png: interlaced 2-bit gray and 16-bit gray with alpha, a 4-bit
-// palette, 16-bit RGBA, palette alpha, a transparent RGB colour with a background.
+// palette, 16-bit RGBA, palette alpha, a transparent RGB colour with a background; and a 4x4
+// picture whose tEXt chunk states 1.5 GB (the library once allocated all of it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,8 @@
 // $XDG_CACHE_HOME/thumbnails may have been written by another program. The bytes are put in
 // a file of the fuzzer's own and read with a fixed stamp; a thumbnail that is accepted is
 // written again and must read back. Seeds in corpus/thumbnail_cache/: thumbnails with the
-// stamp's texts before and after the pixels, one with a stale time.
+// stamp's texts before and after the pixels, one with a stale time, and one whose text
+// chunk states 1.6 GB in a file of 334 bytes (the reader once allocated all of it).
 #include <unistd.h>
 
 #include <cstddef>

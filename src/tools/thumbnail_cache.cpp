@@ -135,8 +135,20 @@ struct ReadState {
   ~ReadState() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
+// What the library may hold of a file that any program could have written: a chunk states
+// its length, and the library allocates that much before it reads a byte of it (a 334-byte
+// file asked for a 1.6 GB text). A thumbnail's texts are a URI and numbers. The length check
+// is one of the library's "benign" errors, a warning on reading unless those are made errors:
+// a damaged thumbnail is only made again.
+constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
+constexpr png_uint_32 kMaxCachedChunks = 100;
+
 bool ReadPng(FILE* file, const ThumbnailStamp& stamp, ReadState& s) {
   if (setjmp(png_jmpbuf(s.png))) return false;
+  png_set_user_limits(s.png, kMaxThumbnailSide, kMaxThumbnailSide);
+  png_set_chunk_cache_max(s.png, kMaxCachedChunks);
+  png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
+  png_set_benign_errors(s.png, 0);
   png_init_io(s.png, file);
   png_read_info(s.png, s.info);
   s.width = png_get_image_width(s.png, s.info);

@@ -45,10 +45,18 @@ int SettingNumber(const char* field, int fallback) {
 
 void WarningFn(png_structp, png_const_charp) {}  // warnings are dropped
 
+// The chunks of a length the file states that we never read. The library allocates a
+// text, profile or palette chunk whole before reading it, and its length check above is only
+// a warning on reading: a 100-byte file stating a 1.6 GB text made it allocate that much.
+// Passed over as unknown chunks, they are read through in small pieces and dropped.
+constexpr png_byte kChunksNotRead[] = "eXIf\0iCCP\0iTXt\0pCAL\0sCAL\0sPLT\0tEXt\0zTXt";
+
 void ApplyLimits(png_structp png) {
   png_set_user_limits(png, kMaxDimension, kMaxDimension);
   png_set_chunk_cache_max(png, kMaxCachedChunks);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kChunksNotRead,
+                              static_cast<int>(sizeof kChunksNotRead / 5));
 }
 
 // --- reading ---
