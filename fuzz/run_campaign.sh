@@ -49,7 +49,8 @@ run_one() {
       -malloc_limit_mb="${MALLOC_MB:-256}" -timeout=10 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
       >"$dir/log.$round" 2>&1
     status=$?
-    cpu=$((cpu + $(awk '{printf "%.0f", $1 + $2}' "$dir/time")))
+    # The last line: time puts "Command exited with non-zero status N" before it.
+    cpu=$((cpu + $(tail -1 "$dir/time" | awk '{printf "%.0f", $1 + $2}')))
     n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log.$round" | tail -1)
     runs=$((runs + ${n:-0}))
     echo "$cpu $runs" >"$dir/total"

@@ -9,6 +9,7 @@ namespace glanc {
 namespace {
 
 constexpr int64_t kMaxLineBytes = int64_t(1) << 28;
+constexpr size_t kLineReserveBytes = size_t(1) << 20;
 
 bool Fail(std::string* why, const char* text) {
   *why = text;
@@ -81,7 +82,9 @@ bool FrameAssembler::BeginFrame(const FrameParameters& f, std::string* why) {
   expected_ = f.lines > 0 ? f.lines : -1;
   needBytes_ = static_cast<size_t>(need);
   partial_.clear();
-  partial_.reserve(static_cast<size_t>(f.bytesPerLine));
+  // The line buffer grows with the bytes that come; the stated line length may be far
+  // larger than the lines that ever arrive (256 MiB of padding is allowed).
+  partial_.reserve(std::min(static_cast<size_t>(f.bytesPerLine), kLineReserveBytes));
   return true;
 }
 
