@@ -12,23 +12,15 @@
 #   bench/batch_vs_peers.sh [GLANC]   (default build/release/glanc, built when missing)
 #   COUNT=500 WIDTH=4000 HEIGHT=3000 JOBS=$(nproc) RUNS=1   (the defaults)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$top/build/release/glanc}
-if [ ! -x "$glanc" ]; then
-  cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$top/build/release" --target glanc >/dev/null
-  glanc=$top/build/release/glanc
-fi
-for tool in convert mogrify vips xargs; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
+. "$(dirname "$0")/lib.sh"
+bench_build_glanc "${1:-}"
+bench_need convert mogrify vips xargs
 count=${COUNT:-500}
 width=${WIDTH:-4000}
 height=${HEIGHT:-3000}
 jobs=${JOBS:-$(nproc)}
 runs=${RUNS:-1}
-work=$(mktemp -d "${BENCH_DIR:-/var/tmp}/glanc-batch-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_work glanc-batch-bench "${BENCH_DIR:-/var/tmp}"
 
 # Eight distinct photographs-like pictures, copied to COUNT files.
 mkdir "$work/in"

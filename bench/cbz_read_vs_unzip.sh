@@ -6,19 +6,11 @@
 #
 #   bench/cbz_read_vs_unzip.sh [GLANC]     (default: build/release/glanc, built when missing)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$top/build/release/glanc}
-if [ ! -x "$glanc" ]; then
-  cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$top/build/release" --target glanc >/dev/null
-  glanc=$top/build/release/glanc
-fi
-for tool in zip unzip bsdtar convert; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
+. "$(dirname "$0")/lib.sh"
+bench_build_glanc "${1:-}"
+bench_need zip unzip bsdtar convert
 runs=${RUNS:-7}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_work glanc-cbz-bench
 
 # Ten distinct pages, each used thirty times: members are compressed one by one, so
 # repeats cost the reader as much as new pages would.
@@ -31,19 +23,6 @@ for n in $(seq -w 1 300); do cp "$work/p$((10#$n % 10)).jpg" "$work/pages/page$n
 (cd "$work/pages" && zip -q -0 ../stored.cbz ./*.jpg && zip -q -6 ../deflated.cbz ./*.jpg)
 
 # Best wall time of $runs runs, in milliseconds.
-best_ms() {
-  local best=""
-  for _ in $(seq "$runs"); do
-    local start end ms
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    ms=$(( (end - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
-
 printf "%-10s %10s %10s %10s %14s\n" archive "glanc ms" "unzip ms" "bsdtar ms" "glanc/unzip"
 for kind in stored deflated; do
   a="$work/$kind.cbz"
@@ -51,8 +30,7 @@ for kind in stored deflated; do
   g=$(best_ms "$glanc" list --read "$a")
   u=$(best_ms unzip -p "$a")
   b=$(best_ms bsdtar -xOf "$a")
-  ratio=$(awk -v g="$g" -v u="$u" 'BEGIN { printf "%.2f", (u > 0 ? g / u : 0) }')
-  printf "%-10s %10d %10d %10d %14s\n" "$kind" "$g" "$u" "$b" "$ratio"
+  printf "%-10s %10d %10d %10d %14s\n" "$kind" "$g" "$u" "$b" "$(ratio "$g" "$u")"
 done
 printf "members: 300, archive sizes: stored %s bytes, deflated %s bytes\n" \
   "$(stat -c %s "$work/stored.cbz")" "$(stat -c %s "$work/deflated.cbz")"

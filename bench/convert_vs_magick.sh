@@ -5,32 +5,15 @@
 # GLANC defaults to build/release/glanc (cmake -DCMAKE_BUILD_TYPE=Release
 # -DGLANC_BUILD_TESTS=OFF -B build/release). The target is a ratio of at least 2.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 runs=${2:-5}
-magick=$(command -v convert-im6.q16 || command -v convert)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
+bench_magick
+bench_work glanc-bench
 "$magick" -size 6000x4000 gradient:red-blue -fx 'u + 0.1*sin(i/7)*cos(j/11)' \
   -type TrueColor BMP3:"$work/in.bmp" 2>/dev/null ||
   "$magick" -size 6000x4000 gradient:red-blue -type TrueColor BMP3:"$work/in.bmp"
 
-# Best of RUNS wall-clock seconds of a command.
-best() {
-  b=""
-  i=0
-  while [ $i -lt "$runs" ]; do
-    s=$(date +%s.%N)
-    "$@" >/dev/null
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-    i=$((i + 1))
-  done
-  echo "$b"
-}
 
 g=$(best "$glanc" convert "$work/in.bmp" "$work/out_glanc.bmp")
 m=$(best "$magick" "$work/in.bmp" BMP3:"$work/out_magick.bmp")

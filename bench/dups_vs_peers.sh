@@ -13,23 +13,12 @@
 # COUNT=n changes the number of files, THREADS=n the threads of the second glanc row (4).
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(dirname "$here")
-glanc=${1:-}
-if [ -z "$glanc" ]; then
-  glanc=$source_dir/build/release/glanc
-  if [ ! -x "$glanc" ]; then
-    cmake -S "$source_dir" -B "$source_dir/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DGLANC_BUILD_TESTS=OFF -DGLANC_BUILD_BENCH=OFF -DGLANC_BUILD_FUZZ=OFF >/dev/null
-    cmake --build "$source_dir/build/release" --target glanc >/dev/null
-  fi
-fi
-[ -x "$glanc" ] || { echo "dups_vs_peers: no glanc binary at $glanc" >&2; exit 1; }
+. "$(dirname "$0")/lib.sh"
+bench_build_glanc "${1:-}"
 count=${COUNT:-20000}
 threads=${THREADS:-4}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-dups-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_work glanc-dups-bench
 tree=$work/tree
 mkdir -p "$tree" "$work/out"
 
@@ -73,17 +62,10 @@ PY
 
 # Milliseconds of the fastest of 3 runs (after one warm-up) of the command in $1, whose
 # output goes to $2.
+# A first run whose output is kept (the groups are compared below), then the best of 3.
 best_of_3() {
-  local best='' start end ms
   bash -c "$1" >"$2" 2>/dev/null
-  for _ in 1 2 3; do
-    start=$(date +%s%N)
-    bash -c "$1" >"$2" 2>/dev/null
-    end=$(date +%s%N)
-    ms=$(( (end - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
+  runs=3 best_ms bash -c "$1"
 }
 
 names=("glanc dups -r" "glanc dups -r --threads $threads")

@@ -11,44 +11,17 @@
 # 0xR+0.8+0, -canny 0x1+16%+31%, -rotate 90 and -brightness-contrast with -gamma; vips'
 # gaussblur, sharpen (its own unsharp mask), canny, rot and linear with gamma.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 runs=${2:-3}
-magick=$(command -v convert-im6.q16 || command -v convert)
+bench_magick
 vips=$(command -v vips || true)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
-# Debian's ImageMagick policy caps its memory at 256 MiB, which sends a picture this size to
-# a disk cache (and makes -canny abort): the peer gets room to work in memory.
-cat >"$work/policy.xml" <<POLICY
-<policymap>
-  <policy domain="resource" name="memory" value="8GiB"/>
-  <policy domain="resource" name="map" value="8GiB"/>
-  <policy domain="resource" name="area" value="1GP"/>
-  <policy domain="resource" name="disk" value="16GiB"/>
-</policymap>
-POLICY
-export MAGICK_CONFIGURE_PATH="$work"
+bench_work glanc-bench
+bench_magick_room
 "$magick" -size 6000x4000 plasma:fractal -seed 1 -type TrueColor BMP3:"$work/in.bmp" 2>/dev/null
 [ -n "$vips" ] && "$vips" copy "$work/in.bmp" "$work/in.v" 2>/dev/null ||
   { [ -n "$vips" ] && "$magick" "$work/in.bmp" "$work/in.ppm" && "$vips" copy "$work/in.ppm" "$work/in.v"; }
 
-# Best of RUNS wall-clock seconds of a command; "failed" when it fails.
-best() {
-  b=""
-  i=0
-  while [ $i -lt "$runs" ]; do
-    s=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || { echo failed; return; }
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-    i=$((i + 1))
-  done
-  echo "$b"
-}
 
 num() {
   case "$1" in

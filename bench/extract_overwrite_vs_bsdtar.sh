@@ -7,14 +7,11 @@
 #   bench/extract_overwrite_vs_bsdtar.sh [GLANC] [RUNS]
 # GLANC defaults to build/release/glanc (scripts/run.sh builds it).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 runs=${2:-5}
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
-command -v bsdtar >/dev/null || { echo "bsdtar is not installed" >&2; exit 1; }
+bench_work glanc-bench
+bench_need bsdtar
 mkdir "$work/src"
 i=0
 while [ $i -lt 300 ]; do
@@ -30,15 +27,6 @@ while [ $i -lt 300 ]; do
 done
 (cd "$work/src" && zip -q -6 ../deflated.zip ./*.jpg)
 sync
-
-seconds() {
-  s=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  e=$(date +%s.%N)
-  echo "$e - $s" | bc
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # pair NAME ARCHIVE fresh|existing
 pair() {

@@ -7,34 +7,17 @@
 #   bench/jpeg2000_vs_opj.sh [GLANC] [RUNS]
 # GLANC defaults to build/release/glanc (cmake -DCMAKE_BUILD_TYPE=Release -B build/release).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 runs=${2:-3}
-magick=$(command -v convert-im6.q16 || command -v convert)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
+bench_magick
+bench_work glanc-bench
 command -v opj_decompress >/dev/null || { echo "opj_decompress missing (libopenjp2-tools)" >&2; exit 1; }
 "$magick" -size 6000x4000 gradient:red-blue -fx 'u + 0.1*sin(i/7)*cos(j/11)' \
   -type TrueColor "$work/src.ppm" 2>/dev/null ||
   "$magick" -size 6000x4000 gradient:red-blue -type TrueColor "$work/src.ppm"
 opj_compress -i "$work/src.ppm" -o "$work/big.jp2" >/dev/null
 
-# Best of RUNS wall-clock seconds of a command.
-best() {
-  b=""
-  i=0
-  while [ $i -lt "$runs" ]; do
-    s=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-    i=$((i + 1))
-  done
-  echo "$b"
-}
 
 threads=$(nproc)
 g=$(best "$glanc" convert "$work/big.jp2" "$work/out_glanc.ppm")

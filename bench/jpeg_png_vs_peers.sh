@@ -11,23 +11,19 @@
 # -DGLANC_BUILD_TESTS=OFF -B build/release; ninja -C build/release glanc
 # jpeg_png_bench). Times are the best of RUNS (default 5) wall-clock runs.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+. "$(dirname "$0")/lib.sh"
+build=${1:-$bench_root/build/release}
 runs=${2:-5}
 glanc=$build/glanc
 bench=$build/bench/jpeg_png_bench
-magick=$(command -v convert-im6.q16 || command -v convert)
+bench_magick
 # In memory (tmpfs) when there is one: glanc syncs each file it writes before renaming it
 # into place, djpeg does not, and on a disk that sync would be most of what is timed.
 shm=/dev/shm
 [ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
-work=$(mktemp -d "${GLANC_BENCH_DIR:-$shm}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
-for tool in djpeg cjpeg bc; do
-  command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-done
+bench_work glanc-bench "${GLANC_BENCH_DIR:-$shm}"
+bench_glanc "$glanc"
+bench_need djpeg cjpeg bc
 
 # A photo-like 6000 x 4000 picture: a plasma enlarged, with grain, written by cjpeg at 90.
 "$magick" -size 1500x1000 -seed 5 plasma:fractal -resize 6000x4000! -attenuate 0.4 \
@@ -35,20 +31,6 @@ done
 cjpeg -quality 90 -outfile "$work/photo.jpg" "$work/photo.ppm"
 "$magick" "$work/photo.jpg" -resize 4000x3000 -define png:compression-level=6 "$work/photo.png"
 
-# Best of RUNS wall-clock seconds of a command.
-best() {
-  b=""
-  i=0
-  while [ $i -lt "$runs" ]; do
-    s=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-    i=$((i + 1))
-  done
-  echo "$b"
-}
 
 # To binary PPM as djpeg writes it (the PPM writer's option string 1: "Save as binary"), and
 # to BMP (the picture's block as it lies) to show what is the JPEG reader's share.

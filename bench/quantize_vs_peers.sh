@@ -8,36 +8,13 @@
 #   bench/quantize_vs_peers.sh [GLANC] [RUNS]
 # GLANC defaults to build/release/glanc (scripts/run.sh builds it).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 runs=${2:-5}
-magick=$(command -v convert-im6.q16 || command -v convert)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
-# Debian's ImageMagick policy caps its memory at 256 MiB, which sends a picture this size to
-# a disk cache: the peer gets room to work in memory.
-cat >"$work/policy.xml" <<POLICY
-<policymap>
-  <policy domain="resource" name="memory" value="8GiB"/>
-  <policy domain="resource" name="map" value="8GiB"/>
-  <policy domain="resource" name="area" value="1GP"/>
-  <policy domain="resource" name="disk" value="16GiB"/>
-</policymap>
-POLICY
-export MAGICK_CONFIGURE_PATH="$work"
+bench_magick
+bench_work glanc-bench
+bench_magick_room
 "$magick" -size 6000x4000 plasma:fractal -seed 1 -blur 0x1 -type TrueColor BMP3:"$work/in.bmp"
-
-# Wall-clock seconds of one run of a command.
-seconds() {
-  s=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo failed >&2; exit 1; }
-  e=$(date +%s.%N)
-  echo "$e - $s" | bc
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # pair NAME "GLANC ARGS" "PEER ARGS": RUNS paired runs, medians and ratio.
 pair() {

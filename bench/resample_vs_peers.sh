@@ -15,13 +15,12 @@
 # BUILD defaults to build/release (cmake -DCMAKE_BUILD_TYPE=Release -DGLANC_BUILD_TESTS=OFF
 # -B build/release && cmake --build build/release).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+. "$(dirname "$0")/lib.sh"
+build=${1:-$bench_root/build/release}
 runs=${2:-3}
-magick=$(command -v convert-im6.q16 || command -v convert)
+bench_magick
 compare=$(command -v compare-im6.q16 || command -v compare)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-peers.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_work glanc-peers
 for p in glanc bench/resample_bench bench/quantize_bench; do
   [ -x "$build/$p" ] || { echo "no $p in $build" >&2; exit 1; }
 done
@@ -37,20 +36,6 @@ if command -v vips >/dev/null 2>&1; then
   vips copy "$work/photo.bmp" "$work/photo.v" && have_vips=1
 fi
 
-# Best of RUNS wall-clock seconds of a command.
-best() {
-  b=""
-  i=0
-  while [ $i -lt "$runs" ]; do
-    s=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-    i=$((i + 1))
-  done
-  echo "$b"
-}
 
 # Seconds per iteration of one Google Benchmark case (its real time in ms / 1000).
 bench() {
@@ -58,8 +43,6 @@ bench() {
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     grep '_min"\|_median"' | head -1 | cut -d, -f3 | awk '{ printf "%.4f", $1 / 1000 }'
 }
-
-ratio() { echo "$1 / $2" | bc -l; }
 
 echo "== resample 6000x4000 -> 1500x1000 ($cores cores)"
 for k in lanczos:Lanczos:lanczos3:9 mitchell:Mitchell:mitchell:8 triangle:Triangle:linear:2; do

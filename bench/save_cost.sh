@@ -9,13 +9,8 @@
 #   bench/save_cost.sh [GLANC]   (default build/release/glanc, built when missing)
 #   COUNT=200 DISK_DIR=/var/tmp OLD=path/to/old/glanc
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$top/build/release/glanc}
-if [ ! -x "$glanc" ]; then
-  cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$top/build/release" --target glanc >/dev/null
-  glanc=$top/build/release/glanc
-fi
+. "$(dirname "$0")/lib.sh"
+bench_build_glanc "${1:-}"
 count=${COUNT:-200}
 old=${OLD:-}
 disk=$(mktemp -d "${DISK_DIR:-/var/tmp}/glanc-save-cost.XXXXXX")
@@ -26,31 +21,30 @@ convert -seed 1 -size 320x240 plasma:fractal "$disk/seed.ppm" 2>/dev/null
 mkdir "$disk/in"
 for n in $(seq -w 1 "$count"); do cp "$disk/seed.ppm" "$disk/in/p$n.ppm"; done
 
-ms_since() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 # convert_each GLANC OUT: one process per file, every name new.
 convert_each() {
   rm -rf "$2" && mkdir "$2" && sync
-  local start; start=$(date +%s%N)
+  local start; start=$(now_ns)
   for f in "$disk"/in/*.ppm; do "$1" convert "$f" "$2/$(basename "${f%.ppm}").png"; done
   ms_since "$start"
 }
 # replace_each GLANC OUT: the same names again, each replacing the file there.
 replace_each() {
   sync
-  local start; start=$(date +%s%N)
+  local start; start=$(now_ns)
   for f in "$disk"/in/*.ppm; do "$1" convert "$f" "$2/$(basename "${f%.ppm}").png"; done
   ms_since "$start"
 }
 # batch_replace GLANC OUT: every name there already, each replaced (synced) in one process.
 batch_replace() {
   sync
-  local start; start=$(date +%s%N)
+  local start; start=$(now_ns)
   "$1" batch --type PNG --jobs 1 --overwrite --out "$2" "$disk"/in/*.ppm >/dev/null
   ms_since "$start"
 }
 batch_once() {
   rm -rf "$2" && mkdir "$2" && sync
-  local start; start=$(date +%s%N)
+  local start; start=$(now_ns)
   "$1" batch --type PNG --jobs 1 --out "$2" "$disk"/in/*.ppm >/dev/null
   ms_since "$start"
 }
@@ -58,7 +52,7 @@ batch_once() {
 row() {  # label, new ms, old ms
   if [ -n "$old" ]; then
     local r="-"
-    [ "$3" -gt 0 ] && r=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", a / b }')
+    [ "$3" -gt 0 ] && r=$(ratio "$2" "$3")
     printf "%-40s %9d %9s %9s\n" "$1" "$2" "$([ "$3" -gt 0 ] && echo "$3" || echo -)" "$r"
   else
     printf "%-40s %9d\n" "$1" "$2"

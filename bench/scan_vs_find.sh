@@ -9,22 +9,11 @@
 # COUNT=n changes the number of files.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(dirname "$here")
-glanc=${1:-}
-if [ -z "$glanc" ]; then
-  glanc=$source_dir/build/release/glanc
-  if [ ! -x "$glanc" ]; then
-    cmake -S "$source_dir" -B "$source_dir/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DGLANC_BUILD_TESTS=OFF -DGLANC_BUILD_BENCH=OFF -DGLANC_BUILD_FUZZ=OFF >/dev/null
-    cmake --build "$source_dir/build/release" --target glanc >/dev/null
-  fi
-fi
-[ -x "$glanc" ] || { echo "scan_vs_find: no glanc binary at $glanc" >&2; exit 1; }
+. "$(dirname "$0")/lib.sh"
+bench_build_glanc "${1:-}"
 count=${COUNT:-100000}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-scan-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_work glanc-scan-bench
 folder=$work/pictures
 mkdir -p "$folder" "$work/config"
 # The bench's own settings folder: the default filters and name order, whatever the user set.
@@ -43,17 +32,10 @@ for i in rng.sample(range(count), count):
 PY
 
 # Milliseconds of the fastest of 3 runs (after one warm-up) of the command in $1.
+# A first run to warm the caches, then the best of 3.
 best_of_3() {
-  local best='' start end ms
   bash -c "$1" >/dev/null
-  for _ in 1 2 3; do
-    start=$(date +%s%N)
-    bash -c "$1" >/dev/null
-    end=$(date +%s%N)
-    ms=$(( (end - start) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
+  runs=3 best_ms bash -c "$1"
 }
 
 rows=$("$glanc" scan --sort name "$folder" | wc -l)

@@ -6,14 +6,11 @@
 # GLANC defaults to build/release/glanc (cmake -DCMAKE_BUILD_TYPE=Release
 # -DGLANC_BUILD_TESTS=OFF -B build/release).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 runs=${2:-3}
-magick=$(command -v convert-im6.q16 || command -v convert)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
+bench_magick
+bench_work glanc-bench
 "$magick" -size 6000x4000 gradient:red-blue -fx 'u + 0.1*sin(i/7)*cos(j/11)' -type TrueColor \
   -depth 8 "$work/in.ppm" 2>/dev/null ||
   "$magick" -size 6000x4000 gradient:red-blue -depth 8 "$work/in.ppm"
@@ -23,32 +20,19 @@ trap 'rm -rf "$work"' EXIT
 pnmtorast -standard "$work/in.ppm" > "$work/in.ras" 2>/dev/null
 ppmtoilbm -24force "$work/in.ppm" > "$work/in.iff" 2>/dev/null
 
-best() {
-  b=""
-  i=0
-  while [ $i -lt "$runs" ]; do
-    s=$(date +%s.%N)
-    sh -c "$1" >/dev/null 2>&1
-    e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-    i=$((i + 1))
-  done
-  echo "$b"
-}
 
 # label, glanc command, ImageMagick command, netpbm command ("" when the peer has none)
 row() {
-  g=$(best "$2")
+  g=$(best sh -c "$2")
   line=$(printf '%-22s glanc %6.3f s' "$1" "$g")
   peer=""
   if [ -n "$3" ]; then
-    m=$(best "$3")
+    m=$(best sh -c "$3")
     line=$(printf '%s  ImageMagick %6.3f s' "$line" "$m")
     peer=$m
   fi
   if [ -n "$4" ]; then
-    n=$(best "$4")
+    n=$(best sh -c "$4")
     line=$(printf '%s  netpbm %6.3f s' "$line" "$n")
     if [ -z "$peer" ] || [ "$(echo "$n < $peer" | bc)" = 1 ]; then peer=$n; fi
   fi

@@ -10,15 +10,12 @@
 #   bench/startup.sh [GLANC] [ROUNDS] [N]
 # GLANC defaults to build/release/glanc (scripts/run.sh builds it).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 rounds=${2:-7}
 n=${3:-40}
-magick=$(command -v convert-im6.q16 || command -v convert)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
+bench_magick
+bench_work glanc-bench
 "$magick" -size 1000x1000 plasma:fractal -seed 1 -quality 90 "$work/small.jpg"
 mkdir "$work/m" "$work/none"
 i=0
@@ -30,17 +27,15 @@ done
 
 # Milliseconds per run of a command over n runs.
 per_run() {
-  s=$(date +%s%N)
+  s=$(now_ns)
   i=0
   while [ $i -lt "$n" ]; do
     "$@" >/dev/null 2>&1
     i=$((i + 1))
   done
-  e=$(date +%s%N)
+  e=$(now_ns)
   echo "($e - $s) / $n / 1000000" | bc -l
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # row NAME "GLANC ARGS" PEER...: true, glanc and the peer in turns.
 row() {

@@ -7,23 +7,13 @@
 #   bench/thumb_vs_peers.sh [GLANC] [RUNS]
 # GLANC defaults to build/release/glanc (scripts/run.sh builds it).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 runs=${2:-7}
-magick=$(command -v convert-im6.q16 || command -v convert)
+bench_magick
 vips=$(command -v vipsthumbnail || true)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
-cat >"$work/policy.xml" <<POLICY
-<policymap>
-  <policy domain="resource" name="memory" value="8GiB"/>
-  <policy domain="resource" name="map" value="8GiB"/>
-  <policy domain="resource" name="area" value="1GP"/>
-</policymap>
-POLICY
-export MAGICK_CONFIGURE_PATH="$work"
+bench_work glanc-bench
+bench_magick_room
 "$magick" -size 6000x4000 plasma:fractal -seed 1 -blur 0x1 -quality 90 "$work/in.jpg"
 mkdir "$work/many" "$work/out" "$work/vout"
 i=0
@@ -31,14 +21,6 @@ while [ $i -lt 16 ]; do
   cp "$work/in.jpg" "$work/many/p$i.jpg"
   i=$((i + 1))
 done
-
-# Seconds and peak KiB of one run, "S K".
-measure() {
-  /usr/bin/time -f '%e %M' -o "$work/t" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  cat "$work/t"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # row NAME: runs the commands in the functions g, d and v RUNS times each, in turns.
 row() {

@@ -9,18 +9,16 @@
 # Without an argument it uses build/release/bench/thumbnail_bench, building it when missing.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(dirname "$here")
-bench=${1:-$source_dir/build/release/bench/thumbnail_bench}
+. "$(dirname "$0")/lib.sh"
+bench=${1:-$bench_root/build/release/bench/thumbnail_bench}
 if [ ! -x "$bench" ]; then
-  cmake -S "$source_dir" -B "$source_dir/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$bench_root" -B "$bench_root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DGLANC_BUILD_TESTS=OFF -DGLANC_BUILD_BENCH=ON -DGLANC_BUILD_FUZZ=OFF >/dev/null
-  cmake --build "$source_dir/build/release" --target thumbnail_bench >/dev/null
+  cmake --build "$bench_root/build/release" --target thumbnail_bench >/dev/null
 fi
 command -v vipsthumbnail >/dev/null || { echo "thumbnails_vs_vips: no vipsthumbnail" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-thumb-vips.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_work glanc-thumb-vips
 pgmnoise 4000 3000 | pgmtoppm rgb:c0/60/20 | cjpeg -quality 90 > "$work/big.jpg"
 for i in $(seq 0 999); do ln "$work/big.jpg" "$work/p$i.jpg"; done
 
@@ -29,14 +27,11 @@ ours=$(GLANC_THUMB_JPEG=$work/big.jpg "$bench" --benchmark_filter='BM_VisibleThu
 read -r cold warm <<<"$ours"
 
 mkdir -p "$work/vips"
-best=""
-for run in 1 2 3; do
-  start=$(date +%s%N)
+vips_view() {
   for i in $(seq 0 23); do echo "$work/p$i.jpg"; done |
     xargs -P "$(nproc)" -n 1 vipsthumbnail -s 128 -o "$work/vips/%s.png"
-  ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  [ -z "$best" ] || [ "$ms" -lt "$best" ] && best=$ms
-done
+}
+best=$(runs=3 best_ms vips_view)
 printf 'view of 24 pictures, 4000x3000 JPEG\n'
 printf '  glancerly cold  %8.1f ms\n' "$cold"
 printf '  glancerly warm  %8.1f ms\n' "$warm"

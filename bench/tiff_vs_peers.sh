@@ -8,32 +8,15 @@
 #   bench/tiff_vs_peers.sh [GLANC] [RUNS]
 # GLANC defaults to build/release/glanc (scripts/run.sh builds it).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
-glanc=${1:-$root/build/release/glanc}
+. "$(dirname "$0")/lib.sh"
+bench_glanc "${1:-}"
 runs=${2:-5}
-magick=$(command -v convert-im6.q16 || command -v convert)
-work=$(mktemp -d "${TMPDIR:-/tmp}/glanc-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-[ -x "$glanc" ] || { echo "no glanc at $glanc" >&2; exit 1; }
-command -v tiffcp >/dev/null || { echo "tiffcp is not installed" >&2; exit 1; }
-cat >"$work/policy.xml" <<POLICY
-<policymap>
-  <policy domain="resource" name="memory" value="8GiB"/>
-  <policy domain="resource" name="map" value="8GiB"/>
-  <policy domain="resource" name="area" value="1GP"/>
-</policymap>
-POLICY
-export MAGICK_CONFIGURE_PATH="$work"
+bench_magick
+bench_work glanc-bench
+bench_need tiffcp
+bench_magick_room
 "$magick" -size 6000x4000 plasma:fractal -seed 1 -blur 0x1 -depth 8 -compress none "$work/raw.tif"
 tiffcp -c lzw:2 "$work/raw.tif" "$work/lzw.tif"
-
-measure() {
-  /usr/bin/time -f '%e %M' -o "$work/t" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  cat "$work/t"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 pair() {
   : >"$work/g" && : >"$work/p"
