@@ -1,7 +1,9 @@
 // The picture view: a full repaint of a 1024 x 768 window at 100 % (the direct copy) and at
 // 37 % and 250 % with each zoom kernel, the strip one auto-scroll step uncovers, a zoom change, and
 // the time from a step to the first paint of the next picture with the real loader (decoded ahead,
-// and decoded on demand) on JPEG, PNG and BMP files.
+// and decoded on demand) on JPEG, PNG (plain and interlaced) and BMP files: the time of an
+// iteration runs to the paint of the whole picture, the counter first_ms to the first paint of
+// anything of it (its preview, where it has one).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -153,7 +155,9 @@ BENCHMARK(BM_ZoomChange)->Arg(0)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)
 // A folder of four pictures of one format, written once per run.
 class PictureFolder {
  public:
-  PictureFolder(const char* encoder, const char* extension, int32_t w, int32_t h) {
+  // interlace: the PNG files are made interlaced by ImageMagick (our writer writes none).
+  PictureFolder(const char* encoder, const char* extension, int32_t w, int32_t h,
+                bool interlace = false) {
     std::string pattern = (std::filesystem::temp_directory_path() / "glanc-view-bench-XXXXXX");
     if (!mkdtemp(pattern.data())) return;
     root_ = pattern;
@@ -166,7 +170,11 @@ class PictureFolder {
       save.info.height = h;
       save.info.file_bpp = 24;
       LoadSavedSettings(&save, TheOptions(), encoder);
-      SaveImage(FindEncoder(encoder), &save, root_ + "/p" + std::to_string(i) + "." + extension);
+      const std::string path = root_ + "/p" + std::to_string(i) + "." + extension;
+      SaveImage(FindEncoder(encoder), &save, path);
+      if (interlace &&
+          std::system(("convert '" + path + "' -interlace PNG 'PNG24:" + path + "'").c_str()) != 0)
+        ok_ = false;
     }
   }
   ~PictureFolder() {
@@ -174,9 +182,11 @@ class PictureFolder {
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }
   const std::string& root() const { return root_; }
+  bool ok() const { return ok_; }
 
  private:
   std::string root_;
+  bool ok_ = true;
 };
 
 // Steps of the view with the real loader: each iteration is one step, timed from the call
@@ -184,17 +194,17 @@ class PictureFolder {
 // neighbour decoded while the last one was looked at; otherwise it jumps two pictures on,
 // to one that must be decoded on demand.
 void NextPicture(benchmark::State& state, const char* encoder, const char* extension, int32_t w,
-                 int32_t h, bool ahead) {
+                 int32_t h, bool ahead, bool interlace = false) {
   CreateOptions();
   EnsureCodecTables();
-  PictureFolder folder(encoder, extension, w, h);
+  PictureFolder folder(encoder, extension, w, h, interlace);
   PictureList& list = ThePictureList();
   Create(list);
   list.folderPath = folder.root();
   ScanFolder(list, folder.root(), false);
   Sort(list, kSortByName, true);
   list.generation++;
-  if (list.root.PictureCount() != 4) {
+  if (list.root.PictureCount() != 4 || !folder.ok()) {
     state.SkipWithError("the pictures could not be written");
     return;
   }
@@ -209,15 +219,28 @@ void NextPicture(benchmark::State& state, const char* encoder, const char* exten
   core.Attach(kClientWidth, kClientHeight);
   Screen screen;
   PaintSink sink = screen.Sink();
+  // Milliseconds from the step to the first paint of the new picture; the call returns after
+  // the paint of the whole one.
   auto showAndPaint = [&](int32_t index) {
+    const auto start = std::chrono::steady_clock::now();
+    double first = -1;
     core.GoTo(0, index);
     for (;;) {
-      if (posted.exchange(false)) core.PageReady();
-      const PageSlot& p = core.state().pages[0];
-      if (p.ready && p.listIndex == index) break;
+      if (posted.exchange(false)) {
+        core.PageReady();
+        const PageSlot& p = core.state().pages[0];
+        if (p.ready && p.listIndex == index) {
+          core.Paint({0, 0, kClientWidth, kClientHeight}, sink);
+          if (first < 0)
+            first =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+          if (!p.preview()) break;
+        }
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
-    core.Paint({0, 0, kClientWidth, kClientHeight}, sink);
+    return first;
   };
   auto settle = [&] {
     while (core.loader().State() != LoaderState::kIdle)
@@ -225,15 +248,17 @@ void NextPicture(benchmark::State& state, const char* encoder, const char* exten
   };
   int32_t at = 0;
   showAndPaint(at);
+  double firstSum = 0;
   for (auto _ : state) {
     state.PauseTiming();
     settle();
     // Ahead: 0 -> 1 -> 2 -> 3 -> 2 ...; on demand: 0 <-> 2, never a neighbour.
     int32_t next = ahead ? (at == 3 ? 2 : at + 1) : (at == 0 ? 2 : 0);
     state.ResumeTiming();
-    showAndPaint(next);
+    firstSum += showAndPaint(next);
     at = next;
   }
+  state.counters["first_ms"] = benchmark::Counter(firstSum, benchmark::Counter::kAvgIterations);
   state.SetLabel(std::string(encoder) + " " + std::to_string(w) + "x" + std::to_string(h) +
                  (ahead ? " decoded ahead" : " decoded on demand"));
   core.StopLoading(true);
@@ -246,6 +271,9 @@ void BM_NextJpeg24MP(benchmark::State& s, bool ahead) {
 void BM_NextPng12MP(benchmark::State& s, bool ahead) {
   NextPicture(s, "PNG", "png", 4000, 3000, ahead);
 }
+void BM_NextInterlacedPng12MP(benchmark::State& s, bool ahead) {
+  NextPicture(s, "PNG", "png", 4000, 3000, ahead, true);
+}
 void BM_NextBmp12MP(benchmark::State& s, bool ahead) {
   NextPicture(s, "BMP", "bmp", 4000, 3000, ahead);
 }
@@ -253,6 +281,9 @@ BENCHMARK_CAPTURE(BM_NextJpeg24MP, ahead, true)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(BM_NextJpeg24MP, on_demand, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_NextPng12MP, ahead, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_NextPng12MP, on_demand, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_NextInterlacedPng12MP, on_demand, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_NextBmp12MP, ahead, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_NextBmp12MP, on_demand, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 

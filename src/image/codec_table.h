@@ -23,6 +23,8 @@ struct CodecEntry {
   EncoderSaveFn Save = nullptr;  // encoders: never null
   EncoderCleanupFn Cleanup = nullptr;
 
+  // Decoders: 1 when a reduced load makes a smaller picture at less cost (worth a preview).
+  int reduces = 0;
   const char* extensions = "";  // "*.jpg;*.jpe": the first pattern gives the default extension
   const char* short_name = "";
   const char* description = "";

@@ -39,6 +39,9 @@ void PageLoader::SetLoad(LoadFn load) {
 
 void PageLoader::SetAbort(int32_t value) {
   std::atomic_ref<int32_t>(loader_.info.abort).store(value);
+  // The helper's decode serves the same request: it stops with it (and is cleared only when
+  // it starts).
+  if (value) std::atomic_ref<int32_t>(helperLoader_.info.abort).store(value);
 }
 
 uint32_t PageLoader::Request(std::vector<PageRequest> requests, std::vector<PageRequest> prefetch,
@@ -254,10 +257,10 @@ void PageLoader::HandleList(uint32_t generation, const std::vector<PageRequest>&
 }
 
 SharedPicture PageLoader::Decode(uint32_t generation, int32_t listGeneration,
-                                 const PageRequest& request, bool progress) {
+                                 const PageRequest& request, bool first) {
   decoding_ = request.entry;
   decodingList_ = listGeneration;
-  reportProgress_ = progress;
+  reportProgress_ = first;
   SetAbort(0);
   // A list that came in before the flag was cleared is seen here; one that comes later
   // sets the flag again.
@@ -265,22 +268,91 @@ SharedPicture PageLoader::Decode(uint32_t generation, int32_t listGeneration,
     decoding_ = nullptr;
     return nullptr;
   }
-  const bool ok = load_(request, loader_);
+  PictureInfo& info = loader_.info;
+  // The first picture may hand over previews: the grids of its passes from this decode,
+  // and a reduced picture from a second decode that its first progress report starts
+  // beside this one when the decoder can reduce (see OnProgress).
+  if (first && request.coverWidth > 0 && request.coverHeight > 0) {
+    previewing_ = &request;
+    previewGeneration_ = generation;
+  }
+  bool ok;
+  {
+    WatchPasses watch(previewing_ ? this : nullptr);
+    ok = load_(request, loader_);
+  }
+  previewing_ = nullptr;
+  StopHelper();
   reportProgress_ = false;
   decoding_ = nullptr;
-  PictureInfo& info = loader_.info;
   if (!ok && std::atomic_ref<int32_t>(info.abort).load() != 0) return nullptr;
-  if (ok) {
-    auto picture = std::make_shared<LoadedPicture>();
-    if (info.frame_count > 0) picture->image.TakeFrom(&info.frames[0]);
-    picture->fileWidth = info.width;
-    picture->fileHeight = info.height;
-    picture->fileBpp = info.file_bpp;
-    if (info.damaged) picture->damage = DamageText(&info);
-    return picture;
-  }
+  if (ok) return TakePicture(loader_, false);
   std::string message = HasMessage(&info) ? std::string(info.message) : request.name;
   return MakeErrorPage("Error", message, ErrorIcon::kError);
+}
+
+SharedPicture PageLoader::TakePicture(PictureLoader& loader, bool preview) {
+  PictureInfo& info = loader.info;
+  auto picture = std::make_shared<LoadedPicture>();
+  if (info.frame_count > 0) picture->image.TakeFrom(&info.frames[0]);
+  picture->fileWidth = info.width;
+  picture->fileHeight = info.height;
+  picture->fileBpp = info.file_bpp;
+  picture->preview = preview ? 1 : 0;
+  if (info.damaged) picture->damage = DamageText(&info);
+  return picture;
+}
+
+// On the loader thread, at the whole decode's progress: once the decoder and the stated
+// size are known, a decoder that reduces a picture at least twice the window's size gets a
+// reduced decode of the same file on the helper thread. Archive members are read once.
+void PageLoader::StartHelperWhenWorth() {
+  const PageRequest* request = previewing_;
+  if (!request || helper_.joinable() || helperTried_ == previewGeneration_ ||
+      request->path.empty() || !loader_.current || !loader_.current->reduces)
+    return;
+  helperTried_ = previewGeneration_;
+  const int32_t w = loader_.info.width, h = loader_.info.height;
+  if (w <= 0 || h <= 0 ||
+      std::max(w / request->coverWidth, h / request->coverHeight) < kPreviewReduction)
+    return;
+  std::atomic_ref<int32_t>(helperLoader_.info.abort).store(0);
+  helper_ = std::thread([this, copy = *request, generation = previewGeneration_] {
+    helperLoader_.reduced = kReducedAccurate;
+    helperLoader_.wanted_width = copy.coverWidth;
+    helperLoader_.wanted_height = copy.coverHeight;
+    const bool ok = load_(copy, helperLoader_);
+    const PictureInfo& info = helperLoader_.info;
+    const Image* frame = ok && info.frame_count > 0 ? &info.frames[0] : nullptr;
+    if (frame && frame->dib && (frame->width < info.width || frame->height < info.height) &&
+        std::atomic_ref<int32_t>(helperLoader_.info.abort).load() == 0)
+      Publish({generation, copy.slot, copy.entry, copy.index, TakePicture(helperLoader_, true)});
+    helperLoader_.Release();
+  });
+}
+
+// The whole picture is in (or the decode ended): a reduced one still on its way is not
+// wanted any more.
+void PageLoader::StopHelper() {
+  if (!helper_.joinable()) return;
+  std::atomic_ref<int32_t>(helperLoader_.info.abort).store(1);
+  helper_.join();
+}
+
+// A pass of the first picture completed a grid: a copy of it is handed over as a preview of
+// the picture's own size.
+void PageLoader::GridDone(const Image& image, int32_t stepX, int32_t stepY) {
+  const PageRequest* request = previewing_;
+  if (!request || int64_t(image.width) * image.height < kPassPreviewPixels ||
+      !Current(previewGeneration_) || std::atomic_ref<int32_t>(loader_.info.abort).load() != 0)
+    return;
+  auto picture = std::make_shared<LoadedPicture>();
+  if (!SampleGrid(picture->image.get(), &image, stepX, stepY)) return;
+  picture->fileWidth = image.width;
+  picture->fileHeight = image.height;
+  picture->fileBpp = loader_.info.file_bpp;
+  picture->preview = 1;
+  Publish({previewGeneration_, request->slot, request->entry, request->index, std::move(picture)});
 }
 
 void PageLoader::Publish(PageResult result) {
@@ -299,6 +371,7 @@ void PageLoader::Notify() {
 void PageLoader::OnProgress(CodecIo* io, int percent) {
   auto* self = static_cast<PageLoader*>(io->progress_context);
   if (!self || !self->reportProgress_.load()) return;
+  self->StartHelperWhenWorth();
   percent = std::clamp(percent, 0, 100);
   if (self->progress_.exchange(percent) != percent) self->Notify();
 }

@@ -8,6 +8,13 @@
 // takes them; the thread never touches the view's own pages. Between lists the thread also
 // decodes the picture the user is likely to step to next into a spare slot, so that the
 // step finds it ready.
+//
+// The first picture of a list can be shown before its decode ends: where the decoder can
+// make a reduced picture (JPEG at 1/2, 1/4 or 1/8) that still covers the window, a second
+// thread decodes that one beside the whole decode and hands it over first; an interlaced
+// PNG or GIF hands over a small copy of what its early passes completed. Such a preview is
+// a result like any other, marked by its picture; the full picture follows for the same
+// slot.
 #pragma once
 
 #include <array>
@@ -18,9 +25,11 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/worker.h"
+#include "image/pass_preview.h"
 #include "image/picture_loader.h"
 #include "view/page_slot.h"
 
@@ -37,6 +46,9 @@ struct PageRequest {
   int32_t slot = 0;    // 0..3; -1 for a picture decoded ahead
   std::string path;    // the file of a folder picture; "" for an archive member
   std::string name;    // shown on the error page when the decoder gives no message
+  // For the first request: the size a preview must cover (the window); 0 for none.
+  int32_t coverWidth = 0;
+  int32_t coverHeight = 0;
 };
 
 // A finished page.
@@ -50,14 +62,19 @@ struct PageResult {
 
 enum class LoaderState : int32_t { kStarting = 0, kIdle = 1, kLoading = 2, kEnded = 3 };
 
-class PageLoader {
+// Pictures smaller than this many pixels decode fast enough: no preview of their passes.
+constexpr int64_t kPassPreviewPixels = int64_t(1) << 20;
+// A reduced preview is decoded when the picture is at least this many times the window.
+constexpr int32_t kPreviewReduction = 2;
+
+class PageLoader : private PassWatcher {
  public:
   // Decodes one request into loader (frame 0 of loader.info); true when it loaded. The
   // default reads the file, or the member through the picture list's hook.
   using LoadFn = std::function<bool(const PageRequest& request, PictureLoader& loader)>;
 
   PageLoader();
-  ~PageLoader();  // stops and joins the thread
+  ~PageLoader() override;  // stops and joins the thread
   PageLoader(const PageLoader&) = delete;
   PageLoader& operator=(const PageLoader&) = delete;
 
@@ -102,8 +119,14 @@ class PageLoader {
   void HandleList(uint32_t generation, const std::vector<PageRequest>& requests,
                   const std::vector<PageRequest>& prefetch, int32_t listGeneration,
                   int32_t pageCount);
+  // first: the first request of the list, which reports progress and may show a preview.
   SharedPicture Decode(uint32_t generation, int32_t listGeneration, const PageRequest& request,
-                       bool progress);
+                       bool first);
+  // The decoded picture of loader as a result; preview marks a quick one.
+  static SharedPicture TakePicture(PictureLoader& loader, bool preview);
+  void StartHelperWhenWorth();
+  void StopHelper();
+  void GridDone(const Image& image, int32_t stepX, int32_t stepY) override;
   int FindSlot(const PictureEntry* entry, int32_t listGeneration) const;
   void KeepAside(int slot, int32_t pageCount);
   int FreeSpare(const std::vector<PageRequest>& requests, const std::vector<PageRequest>& prefetch,
@@ -140,6 +163,14 @@ class PageLoader {
   // The entry being decoded, and the list it belongs to.
   std::atomic<const PictureEntry*> decoding_{nullptr};
   std::atomic<int32_t> decodingList_{-1};
+  // The first request while its decode may hand over previews (loader thread only).
+  const PageRequest* previewing_ = nullptr;
+  uint32_t previewGeneration_ = 0;
+  uint32_t helperTried_ = 0;  // the generation whose reduced decode was decided on
+  // The reduced decode beside the whole one; started and joined by the loader thread, its
+  // loader used by that thread alone (its abort flag by anyone).
+  PictureLoader helperLoader_;
+  std::thread helper_;
   // Its generation is the request generation: raised by every request list and by Stop.
   Worker worker_;
 };

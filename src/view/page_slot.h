@@ -27,7 +27,11 @@ struct LoadedPicture {
   int32_t fileHeight = 0;
   int32_t fileBpp = 0;
   int32_t placeholder = 0;  // 1 for an error page: drawn at its own size, never zoomed
-  std::string title;        // of an error page
+  // 1 for a quick, smaller picture shown until the full one is decoded (a reduced decode,
+  // the early passes of an interlaced file): it stands for a picture of fileWidth x
+  // fileHeight and is laid out and zoomed as that one will be.
+  int32_t preview = 0;
+  std::string title;  // of an error page
   std::string message;
   std::string damage;  // why part of the picture is missing (its file was cut short, ...)
 };
@@ -68,6 +72,7 @@ struct PageSlot {
   SharedPicture picture;
 
   const Image* image() const { return picture ? picture->image.get() : nullptr; }
+  bool preview() const { return picture && picture->preview; }
 };
 
 // Empties a page and frees what it holds alone.

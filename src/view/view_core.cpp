@@ -134,6 +134,7 @@ void ViewCore::DropPictures() {
   loader_.Stop(false);
   loader_.DropSlots();
   for (PageSlot& p : state_.pages) ClearPage(p);
+  ClearPage(state_.backdrop);
   state_.pageCount = 0;
   state_.pageGap = 0;
   state_.scrollX = state_.scrollY = state_.rangeX = state_.rangeY = 0;
@@ -231,6 +232,7 @@ void ViewCore::Load(int32_t index) {
   }
   if (index < 0) index = state_.currentIndex >= 0 ? state_.currentIndex : list.currentIndex;
   index = std::clamp(index, 0, count - 1);
+  KeepBackdrop(state_.currentIndex - state_.firstIndex);
   state_.currentIndex = index;
 
   // The page window: the current picture alone, or in continuous mode up to four pictures
@@ -254,6 +256,26 @@ void ViewCore::Load(int32_t index) {
   UpdateStatus();
 }
 
+void ViewCore::KeepBackdrop(int32_t slot) {
+  // A page still on its way keeps the backdrop it has; so does a load that shows nothing
+  // yet.
+  if (slot < 0 || slot >= state_.pageCount || !state_.Page(slot).ready) return;
+  PageSlot& page = state_.Page(slot);
+  PageSlot& backdrop = state_.backdrop;
+  backdrop.entry = page.entry;
+  backdrop.listIndex = page.listIndex;
+  backdrop.displayWidth = page.displayWidth;
+  backdrop.displayHeight = page.displayHeight;
+  backdrop.imageWidth = page.imageWidth;
+  backdrop.imageHeight = page.imageHeight;
+  backdrop.placeholder = page.placeholder;
+  backdrop.zoomTables = std::move(page.zoomTables);
+  backdrop.tablesKernel = page.tablesKernel;
+  backdrop.picture = page.picture;
+  backdrop.ready = 1;
+  state_.backdropRect = PageClientRect(state_, slot);
+}
+
 void ViewCore::RequestWindow() {
   const int32_t count = PictureCount();
   const int32_t index = state_.currentIndex;
@@ -261,6 +283,9 @@ void ViewCore::RequestWindow() {
   const int32_t pages = state_.pageCount;
   std::vector<PageRequest> requests;
   requests.push_back(MakeRequest(index, index - first));
+  // The current picture may show a preview that covers the window first.
+  requests.front().coverWidth = state_.clientWidth;
+  requests.front().coverHeight = state_.clientHeight;
   const bool reverse = RightToLeft(state_);
   for (int32_t k = 0; k < pages; k++) {
     int32_t i = reverse ? first + pages - 1 - k : first + k;
@@ -285,8 +310,8 @@ void ViewCore::PageReady() {
   if (state_.listGeneration != list.generation) return;  // entries of an older list
   if (results.empty()) {
     const int32_t slot = state_.currentIndex - state_.firstIndex;
-    if (slot >= 0 && slot < state_.pageCount && !state_.Page(slot).ready &&
-        loader_.Progress() >= 0) {
+    if (slot >= 0 && slot < state_.pageCount &&
+        (!state_.Page(slot).ready || state_.Page(slot).preview()) && loader_.Progress() >= 0) {
       SetInfoText(LoadingText(loader_.Progress()));
       UpdateStatus();
     }
@@ -311,7 +336,8 @@ void ViewCore::PageReady() {
   int64_t pushed = 0;     // new pages before the current one
   bool passedCurrent = false;
   bool any = false;
-  bool currentArrived = false;
+  bool currentShown = false;    // the current page came on screen (a preview, or whole)
+  bool currentArrived = false;  // its whole picture is in
   for (int k = 0; k < n; k++) {
     const int slot = order[k];
     PageSlot& page = state_.Page(slot);
@@ -319,7 +345,20 @@ void ViewCore::PageReady() {
       currentAt = offset;
       passedCurrent = true;
     }
-    if (!page.ready && arrived[slot]) {
+    // A finer preview or the full picture takes the place of a preview where it stands:
+    // the same size at the same place, so nothing moves.
+    if (page.ready && arrived[slot] && page.preview() && page.entry == arrived[slot]->entry) {
+      const PageResult& r = *arrived[slot];
+      page.picture = r.picture;
+      page.placeholder = r.picture->placeholder;
+      page.zoomTables.reset();
+      LayoutPage(state_, page);
+      if (!r.picture->preview) {
+        SeenWhole(r);
+        if (slot == currentSlot) currentArrived = true;
+      }
+      any = true;
+    } else if (!page.ready && arrived[slot]) {
       const PageResult& r = *arrived[slot];
       const Image& image = *r.picture->image.get();
       if (!image.dib && !r.picture->placeholder)
@@ -345,13 +384,12 @@ void ViewCore::PageReady() {
                            ? uint16_t(r.picture->fileBpp)
                            : 0;
       }
-      if (!r.picture->placeholder && image.dib &&
-          (TheOptions().generalFlags & kOptThumbnailWhileViewing) &&
-          (!list.browsingArchive || !(TheOptions().generalFlags & kOptNoArchivesInExplorer)))
-        program_->ThumbnailSeen(r.index, r.entry,
-                                std::shared_ptr<const Image>(r.picture, r.picture->image.get()));
+      if (!r.picture->preview) SeenWhole(r);
       any = true;
-      if (slot == currentSlot) currentArrived = true;
+      if (slot == currentSlot) {
+        currentArrived = !r.picture->preview;
+        currentShown = true;
+      }
       if (!passedCurrent && anyReadyBefore)
         pushed += int64_t(horizontal ? page.displayWidth : page.displayHeight) + state_.pageGap;
     }
@@ -362,6 +400,7 @@ void ViewCore::PageReady() {
     if (pendingShift_) ShiftWhenNeeded(pendingShift_);
     return;
   }
+  ClearPage(state_.backdrop);
 
   if (!anyReadyBefore) {
     // The first page to arrive: the view starts at the current page.
@@ -390,8 +429,17 @@ void ViewCore::PageReady() {
   Repaint();
   if (currentArrived) info_.clear();
   UpdateStatus();
-  if (currentArrived) program_->PictureShown(state_.currentIndex);
+  if (currentShown) program_->PictureShown(state_.currentIndex);
   if (pendingShift_) ShiftWhenNeeded(pendingShift_);
+}
+
+void ViewCore::SeenWhole(const PageResult& r) {
+  const PictureList& list = ThePictureList();
+  if (!r.picture->placeholder && r.picture->image->dib &&
+      (TheOptions().generalFlags & kOptThumbnailWhileViewing) &&
+      (!list.browsingArchive || !(TheOptions().generalFlags & kOptNoArchivesInExplorer)))
+    program_->ThumbnailSeen(r.index, r.entry,
+                            std::shared_ptr<const Image>(r.picture, r.picture->image.get()));
 }
 
 void ViewCore::CurrentShown() {
@@ -411,7 +459,7 @@ void ViewCore::UpdateStatus() {
   f.index = state_.currentIndex;
   f.listSize = listFree && f.index >= 0 ? list.currentLevel->PictureCount() : 0;
   for (int slot = 0; slot < state_.pageCount; slot++)
-    if (!state_.Page(slot).ready) f.notReady++;
+    if (!state_.Page(slot).ready || state_.Page(slot).preview()) f.notReady++;
   f.menuBarVisible = window_->MenuBarVisible();
   f.hasSelection = SelectionInImage(state_, &f.selection);
   // The page of the current picture (the only one outside continuous pages).
@@ -528,8 +576,8 @@ void ViewCore::FillFacts(CommandFacts& facts) const {
   facts.editMode = state_.mode == kEditMode;
   const int slot = state_.currentIndex - state_.firstIndex;
   const PageSlot* page = slot >= 0 && slot < state_.pageCount ? &state_.Page(slot) : nullptr;
-  facts.validPicture =
-      page && page->ready && !page->placeholder && page->image() && page->image()->dib;
+  facts.validPicture = page && page->ready && !page->placeholder && !page->preview() &&
+                       page->image() && page->image()->dib;
   facts.viewIndex = state_.currentIndex;
   facts.zoom = state_.zoom;
   facts.fitWidth = state_.FitWidth();
@@ -858,7 +906,8 @@ void ViewCore::ShowPixelTip(int32_t x, int32_t y) {
   const Image* image = page.image();
   const int32_t cx = x + state_.scrollX, cy = y + state_.scrollY;
   const Corners& r = state_.imageRect;
-  if (!page.ready || !image || !image->dib || cx < r.x1 || cx > r.x2 || cy < r.y1 || cy > r.y2) {
+  if (!page.ready || page.preview() || !image || !image->dib || cx < r.x1 || cx > r.x2 ||
+      cy < r.y1 || cy > r.y2) {
     window_->HideTip();
     return;
   }
@@ -964,14 +1013,14 @@ const Image* ViewCore::ShownPicture() const {
   int32_t slot = state_.currentIndex - state_.firstIndex;
   if (slot < 0 || slot >= state_.pageCount) return nullptr;
   const PageSlot& page = state_.pages[static_cast<size_t>(slot)];
-  if (!page.ready || page.placeholder) return nullptr;
+  if (!page.ready || page.placeholder || page.preview()) return nullptr;
   return page.image();
 }
 
 Image* ViewCore::EditablePicture() {
   PageSlot& page = state_.pages[0];
   if (state_.mode != kEditMode || state_.pageCount < 1 || !page.ready || page.placeholder ||
-      !page.picture)
+      !page.picture || page.picture->preview)
     return nullptr;
   if (editable_ && page.picture == editable_) return editable_->image.get();
   auto copy = std::make_shared<LoadedPicture>();

@@ -167,6 +167,11 @@ class ViewCore {
   bool StripShown() const;
   // The current picture changed: the title, the lists' selection and the recent entry.
   void CurrentShown();
+  // The page in slot, when it is shown, stays on screen as the backdrop of the load that
+  // starts.
+  void KeepBackdrop(int32_t slot);
+  // A whole picture came on screen: the explorer's thumbnail, when it wants one.
+  void SeenWhole(const PageResult& result);
   // A read-ahead picture that is the window's next neighbour waits in the spare slot.
   void KeepAhead(const PageResult& result);
   // After a scroll along the strip by delta (positive = forward): the page in view becomes

@@ -100,9 +100,16 @@ DisplaySize ComputeDisplaySize(const ViewState& view, int32_t width, int32_t hei
 
 void LayoutPage(const ViewState& view, PageSlot& page, bool ignoreFit) {
   const Image* image = page.image();
+  // A preview is laid out as the picture it stands for; its own pixels are drawn scaled to
+  // that.
+  int32_t sourceWidth = page.imageWidth, sourceHeight = page.imageHeight;
   if (image && image->dib) {
-    page.imageWidth = image->width;
-    page.imageHeight = image->height;
+    sourceWidth = image->width;
+    sourceHeight = image->height;
+    const bool standsIn =
+        page.preview() && page.picture->fileWidth > 0 && page.picture->fileHeight > 0;
+    page.imageWidth = standsIn ? page.picture->fileWidth : image->width;
+    page.imageHeight = standsIn ? page.picture->fileHeight : image->height;
   }
   if (page.placeholder || page.imageWidth < 1 || page.imageHeight < 1) {
     page.displayWidth = std::max(1, page.imageWidth);
@@ -113,15 +120,15 @@ void LayoutPage(const ViewState& view, PageSlot& page, bool ignoreFit) {
   DisplaySize size = ComputeDisplaySize(view, page.imageWidth, page.imageHeight, ignoreFit);
   page.displayWidth = size.width;
   page.displayHeight = size.height;
-  if (size.width == page.imageWidth && size.height == page.imageHeight) {
+  if (size.width == sourceWidth && size.height == sourceHeight) {
     page.zoomTables.reset();
     return;
   }
   const int32_t kernel = ZoomKernel();
   ZoomTables* t = page.zoomTables.get();
   if (t && t->horizontal.destination_size == size.width &&
-      t->vertical.destination_size == size.height && t->horizontal.source_size == page.imageWidth &&
-      t->vertical.source_size == page.imageHeight && page.tablesKernel == kernel)
+      t->vertical.destination_size == size.height && t->horizontal.source_size == sourceWidth &&
+      t->vertical.source_size == sourceHeight && page.tablesKernel == kernel)
     return;
   page.zoomTables.reset();
   // A hidden window (no client area) draws nothing; the tables come with the next size.
@@ -129,8 +136,8 @@ void LayoutPage(const ViewState& view, PageSlot& page, bool ignoreFit) {
       size.height > kMaxFilteredSize || !image || !image->dib)
     return;
   auto tables = std::unique_ptr<ZoomTables>(new (std::nothrow) ZoomTables);
-  if (!tables || !BuildZoomTables(page.imageWidth, page.imageHeight, size.width, size.height,
-                                  kernel, tables.get()))
+  if (!tables ||
+      !BuildZoomTables(sourceWidth, sourceHeight, size.width, size.height, kernel, tables.get()))
     return;
   page.zoomTables = std::move(tables);
   page.tablesKernel = kernel;

@@ -245,17 +245,23 @@ void PaintViewRect(const ViewState& view, PageRenderer& renderer, const ViewRect
   ViewRect rect = Intersect(requested, client);
   if (rect.Empty()) return;
   struct Piece {
-    int slot;
+    const PageSlot* slot;
     ViewRect page;   // the whole page in window pixels
     ViewRect shown;  // the part of rect it covers
   };
   Piece pieces[kPageSlots];
   int n = 0;
+  bool anyReady = false;
   for (int slot = 0; slot < view.pageCount && slot < kPageSlots; slot++) {
     if (!view.Page(slot).ready) continue;
+    anyReady = true;
     ViewRect page = PageClientRect(view, slot);
     ViewRect shown = Intersect(page, rect);
-    if (!shown.Empty()) pieces[n++] = {slot, page, shown};
+    if (!shown.Empty()) pieces[n++] = {&view.Page(slot), page, shown};
+  }
+  if (!anyReady && view.backdrop.ready) {
+    ViewRect shown = Intersect(view.backdropRect, rect);
+    if (!shown.Empty()) pieces[n++] = {&view.backdrop, view.backdropRect, shown};
   }
   if (sink.fillBlack) {
     if (n == 1) {
@@ -275,7 +281,7 @@ void PaintViewRect(const ViewState& view, PageRenderer& renderer, const ViewRect
     const Piece& p = pieces[k];
     ViewRect part{p.shown.left - p.page.left, p.shown.top - p.page.top, p.shown.right - p.page.left,
                   p.shown.bottom - p.page.top};
-    renderer.DrawPage(view.Page(p.slot), part, p.shown.left, p.shown.top, sink);
+    renderer.DrawPage(*p.slot, part, p.shown.left, p.shown.top, sink);
   }
 }
 

@@ -80,6 +80,11 @@ struct ViewState {
   int32_t pictureChanged = 0;     // edit mode changed the picture: leaving reloads it
   int32_t selectionSteps = 0;     // idle steps since the keyboard started moving the selection
   int32_t pausedAuto = kAutoOff;  // auto scroll paused by a drag, resumed after it
+  // The page the window showed when a load started, at the place it had (window pixels):
+  // drawn while no page of the new load is ready, so that stepping through pictures never
+  // shows an empty view. Only painting reads it.
+  PageSlot backdrop;
+  ViewRect backdropRect;
 
   bool FitWidth() const { return (viewModeWord & kViewFitWidth) != 0; }
   bool FitHeight() const { return (viewModeWord & kViewFitHeight) != 0; }

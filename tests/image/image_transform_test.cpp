@@ -9,6 +9,7 @@
 #include "image/dib_import.h"
 #include "image/image.h"
 #include "image/image_test_util.h"
+#include "image/pass_preview.h"
 
 namespace glanc {
 namespace {
@@ -229,6 +230,44 @@ TEST(PackedDib, RefusesBlocksShorterThanTheirHeaderSays) {
   OwnedImage im;
   std::string message;
   EXPECT_TRUE(ImageFromPackedDib(im.get(), full.data(), full.size(), &message));
+}
+
+// The grid of an interlaced pass: every depth, odd sizes, steps that do and do not divide
+// the size, a step larger than the picture.
+TEST(Grid, SamplesTheGridPointsWithTheirColoursAndAlpha) {
+  struct Case {
+    int32_t bpp, width, height, stepX, stepY;
+  };
+  const Case cases[] = {{24, 41, 29, 8, 8}, {24, 41, 29, 1, 4}, {8, 17, 9, 2, 2},
+                        {4, 13, 7, 4, 4},   {1, 19, 5, 8, 2},   {24, 3, 2, 8, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bpp " << c.width << "x" << c.height << " /"
+                                    << c.stepX << "," << c.stepY);
+    OwnedImage source, grid;
+    test::FillPattern(source.get(), c.width, c.height, c.bpp);
+    FillAlpha(source.get());
+    source->transparent = c.bpp == 24 ? -1 : 1;
+    ASSERT_TRUE(SampleGrid(grid.get(), source.get(), c.stepX, c.stepY));
+    EXPECT_EQ(grid->width, (c.width + c.stepX - 1) / c.stepX);
+    EXPECT_EQ(grid->height, (c.height + c.stepY - 1) / c.stepY);
+    EXPECT_EQ(grid->bpp, c.bpp == 24 ? 24 : 8);
+    EXPECT_EQ(grid->transparent, source->transparent);
+    ASSERT_TRUE(grid->has_alpha);
+    for (int32_t y = 0; y < grid->height; y++)
+      for (int32_t x = 0; x < grid->width; x++) {
+        // Counted from the top in both pictures.
+        const int32_t sx = x * c.stepX, sy = c.height - 1 - y * c.stepY;
+        const int32_t gy = grid->height - 1 - y;
+        ASSERT_EQ(GetPixel(grid.get(), x, gy) & 0xFFFFFF, GetPixel(source.get(), sx, sy) & 0xFFFFFF)
+            << x << "," << y;
+        ASSERT_EQ(grid->alpha[gy * grid->width + x], source->alpha[sy * c.width + sx]);
+      }
+  }
+  OwnedImage empty, out;
+  EXPECT_FALSE(SampleGrid(out.get(), empty.get(), 2, 2));
+  OwnedImage one;
+  test::FillPattern(one.get(), 4, 4, 24);
+  EXPECT_FALSE(SampleGrid(out.get(), one.get(), 0, 2));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "app/view_links.h"
 #include "base/port.h"
 #include "browse/picture_list.h"
+#include "image/codec_table.h"
+#include "image/pass_preview.h"
 #include "image/picture_info.h"
 #include "settings/command_owners.h"
 #include "settings/options.h"
@@ -259,6 +261,163 @@ TEST_F(ViewLoading, CounterCountsThePagesStillLoading) {
   // The pages lie one under the other with the gap between them.
   EXPECT_EQ(PageContentRect(core_->state(), 1).top, 10 + kPageGap);
   EXPECT_EQ(PageContentRect(core_->state(), 3).top, 10 + 11 + 12 + 3 * kPageGap);
+}
+
+// Frame 0 of loader as a w x h picture of one colour, from a file that states its size.
+bool OneColourFrame(PictureLoader& loader, int32_t w, int32_t h, int32_t statedWidth,
+                    int32_t statedHeight, uint32_t rgb) {
+  loader.info.width = statedWidth;
+  loader.info.height = statedHeight;
+  loader.info.file_bpp = 24;
+  Image* im = GetFrame(&loader.info, 0);
+  if (!im || !CreateImage(im, w, h, 24)) return false;
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = 0; x < w; x++) SetPixelRgb(im, x, y, rgb);
+  return true;
+}
+
+// The colour painted at the window's pixel (x, y), without the alpha byte.
+uint32_t PaintedAt(ViewCore& core, int32_t x, int32_t y) {
+  test::Framebuffer screen(800, 600);
+  core.Paint({0, 0, 800, 600}, screen.Sink());
+  return screen.At(x, y) & 0xFFFFFF;
+}
+
+// A decoder that can reduce (as JPEG does) shows a reduced picture, decoded beside the whole
+// one, first, laid out as the whole one; the whole one takes its place without moving
+// anything. Until then the preview
+// is not the picture: nothing edits, copies or prints it, and the status says it loads.
+TEST_F(ViewLoading, AReducedPictureShowsFirstAndTheWholeOneReplacesIt) {
+  MakeFolder(3);
+  std::atomic<bool> release{false};
+  std::atomic<int32_t> wantedWidth{0}, wantedHeight{0};
+  // As JPEG decodes: the whole decode reports its progress once the header is read, and
+  // runs on until released; a reduced decode beside it is quick.
+  static const CodecEntry kReducing = {
+      .Load = [](CodecIo*, PictureInfo*, int, int, int, int) { return 0; }, .reduces = 1};
+  core_->loader().SetLoad([&](const PageRequest&, PictureLoader& loader) {
+    if (loader.reduced) {
+      wantedWidth = loader.wanted_width;
+      wantedHeight = loader.wanted_height;
+      return OneColourFrame(loader, 500, 400, 2000, 1600, 0x2040C0);
+    }
+    loader.current = &kReducing;
+    loader.info.width = 2000;
+    loader.info.height = 1600;
+    loader.io.Progress(&loader.io, 1);
+    while (!release) {
+      if (AbortRequested(&loader.info)) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return OneColourFrame(loader, 2000, 1600, 2000, 1600, 0xC04020);
+  });
+  core_->state().viewModeWord |= kViewFitWidth | kViewFitHeight;
+  core_->GoTo(0, 1);
+  ASSERT_TRUE(PageShown(1));
+  const PageSlot& page = core_->state().pages[0];
+  EXPECT_TRUE(page.preview());
+  EXPECT_EQ(wantedWidth.load(), core_->state().clientWidth);  // the window
+  EXPECT_EQ(wantedHeight.load(), core_->state().clientHeight);
+  EXPECT_EQ(page.imageWidth, 2000);  // as the whole picture, fitted into the window
+  EXPECT_EQ(page.displayWidth, 750);
+  EXPECT_EQ(page.displayHeight, 600);
+  EXPECT_EQ(PaintedAt(*core_, 400, 300), 0x2040C0u);
+  EXPECT_EQ(core_->ShownPicture(), nullptr);
+  CommandFacts facts;
+  core_->FillFacts(facts);
+  EXPECT_FALSE(facts.validPicture);
+  EXPECT_EQ(core_->status().info, "Loading (1%)");  // the whole decode's progress
+  EXPECT_EQ(core_->status().counter, "(+1) File 2 of 3");
+  EXPECT_EQ(TheNavigationModels().pictureTitle, "p01.bmp");
+  const int32_t scrollX = core_->state().scrollX, scrollY = core_->state().scrollY;
+
+  release = true;
+  ASSERT_TRUE(PumpUntil([&] { return !page.preview(); }));
+  EXPECT_EQ(page.displayWidth, 750);
+  EXPECT_EQ(page.displayHeight, 600);
+  EXPECT_EQ(core_->state().scrollX, scrollX);
+  EXPECT_EQ(core_->state().scrollY, scrollY);
+  EXPECT_EQ(PaintedAt(*core_, 400, 300), 0xC04020u);
+  ASSERT_NE(core_->ShownPicture(), nullptr);
+  EXPECT_EQ(core_->ShownPicture()->width, 2000);
+  EXPECT_EQ(core_->status().info, "2000 x 1600 x 24  38%");
+  EXPECT_EQ(core_->status().counter, "File 2 of 3");
+}
+
+// A decoder that cannot reduce decodes each picture once. A large interlaced picture shows
+// the grids of its passes as they come, each replacing the one before.
+TEST_F(ViewLoading, InterlacedPassesShowAsTheyComeAndPlainFilesDecodeOnce) {
+  MakeFolder(3);
+  std::atomic<int> calls{0};
+  std::atomic<bool> release{false};
+  core_->loader().SetLoad([&](const PageRequest& r, PictureLoader& loader) {
+    calls++;
+    if (r.index != 2) return loader.LoadFile(r.path) != 0;
+    // 1024 x 1024: large enough to be worth previews.
+    if (!OneColourFrame(loader, 1024, 1024, 1024, 1024, 0x108010)) return false;
+    ReportGrid(&loader.info.frames[0], 8, 8);
+    while (!release) {
+      if (AbortRequested(&loader.info)) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    ReportGrid(&loader.info.frames[0], 2, 2);
+    return true;
+  });
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  EXPECT_FALSE(core_->state().pages[0].preview());
+  WaitIdle();
+  EXPECT_EQ(calls.load(), 2) << "picture 0 once, its neighbour read ahead once";
+
+  calls = 0;
+  core_->GoTo(0, 2);
+  ASSERT_TRUE(PageShown(2));
+  const PageSlot& page = core_->state().pages[0];
+  ASSERT_TRUE(page.preview());
+  EXPECT_EQ(page.image()->width, 128);
+  EXPECT_EQ(page.imageWidth, 1024);
+  EXPECT_EQ(page.displayWidth, 1024);
+  EXPECT_EQ(PaintedAt(*core_, 10, 10), 0x108010u);
+  release = true;
+  ASSERT_TRUE(PumpUntil([&] { return !page.preview(); }));
+  EXPECT_EQ(page.image()->width, 1024);
+  WaitIdle();
+  EXPECT_EQ(calls.load(), 1) << "its neighbour was kept";
+}
+
+// While the next picture loads, the window keeps showing the one before it (a held key
+// never shows an empty view); the new picture takes over as soon as it arrives.
+TEST_F(ViewLoading, ThePictureBeforeStaysOnScreenUntilTheNextArrives) {
+  MakeFolder(4);
+  core_->GoTo(0, 0);
+  ASSERT_TRUE(PageShown(0));
+  WaitIdle();
+  const ViewRect at = PageClientRect(core_->state(), 0);
+  const uint32_t first = PaintedAt(*core_, at.left + 5, at.top + 5);
+  EXPECT_EQ(first, FixtureColour(0, 5, 5));
+  std::atomic<bool> release{false};
+  core_->loader().SetLoad([&](const PageRequest& r, PictureLoader& loader) {
+    while (!release) {
+      if (AbortRequested(&loader.info)) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return loader.LoadFile(r.path) != 0;
+  });
+  for (int32_t index : {2, 3}) {
+    core_->GoTo(0, index);
+    EXPECT_FALSE(core_->state().pages[0].ready);
+    EXPECT_EQ(PaintedAt(*core_, at.left + 5, at.top + 5), first) << "step to " << index;
+    EXPECT_EQ(PaintedAt(*core_, at.left + 30, at.top + 15), 0u) << "black beside it";
+  }
+  release = true;
+  ASSERT_TRUE(PageShown(3));
+  const ViewRect now = PageClientRect(core_->state(), 0);
+  EXPECT_EQ(PaintedAt(*core_, now.left + 5, now.top + 5), FixtureColour(3, 5, 5));
+  EXPECT_FALSE(core_->state().backdrop.ready);
+  // Another level or folder shows nothing of the pictures before.
+  core_->GoTo(0, 1);
+  core_->DropPictures();
+  EXPECT_EQ(PaintedAt(*core_, now.left + 5, now.top + 5), 0u);
 }
 
 // The next picture is decoded while the current one is looked at, so the step finds it

@@ -14,6 +14,7 @@
 #include "image/codecs/writer_support.h"
 #include "image/image.h"
 #include "image/owned_image.h"
+#include "image/pass_preview.h"
 #include "image/picture_info.h"
 
 namespace glanc {
@@ -166,6 +167,9 @@ class RowSink {
         done_ = true;
         return;
       }
+      // The passes so far hold every 8th, then 4th, then 2nd row.
+      static constexpr int32_t kRowsDone[3] = {8, 4, 2};
+      ReportGrid(im_, 1, kRowsDone[pass_ - 1]);
       row_ = kStart[pass_];  // a pass that starts beyond the height is passed over
     }
   }

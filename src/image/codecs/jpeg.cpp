@@ -327,6 +327,9 @@ int DecodeJpeg(JpegReader* r, CodecIo* io, PictureInfo* info, int reduced, int w
     info->dpi_y = DpiOf(c, false);
   }
 
+  // The header is in: a caller watching the progress learns the stated size now, before a
+  // progressive file's scans are absorbed.
+  io->Progress(io, 0);
   jpeg_start_decompress(&c);
   const int32_t width = static_cast<int32_t>(c.output_width);
   const int32_t height = static_cast<int32_t>(c.output_height);
@@ -551,6 +554,7 @@ extern const CodecEntry kJpegDecoder = {
     .Open = JpegOpen,  // the library object is kept while this decoder stays current
     .Load = JpegLoad,
     .Close = JpegClose,
+    .reduces = 1,
     .extensions = "*.jpg;*.jpe",
     .short_name = "JPG",
     .description = "JPEG",

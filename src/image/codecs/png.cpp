@@ -17,6 +17,7 @@
 #include "image/codec_io.h"
 #include "image/codec_table.h"
 #include "image/image.h"
+#include "image/pass_preview.h"
 #include "image/picture_info.h"
 
 namespace glanc {
@@ -226,6 +227,10 @@ int DecodePng(png_structp png, png_infop pinfo, CodecIo* io, PictureInfo* info, 
       }
       ProgressAt(io, done + 1, total, &last_percent);
     }
+    // Passes 1, 3 and 5 of seven complete every 8th, 4th and 2nd pixel of every 8th, 4th and
+    // 2nd row. Two-bit rows stay packed until the end: nothing to show before.
+    if (passes == 7 && bit_depth != 2 && (pass == 0 || pass == 2 || pass == 4))
+      ReportGrid(im, 8 >> (pass / 2), 8 >> (pass / 2));
   }
   if (bit_depth == 2)
     for (int32_t y = 0; y < im->height; y++) UnpackTwoBitRow(RowAt(im, y), w);

@@ -13,6 +13,8 @@
 
 #include "image/codec_table.h"
 #include "image/image.h"
+#include "image/owned_image.h"
+#include "image/pass_preview.h"
 #include "image/picture_info.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
@@ -151,7 +153,8 @@ inline void MakePicture(Kind kind, Image* im) {
 // Saves im with the encoder of short name to path; "" on success, else the message.
 inline std::string SaveAs(const Image* im, const std::string& short_name, const std::string& path) {
   EnsureCodecTables();
-  SetColourReducer(WuReduceColours);  // as both programs do at start: writers reduce through Wu's quantizer
+  SetColourReducer(
+      WuReduceColours);  // as both programs do at start: writers reduce through Wu's quantizer
   SaveContext context;
   context.info.frames = const_cast<Image*>(im);
   context.info.frame_count = 1;
@@ -207,7 +210,8 @@ namespace glanc::codec_test {
 inline std::string SaveWith(const Image* im, const std::string& short_name, const std::string& path,
                             std::string_view option) {
   EnsureCodecTables();
-  SetColourReducer(WuReduceColours);  // as both programs do at start: writers reduce through Wu's quantizer
+  SetColourReducer(
+      WuReduceColours);  // as both programs do at start: writers reduce through Wu's quantizer
   SaveContext context;
   SetSaveSettings(&context, option, "", "");
   context.info.frames = const_cast<Image*>(im);
@@ -328,5 +332,36 @@ inline void ExpectCrafted(const CraftedCase& c, const char* short_name) {
         SamePixels(OursRgba(&loader.info.frames[0]), RgbaOf(c.width, c.height, c.pixels), false));
   }
 }
+
+// Watches a load on this thread: at each grid a pass completes, its steps and a copy of the
+// grid as it stood then.
+struct GridRecorder : PassWatcher {
+  struct Grid {
+    int32_t stepX, stepY;
+    OwnedImage pixels;
+  };
+  std::vector<Grid> grids;
+  void GridDone(const Image& image, int32_t stepX, int32_t stepY) override {
+    Grid g{stepX, stepY, OwnedImage()};
+    ASSERT_TRUE(SampleGrid(g.pixels.get(), &image, stepX, stepY));
+    grids.push_back(std::move(g));
+  }
+  // Each grid as it was handed over equals the same grid of the finished picture: the
+  // pixels were final when the pass said so. The steps in order, as "8x8 4x4 ...".
+  std::string Check(const Image* finished) const {
+    std::string steps;
+    for (const Grid& g : grids) {
+      OwnedImage last;
+      if (!SampleGrid(last.get(), finished, g.stepX, g.stepY)) return "no grid of the picture";
+      for (int32_t y = 0; y < last->height; y++)
+        for (int32_t x = 0; x < last->width; x++)
+          if (GetPixel(last.get(), x, y) != GetPixel(g.pixels.get(), x, y))
+            return "grid " + std::to_string(g.stepX) + "x" + std::to_string(g.stepY) +
+                   " differs at " + std::to_string(x) + "," + std::to_string(y);
+      steps += (steps.empty() ? "" : " ") + std::to_string(g.stepX) + "x" + std::to_string(g.stepY);
+    }
+    return steps;
+  }
+};
 
 }  // namespace glanc::codec_test

@@ -13,6 +13,7 @@
 #include "image/codec_table.h"
 #include "image/image.h"
 #include "image/owned_image.h"
+#include "image/pass_preview.h"
 #include "image/picture_info.h"
 #include "image/picture_loader.h"
 #include "image/save.h"
@@ -157,6 +158,41 @@ TEST(GifRead, InterlacedHeightThreeFillsRowsZeroTwoOne) {
   PictureLoader loader;
   ASSERT_TRUE(loader.LoadMemory(bytes.data(), bytes.size()));
   EXPECT_EQ(IndicesOf(&loader.info.frames[0]), (std::vector<int>{1, 3, 2}));
+}
+
+// An interlaced image hands over every 8th, 4th and 2nd row once its first three passes are
+// in, each row final; a plain one hands over nothing.
+TEST(GifRead, InterlacedPassesHandOverFinishedRows) {
+  const struct {
+    const char* name;
+    const char* steps;
+  } cases[] = {{"interlaced.gif", "1x8 1x4 1x2"}, {"two_colours.gif", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Recorder : PassWatcher {
+      std::vector<std::pair<int32_t, OwnedImage>> grids;
+      void GridDone(const Image& image, int32_t stepX, int32_t stepY) override {
+        OwnedImage copy;
+        ASSERT_EQ(stepX, 1);
+        ASSERT_TRUE(SampleGrid(copy.get(), &image, 1, stepY));
+        grids.emplace_back(stepY, std::move(copy));
+      }
+    } recorder;
+    PictureLoader loader;
+    {
+      WatchPasses watch(&recorder);
+      ASSERT_TRUE(loader.LoadFile(kDir + c.name));
+    }
+    const Image* finished = &loader.info.frames[0];
+    std::string steps;
+    for (auto& [stepY, grid] : recorder.grids) {
+      OwnedImage last;
+      ASSERT_TRUE(SampleGrid(last.get(), finished, 1, stepY));
+      EXPECT_EQ(IndicesOf(grid.get()), IndicesOf(last.get())) << "every " << stepY << "th row";
+      steps += (steps.empty() ? "1x" : " 1x") + std::to_string(stepY);
+    }
+    EXPECT_EQ(steps, c.steps);
+  }
 }
 
 TEST(GifRead, AStreamWithoutALeadingClearCodeStartsCleared) {

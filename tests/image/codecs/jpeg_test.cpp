@@ -117,6 +117,17 @@ TEST(JpegRead, ReducedDecodeMatchesDjpegScaleAndKeepsTheStoredSize) {
   }
 }
 
+// An accurate reduced load of a picture too small to be reduced is the very picture of a full
+// load (the viewer keeps it as the picture).
+TEST(JpegRead, AnAccurateReducedLoadOfAPictureTooSmallIsTheFullLoad) {
+  const std::string path = Fixture("jpeg/large.jpg");  // 643 x 481
+  Loaded full, accurate;
+  LoadFile(&full, path);
+  LoadFile(&accurate, path, kReducedAccurate, 400, 300);
+  ASSERT_TRUE(full.ok && accurate.ok) << accurate.message();
+  EXPECT_EQ(CompareImages(accurate.image(), full.image()), "");
+}
+
 TEST(JpegRead, YcckMatchesDjpeg) {
   NEED_TOOL("djpeg");
   test::TempFolder dir;

@@ -160,6 +160,32 @@ TEST(PngRead, EveryColourTypeDepthAndInterlaceMatchesPngtopam) {
   }
 }
 
+// An interlaced file hands over the grids its passes 1, 3 and 5 complete, each with its
+// final pixels; a plain file, and two-bit rows (packed until the end), hand over none.
+TEST(PngRead, InterlacedPassesHandOverFinishedGrids) {
+  const struct {
+    const char* name;
+    const char* steps;
+  } cases[] = {{"rgb8_i", "8x8 4x4 2x2"},
+               {"pal4_i", "8x8 4x4 2x2"},
+               {"rgba8_i", "8x8 4x4 2x2"},
+               {"gray1_i", "8x8 4x4 2x2"},
+               {"rgb16_i", "8x8 4x4 2x2"},
+               {"gray2_i", ""},
+               {"rgb8", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridRecorder recorder;
+    Loaded ours;
+    {
+      WatchPasses watch(&recorder);
+      LoadFile(&ours, Fixture(std::string("png/") + c.name + ".png"));
+    }
+    ASSERT_TRUE(ours.ok) << ours.message();
+    EXPECT_EQ(recorder.Check(ours.image()), c.steps);
+  }
+}
+
 TEST(PngRead, TransparencyAndBackgroundFlattenAsInTheirPeers) {
   NEED_TOOL("pngtopam");
   NEED_TOOL("convert");
