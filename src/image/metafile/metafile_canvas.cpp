@@ -293,9 +293,17 @@ void MetafileCanvas::SetSource(cairo_t* cr, const MetaPaint& paint) {
   cairo_surface_destroy(tile);
 }
 
+// The stroke style for the path already set on cr.
 void MetafileCanvas::SetStrokeStyle(cairo_t* cr, const MetaStroke& stroke) {
   cairo_identity_matrix(cr);
-  cairo_set_line_width(cr, stroke.width);
+  // Every canvas pixel lies within the diagonal of the box around canvas and path of every
+  // point of the path, so a pen twice that wide covers what any wider one does. The library's
+  // pen grows with its width (a file's width of 3e13 pixels asked for 1.3 GB): it is held there.
+  double x0, y0, x1, y1;
+  cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+  const double across = std::hypot(std::max(x1, double(width_)) - std::min(x0, 0.0),
+                                   std::max(y1, double(height_)) - std::min(y0, 0.0));
+  cairo_set_line_width(cr, std::min(stroke.width, 2 * across + 2));
   cairo_set_line_cap(cr, stroke.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
                          : stroke.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                          : CAIRO_LINE_CAP_BUTT);
