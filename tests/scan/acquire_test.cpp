@@ -92,9 +92,8 @@ TEST(GlancAcquire, EqualsScanimageInEachModePixelForPixel) {
           test::WithSaneTest() + test::Glanc() + " acquire --device test:0 " + c.options + common +
           " --set " + Quote(std::string("test-picture=") + picture) + " " + Quote(ours) + " 2>&1");
       ASSERT_EQ(r.status, 0) << r.out;
-      ASSERT_TRUE(test::RunTool(test::WithSaneTest() + "scanimage -d test:0 " + c.scanimageOptions +
-                                common + " --test-picture " + Quote(picture) + " --format=pnm > " +
-                                Quote(theirs)));
+      ASSERT_TRUE(test::RunTool(test::ScanimageCommand(
+          c.scanimageOptions + common + " --test-picture " + Quote(picture), theirs)));
       test::Raster a, b;
       ASSERT_TRUE(Samples8(ours, &a));
       ASSERT_TRUE(c.padPixels ? UnpaddedRgb(theirs, c.padPixels, &b) : Samples8(theirs, &b));

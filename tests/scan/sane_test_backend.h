@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/command_line.h"
 #include "support/temp_folder.h"
 
 namespace glanc::test {
@@ -53,6 +54,15 @@ inline const std::string& SaneTestConfig() {
 inline std::string WithSaneTest() {
   return "SANE_CONFIG_DIR='" + SaneTestConfig() +
          "' ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ";
+}
+
+// scanimage of the test backend with options, its picture written to out. scanimage itself can
+// hang at its end, in the loader, when the backend's reader thread ended holding the loader's
+// lock; it renames out from out.part only once the picture is whole, so one still running after
+// 10 s is killed and the command succeeds when out is there.
+inline std::string ScanimageCommand(const std::string& options, const std::string& out) {
+  return WithSaneTest() + "timeout -s KILL 10 scanimage -d test:0 " + options +
+         " --format=pnm -o " + Quote(out) + " 2>/dev/null; test -s " + Quote(out);
 }
 
 }  // namespace glanc::test

@@ -114,9 +114,10 @@ TEST_F(ScanGuiTest, AcquiredPagesEqualScanimageAndBecomeTheEditPicture) {
     ASSERT_FALSE(outcome_.failed) << outcome_.message;
     ASSERT_EQ(outcome_.pages, 1);
     const std::string theirs = dir / "theirs.pnm";
-    ASSERT_TRUE(test::RunTool(test::WithSaneTest() + "scanimage -d test:0 --mode " + c.mode +
-                              " --depth " + c.depth + " --resolution 30 --test-picture " +
-                              Quote(c.picture) + " --format=pnm > " + Quote(theirs)));
+    ASSERT_TRUE(test::RunTool(
+        test::ScanimageCommand("--mode " + std::string(c.mode) + " --depth " + c.depth +
+                                   " --resolution 30 --test-picture " + Quote(c.picture),
+                               theirs)));
     test::Raster ref;
     ASSERT_TRUE(test::ReadNetpbm(theirs, &ref));
     const Image* got = surface_.picture.get();
