@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/temporary_names.h"
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 namespace glanc {
@@ -30,16 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::ReadFile;
+using test::WriteFile;
 
 // The names in a folder, so that a temporary file left beside the target shows.
 std::vector<std::string> Names(const std::string& folder) {

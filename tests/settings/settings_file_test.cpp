@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "settings/command_table.h"
 #include "settings/options.h"
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 namespace glanc {
@@ -25,16 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::ReadFile;
+using test::WriteFile;
 
 size_t FileCount(const std::string& folder) {
   return static_cast<size_t>(
